@@ -1,0 +1,56 @@
+#include "sim/console/pseudo_terminal.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace sim::console {
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+}  // namespace
+
+PseudoTerminal::PseudoTerminal() {
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0) Fail("posix_openpt");
+    char name[128];
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
+        ::ptsname_r(m_master, name, sizeof name) != 0) {
+        const int error = errno;
+        ::close(m_master);
+        errno = error;
+        Fail("pseudo-terminal slave");
+    }
+    m_slavePath = name;
+    m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &raw) != 0) {
+        const int error = errno;
+        Close();
+        errno = error;
+        Fail("open pseudo-terminal slave");
+    }
+    ::cfmakeraw(&raw);
+    ::tcsetattr(m_slave, TCSANOW, &raw);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+}
+
+PseudoTerminal::~PseudoTerminal() {
+    Close();
+}
+
+void PseudoTerminal::Close() {
+    if (m_slave >= 0) ::close(m_slave);
+    if (m_master >= 0) ::close(m_master);
+    m_slave = -1;
+    m_master = -1;
+}
+
+}  // namespace sim::console
