@@ -45,6 +45,8 @@ struct FtdiDeviceNode {
     std::array<char, 64> description{};
     // The COM port number GetComPortNumber reports once the device is open; -1 for none.
     std::int32_t comPort = -1;
+    // The device's USB serial number: at most 15 bytes, always NUL-terminated; empty for none.
+    std::array<char, 16> serialNumber{};
 };
 
 // Line-setting codes, passed to SetDataCharacteristics unchanged.

@@ -22,6 +22,10 @@ FtdiRoots FtdiRootsFromEnvironment() {
     return FtdiRoots{EnvironmentPath("TQ7_SYSFS_ROOT", "/sys"), EnvironmentPath("TQ7_DEV_ROOT", "/dev")};
 }
 
+std::filesystem::path FtdiDeviceNodePath(const FtdiRoots& roots, std::int32_t comPort) {
+    return roots.dev / ("ttyUSB" + std::to_string(comPort));
+}
+
 SysfsFtdiDriver::SysfsFtdiDriver(FtdiRoots roots) : m_roots(std::move(roots)) {}
 
 SysfsFtdiDriver::~SysfsFtdiDriver() {
@@ -41,6 +45,7 @@ FtdiStatus SysfsFtdiDriver::BuildDeviceList(std::uint32_t& count) {
         node.deviceId = tty.deviceId;
         node.comPort = tty.number;
         ftdi_sysfs::CopyDescription(tty.product, node.description);
+        ftdi_sysfs::CopyDescription(tty.serial, node.serialNumber);
         snapshot.push_back(node);
     }
     std::lock_guard lock(m_lock);
@@ -65,7 +70,7 @@ FtdiStatus SysfsFtdiDriver::Open(std::uint32_t index, FtdiHandle& handle) {
         number = m_snapshot[index].comPort;
     }
     std::shared_ptr<SerialPort> port;
-    const std::filesystem::path node = m_roots.dev / ("ttyUSB" + std::to_string(number));
+    const std::filesystem::path node = FtdiDeviceNodePath(m_roots, number);
     if (const FtdiStatus status = SerialPort::Open(node, number, port); !IsOk(status)) return status;
     std::lock_guard lock(m_lock);
     if (++m_lastHandle == kNoFtdiHandle) ++m_lastHandle;

@@ -4,8 +4,8 @@
 //
 // A device is listed when sysfs has bus/usb-serial/devices/ttyUSBN whose `driver` link names
 // ftdi_sio; ttys of other drivers are never listed, so nothing here opens a foreign adapter. The
-// USB device above the tty gives the device ID (idVendor << 16 | idProduct) and the description
-// (its `product` string). The list is sorted by N; the COM port number is N; the device node is
+// USB device above the tty gives the device ID (idVendor << 16 | idProduct), the description (its
+// `product` string) and the serial number (its `serial` string). The list is sorted by N; the COM port number is N; the device node is
 // the dev root's ttyUSBN.
 
 #include <cstdint>
@@ -26,6 +26,9 @@ struct FtdiRoots {
 
 // TQ7_SYSFS_ROOT and TQ7_DEV_ROOT where set and not empty, otherwise /sys and /dev.
 FtdiRoots FtdiRootsFromEnvironment();
+
+// The device node of the tty whose COM port number is `comPort`: the dev root's ttyUSBN.
+std::filesystem::path FtdiDeviceNodePath(const FtdiRoots& roots, std::int32_t comPort);
 
 class SerialPort;
 

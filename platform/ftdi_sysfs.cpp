@@ -73,7 +73,7 @@ std::int32_t TtyUsbNumber(std::string_view name) {
     return number;
 }
 
-void CopyDescription(std::string_view text, std::array<char, 64>& field) {
+void CopyDescription(std::string_view text, std::span<char> field) {
     std::size_t length = std::min(text.size(), field.size() - 1);
     // A cut inside a UTF-8 character moves back to where the character starts. A character has at
     // most three continuation bytes; a longer run, or one without a lead byte, is no UTF-8 (a
@@ -85,7 +85,7 @@ void CopyDescription(std::string_view text, std::array<char, 64>& field) {
         const std::size_t announced = byte(start) >= 0xF0 ? 4 : byte(start) >= 0xE0 ? 3 : 2;
         if (start < length && byte(start) >= 0xC0 && announced > length - start) length = start;
     }
-    field.fill('\0');
+    std::fill(field.begin(), field.end(), '\0');
     std::copy_n(text.data(), length, field.data());
 }
 
@@ -110,6 +110,7 @@ std::vector<FtdiTty> ScanFtdiTtys(const fs::path& sysfsRoot) {
         tty.number = number;
         tty.deviceId = static_cast<std::uint32_t>(*vendor) << 16 | *product;
         tty.product = ReadAttribute(*usbDevice / "product").value_or(std::string());
+        tty.serial = ReadAttribute(*usbDevice / "serial").value_or(std::string());
         found.push_back(std::move(tty));
     }
     std::sort(found.begin(), found.end(),

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@ struct FtdiTty {
     std::int32_t number = 0;     // N of ttyUSBN
     std::uint32_t deviceId = 0;  // idVendor << 16 | idProduct
     std::string product;         // the USB product string, its line end removed; may be empty
+    std::string serial;          // the USB serial number, likewise
 };
 
 // The ttyUSBN entries of bus/usb-serial/devices bound to ftdi_sio, sorted by N. An entry whose
@@ -24,8 +26,8 @@ std::vector<FtdiTty> ScanFtdiTtys(const std::filesystem::path& sysfsRoot);
 // N of "ttyUSBN", or -1 for any other name.
 std::int32_t TtyUsbNumber(std::string_view name);
 
-// Copies at most 63 bytes of `text` and a NUL into `field`, cutting only between characters so a
-// multi-byte UTF-8 character is never split.
-void CopyDescription(std::string_view text, std::array<char, 64>& field);
+// Copies as much of `text` as leaves room for a NUL into `field`, cutting only between characters
+// so a multi-byte UTF-8 character is never split.
+void CopyDescription(std::string_view text, std::span<char> field);
 
 }  // namespace platform::ftdi_sysfs

@@ -1,58 +1,16 @@
 #include "usb/device_list.h"
 
-#include <algorithm>
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "platform/ftdi.h"
 #include "platform/ui/table_text.h"
-#include "usb/line_settings.h"
-#include "usb/link.h"
 #include "usb/window_controls.h"
+#include "usb/window_events.h"
+#include "usb_console/converters.h"
+#include "usb_console/line_settings.h"
+#include "usb_console/link.h"
 
 namespace {
 
-using platform::DefaultFtdiDriver;
-using platform::FtdiDeviceNode;
-using platform::FtdiHandle;
-using platform::IsOk;
-
-// Built from the device list alone: opening a serial tty moves its modem lines, which resets
-// boards on other adapters, so nothing is opened to name a device.
-QString EntryText(const FtdiDeviceNode& node) {
-    const std::string_view description(node.description.data(), node.description.size());
-    const std::string entry =
-        std::string(description.substr(0, description.find('\0'))) + ", COM " + std::to_string(node.comPort);
-    return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
-}
-
-bool IsConverter(const FtdiDeviceNode& node) {
-    return node.deviceId == kConverterDeviceId;
-}
-
-// The nodes of the last enumeration that the driver's list still has room for.
-std::span<FtdiDeviceNode> ListedNodes() {
-    const std::size_t count = std::min<std::size_t>(g_usbLink.deviceCount, g_usbLink.deviceNodes.size());
-    return std::span(g_usbLink.deviceNodes.data(), count);
-}
-
-void ListConverters() {
-    for (const FtdiDeviceNode& node : ListedNodes()) {
-        if (!IsConverter(node)) continue;
-        g_cbDevice.AddString(EntryText(node));
-        g_btnConnect.EnableWindow(true);
-        g_btnDisconnect.EnableWindow(false);
-        EnableConnectionFields(true);
-    }
-}
-
-// The converter of the last enumeration listed under `entry`, if any.
-std::optional<std::uint32_t> ConverterIndexOf(const QString& entry) {
-    const std::span<FtdiDeviceNode> nodes = ListedNodes();
-    for (std::uint32_t index = 0; index < nodes.size(); ++index)
-        if (IsConverter(nodes[index]) && EntryText(nodes[index]) == entry) return index;
-    return std::nullopt;
+QString EntryText(const ConverterEntry& converter) {
+    return QString::fromUtf8(converter.text.data(), static_cast<qsizetype>(converter.text.size()));
 }
 
 }  // namespace
@@ -60,12 +18,13 @@ std::optional<std::uint32_t> ConverterIndexOf(const QString& entry) {
 void UsbEnumerate() {
     for (int entry = g_cbDevice.GetCount() - 1; entry >= 0; --entry) g_cbDevice.DeleteString(entry);
 
-    g_usbLink.lastStatus = DefaultFtdiDriver().BuildDeviceList(g_usbLink.deviceCount);
-    UsbLatchLineSettings();
-    if (IsOk(g_usbLink.lastStatus) && g_usbLink.deviceCount != 0) {
-        g_usbLink.deviceNodes.assign(g_usbLink.deviceCount, FtdiDeviceNode{});
-        g_usbLink.lastStatus = DefaultFtdiDriver().ReadDeviceList(g_usbLink.deviceNodes, g_usbLink.deviceCount);
-        if (IsOk(g_usbLink.lastStatus)) ListConverters();
+    const std::vector<ConverterEntry> converters = UsbFindConverters();
+    LatchLineSettingsFromLists();
+    for (const ConverterEntry& converter : converters) {
+        g_cbDevice.AddString(EntryText(converter));
+        g_btnConnect.EnableWindow(true);
+        g_btnDisconnect.EnableWindow(false);
+        EnableConnectionFields(true);
     }
 
     if (g_cbDevice.GetCount() == 0) {
@@ -77,26 +36,15 @@ void UsbEnumerate() {
     }
     g_cbDevice.SetCurSel(0);
 
-    if (!IsOk(g_usbLink.lastStatus)) ReportConnectionError();
+    if (!platform::IsOk(g_usbLink.lastStatus)) ReportConnectionError(WindowEvents());
 }
 
+// The list shows each entry as its text reads in UTF-8; the converter is the one shown so.
 bool UsbOpenSelected(const QString& entry) {
-    // One device at a time: a link still open would keep its device held.
-    UsbClose();
-    g_usbLink.lastStatus = DefaultFtdiDriver().ReadDeviceList(ListedNodes(), g_usbLink.deviceCount);
-    FtdiHandle handle = platform::kNoFtdiHandle;
-    if (const auto index = ConverterIndexOf(entry))
-        g_usbLink.lastStatus = DefaultFtdiDriver().Open(*index, handle);
-    if (handle == platform::kNoFtdiHandle) {
-        ReportConnectionError();
-        return false;
-    }
-    g_usbLink.handle = handle;
-    g_usbLink.lastStatus = DefaultFtdiDriver().SetBaudRate(handle, g_usbLink.baudRate);
-    if (IsOk(g_usbLink.lastStatus)) {
-        g_usbLink.lastStatus = DefaultFtdiDriver().SetDataCharacteristics(
-            handle, static_cast<std::uint8_t>(g_usbLink.wordLength),
-            static_cast<std::uint8_t>(g_usbLink.stopBits), static_cast<std::uint8_t>(g_usbLink.parity));
-    }
-    return true;
+    std::string bytes = entry.toUtf8().toStdString();
+    for (const ConverterEntry& converter : UsbListedConverters())
+        if (EntryText(converter) == entry) bytes = converter.text;
+    return UsbOpenConverter(WindowEvents(), bytes);
 }
+
+void LatchLineSettingsFromLists() { UsbLatchLineSettings(g_cbBaudRate.GetCurSel(), g_cbLineMode.GetCurSel()); }

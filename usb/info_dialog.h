@@ -4,9 +4,8 @@
 // which tells the owner that the link is lost.
 
 #include <array>
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "platform/ftdi.h"
 #include "platform/ui/controls.h"
@@ -25,19 +24,13 @@ protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
 
 private:
-    static constexpr std::size_t kRxSize = 2000;
-
-    // Blocks the user-interface thread for the exchange: up to about two and a quarter seconds.
-    void RunCommand(std::string_view command, std::chrono::milliseconds pause);
+    // One of kConsoleReports. Blocks the user-interface thread for the exchange: up to about two
+    // and a quarter seconds.
+    void RunReport(std::size_t report);
     void EnableButtons(bool enable);
-    std::string_view Reply() const;
 
     platform::ui::CListBox m_list;
     std::int32_t m_bFailed = 0;
     platform::FtdiHandle m_hDevice = platform::kNoFtdiHandle;
-    platform::FtdiStatus m_ftStatus = platform::FtdiStatus::kOk;
-    std::array<char, kRxSize> m_rxBuffer{};
-    std::uint32_t m_dwToRead = kRxSize;
-    std::uint32_t m_dwRead = 0;
     std::array<platform::ui::CButton, 5> m_buttons;
 };

@@ -2,48 +2,25 @@
 
 #include <stdexcept>
 
-#include "lan_dialogs/progress.h"
+#include "dialogs/progress.h"
 #include "platform/ui/seams.h"
-#include "platform/ui/table_text.h"
 #include "settings/value_tables.h"
 #include "usb/config_file.h"
-#include "usb/console.h"
+#include "usb/connect_worker.h"
 #include "usb/device_list.h"
-#include "usb/exchange_log.h"
-#include "usb/link.h"
 #include "usb/setting_checks.h"
 #include "usb/setting_fields.h"
 #include "usb/settings_workers.h"
 #include "usb/window_controls.h"
+#include "usb/window_events.h"
 #include "usb/window_states.h"
+#include "usb_console/exchanges.h"
+#include "usb_console/link.h"
 
 namespace {
 
 constexpr int kMenu = 153;
 constexpr unsigned kProgressTickMs = 100;
-
-void ConnectWorker() {
-    g_usbLink.errorState = kNoError;
-    const QString noDevice = platform::ui::TableText(kStringNoDevice);
-    if (g_cbDevice.GetCount() == 1 && g_cbDevice.GetWindowText() == noDevice) {
-        platform::ui::MessageBox(noDevice);
-        g_usbLink.errorState = kLinkFailed;
-        g_dlgProgress.Finish();
-        return;
-    }
-    ClearExchangeLog();
-    UsbOpenSelected(g_cbDevice.GetWindowText());
-    LogExchange("open success");
-    if (g_usbLink.errorState != kNoError) {
-        SetStatusText(kStringDisconnected);
-        ShowReadyToConnect();
-        g_dlgProgress.Finish();
-        return;
-    }
-    UsbPurge();
-    ConsoleConnect();
-    LogExchange("Check ok");
-}
 
 }  // namespace
 
@@ -132,7 +109,7 @@ void CWLan::OnSaveConfiguration() {
     if (g_usbLink.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
 }
 
-void CWLan::OnDisconnect() { ConsoleLogout(LogoutCaller::kDisconnect); }
+void CWLan::OnDisconnect() { ConsoleLogout(WindowEvents(), LogoutCaller::kDisconnect); }
 
 void CWLan::OnRefreshList() {
     g_usbLink.errorState = kNoError;
@@ -140,14 +117,13 @@ void CWLan::OnRefreshList() {
 }
 
 void CWLan::OnRestart() {
-    ConsoleRestart();
+    ConsoleRestart(WindowEvents());
     ShowWindowControls(true);
-    SetStatusText(kStringDisconnected);
-    ShowReadyToConnect();
+    ShowDisconnected();
     UsbClose();
     // The file menu keeps its state: what it works on is still in the fields.
     EnableConfigurationControls(false);
-    if (g_usbLink.errorState == kLinkFailed) ReportConnectionError();
+    if (g_usbLink.errorState == kLinkFailed) ReportConnectionError(WindowEvents());
 }
 
 void CWLan::OnDeviceInfo() {
@@ -159,7 +135,7 @@ void CWLan::OnDeviceInfo() {
     SetStatusText(kStringDisconnected);
     EnableConfigurationControls(false);
     UsbClose();
-    ReportConnectionError();
+    ReportConnectionError(WindowEvents());
 }
 
 // The console stays logged in: closing the window is not a logout.

@@ -7,8 +7,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/menu.h"
-
-inline constexpr int kUsbWindowTemplate = 141;
+#include "usb_console/shown_settings.h"
+#include "usb_console/string_ids.h"
 
 // Control identifiers of the window's template.
 inline constexpr int kIdRestart = 1;
@@ -34,8 +34,6 @@ inline constexpr int kIdSpeed = 1115;
 inline constexpr int kIdLog = 1077;
 inline constexpr int kIdSaveToFile = 32771;
 inline constexpr int kIdLoadFromFile = 32772;
-inline constexpr int kStringConnected = 19;
-inline constexpr int kStringDisconnected = 20;
 
 extern platform::ui::CComboBox g_cbDevice;
 extern platform::ui::CComboBox g_cbBaudRate;

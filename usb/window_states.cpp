@@ -16,9 +16,13 @@ void ShowReadyToConnect() {
     EnableConnectionFields(true);
 }
 
-void ShowLoggedOut() {
+void ShowDisconnected() {
     SetStatusText(kStringDisconnected);
     ShowReadyToConnect();
+}
+
+void ShowLoggedOut() {
+    ShowDisconnected();
     EnableConfigurationControls(false);
     EnableFileMenu(false);
 }

@@ -60,6 +60,7 @@ void FakeDeviceTree::MakeEntry(const FakeUsbSerial& device) {
     WriteFile(usbDevice / "idVendor", Hex4(device.vendorId));
     WriteFile(usbDevice / "idProduct", Hex4(device.productId));
     WriteFile(usbDevice / "product", device.product + "\n");
+    if (!device.serial.empty()) WriteFile(usbDevice / "serial", device.serial + "\n");
     const fs::path driverDir = m_sysfs / "bus" / "usb-serial" / "drivers" / device.driver;
     fs::create_directories(driverDir);
     fs::create_directory_symlink(fs::relative(driverDir, ttyDir), ttyDir / "driver");

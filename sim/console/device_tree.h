@@ -6,7 +6,7 @@
 //
 // Layout, as the kernel has it:
 //   sys/bus/usb-serial/devices/ttyUSBN -> ../../../devices/usb1/1-K/1-K:1.0/ttyUSBN
-//   sys/devices/usb1/1-K/{idVendor,idProduct,product}
+//   sys/devices/usb1/1-K/{idVendor,idProduct,product,serial}
 //   sys/devices/usb1/1-K/1-K:1.0/ttyUSBN/driver -> ../../../../../bus/usb-serial/drivers/DRIVER
 //   dev/ttyUSBN -> the pseudo-terminal's slave
 
@@ -28,6 +28,7 @@ struct FakeUsbSerial {
     std::uint16_t vendorId = 0x0403;
     std::uint16_t productId = 0x6009;
     std::string product = "TQ7 Converter";
+    std::string serial = "TQ7000001";  // no `serial` attribute when empty
     std::string driver = "ftdi_sio";
 };
 

@@ -3,20 +3,19 @@
 // reply, and checks every verdict against the replies it rests on. The input holds the replies
 // one after the other, each ended by a 0x1E byte.
 
-#include <QString>
-#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ftdi.h"
 #include "platform/time.h"
-#include "platform/ui/seams.h"
-#include "usb/console.h"
-#include "usb/link.h"
+#include "usb_console/exchanges.h"
+#include "usb_console/link.h"
+#include "usb_console/text.h"
 
 namespace {
 
@@ -95,18 +94,19 @@ bool WelcomesTheUser(std::string_view userReply, std::string_view passwordReply)
            !Contains(Text(passwordReply), "Login incorrect");
 }
 
-struct Session {
+// Keeps what the exchanges tell the user.
+struct Session final : ConsoleEvents {
     ReplyingLine line;
-    QStringList messages;
+    std::vector<std::string> messages;
 
     Session() {
         platform::SetTimeScale(1e-9);  // the pause before each login try
         platform::SetDefaultFtdiDriver(&line);
-        platform::ui::SetMessageBoxHandler([this](const QString& text, const QString&) {
-            messages << text;
-            return platform::ui::kIdOk;
-        });
     }
+    void Log(std::string_view) override {}
+    void ClearLog() override {}
+    void Tell(NoticeKind, std::string_view text) override { messages.emplace_back(text); }
+    void Show(ConsoleView) override {}
 
     // An open link with nothing gone wrong yet, and the converter about to give `replies`.
     void Start(const std::vector<std::string_view>& replies) {
@@ -118,7 +118,7 @@ struct Session {
 };
 
 void CheckProbe(Session& session) {
-    const ConsoleStand stand = ConsoleProbe();
+    const ConsoleStand stand = ConsoleProbe(session);
     const std::vector<std::string_view>& served = session.line.Served();
     Require(!served.empty() && served.size() <= kTries);
     for (std::size_t i = 0; i + 1 < served.size(); ++i)
@@ -139,7 +139,7 @@ void CheckProbe(Session& session) {
 }
 
 void CheckLogin(Session& session) {
-    const bool loggedIn = ConsoleLogin("root", "tq7");
+    const bool loggedIn = ConsoleLogin(session, "root", "tq7");
     const std::vector<std::string_view>& served = session.line.Served();
     Require(served.size() % 2 == 0 && served.size() <= 2 * kTries);
     for (std::size_t i = 0; i + 2 < served.size(); i += 2)
@@ -147,16 +147,16 @@ void CheckLogin(Session& session) {
     if (loggedIn) {
         Require(WelcomesTheUser(served[served.size() - 2], served.back()));
         Require(g_usbLink.errorState == kNoError && UsbIsOpen());
-        Require(session.messages == QStringList{"Connected"});
+        Require(session.messages == std::vector<std::string>{"Connected"});
     } else {
         Require(served.size() == 2 * kTries && !WelcomesTheUser(served[served.size() - 2], served.back()));
         Require(g_usbLink.errorState == kLinkFailed && !UsbIsOpen());
-        Require(session.messages == QStringList{"Wrong login or password"});
+        Require(session.messages == std::vector<std::string>{"Wrong login or password"});
     }
 }
 
 void CheckLogout(Session& session) {
-    const LogoutResult result = ConsoleLogout(LogoutCaller::kDisconnect);
+    const LogoutResult result = ConsoleLogout(session, LogoutCaller::kDisconnect);
     const std::vector<std::string_view>& served = session.line.Served();
     Require(!served.empty() && served.size() <= kTries);
     for (std::size_t i = 0; i + 1 < served.size(); ++i) Require(Text(served[i]).starts_with("login"));
@@ -166,32 +166,32 @@ void CheckLogout(Session& session) {
     } else {
         Require(served.size() == kTries && Text(served.back()).starts_with("login") && UsbIsOpen());
     }
-    Require(session.messages.isEmpty());
+    Require(session.messages.empty());
 }
 
 void CheckSet(Session& session) {
-    const std::int32_t state = ConsoleSendSet("set network ip=10.0.0.7\n");
+    const std::int32_t state = ConsoleSendSet(session, "set network ip=10.0.0.7\n");
     const std::vector<std::string_view>& served = session.line.Served();
     Require(served.size() == 1 && state == g_usbLink.errorState);
     // The echo's twenty bytes are not looked at, nor anything after the next 170.
     const std::string_view examined = served[0].size() > 20 ? Text(served[0].substr(20, 170)) : "";
     const std::size_t error = examined.find("error");
     if (error == std::string_view::npos) {
-        Require(state == kNoError && session.messages.isEmpty());
+        Require(state == kNoError && session.messages.empty() && LastSetRefusal().empty());
         return;
     }
     Require(state == kSetRefused && session.messages.size() == 1);
-    const QByteArray shown = session.messages[0].toLatin1();
-    const std::string_view message(shown.constData(), static_cast<std::size_t>(shown.size()));
-    Require(message.starts_with("error") && examined.substr(error).starts_with(message));
+    const std::string_view refusal = LastSetRefusal();
+    Require(refusal.starts_with("error") && examined.substr(error).starts_with(refusal));
+    Require(session.messages[0] == Latin1ToUtf8(refusal));
 }
 
 void CheckRestart(Session& session) {
-    const std::int32_t state = ConsoleRestart();
+    const std::int32_t state = ConsoleRestart(session);
     const std::vector<std::string_view>& served = session.line.Served();
     Require(served.size() == 1 && state == g_usbLink.errorState);
     Require((state == kLinkFailed) == Contains(Text(served[0]).substr(0, 170), "Error"));
-    Require(session.messages.isEmpty());  // the window reports it
+    Require(session.messages.empty());  // the window reports it
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "usb/info_lines.h"
+#include "usb_console/info_lines.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tests/support/open_watch.h"
 #include "tests/usb/usb_fixture.h"
 #include "usb/device_list.h"
-#include "usb/line_settings.h"
+#include "usb/device_list.h"
 
 namespace {
 
@@ -185,12 +185,12 @@ TEST_F(UsbEnumerationTest, LatchesTheSelectedSpeedAndFraming) {
     g_cbBaudRate.SetCurSel(-1);
     g_cbBaudRate.SetWindowText("14400 bit/s");
     g_cbLineMode.SetCurSel(1);
-    UsbLatchLineSettings();
+    LatchLineSettingsFromLists();
     EXPECT_EQ(g_usbLink.baudRate, 115200u);
     EXPECT_EQ(g_usbLink.parity, 0u);
     g_cbBaudRate.SetCurSel(0);
     g_cbLineMode.SetCurSel(-1);
-    UsbLatchLineSettings();
+    LatchLineSettingsFromLists();
     EXPECT_EQ(g_usbLink.baudRate, 300u);
     EXPECT_EQ(g_usbLink.parity, 0u);
 }

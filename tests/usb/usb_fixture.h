@@ -21,7 +21,7 @@
 #include "settings/value_tables.h"
 #include "sim/console/device_tree.h"
 #include "tests/usb/in_turn_driver.h"
-#include "usb/link.h"
+#include "usb_console/link.h"
 #include "usb/window_controls.h"
 
 inline constexpr const char* kConnectionError =

@@ -51,7 +51,7 @@ TEST_P(LogoutTest, LeavesTheLinkAndTheWindow) {
     if (c.exitFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == kExit; });
     PresetWindow(c.window);
 
-    EXPECT_EQ(ConsoleLogout(LogoutCaller::kDisconnect), c.result);
+    EXPECT_EQ(ConsoleLogout(WindowEvents(), LogoutCaller::kDisconnect), c.result);
 
     EXPECT_EQ(LinesReceived(), c.lines);
     EXPECT_FALSE(LogEntries().contains("from before"));
@@ -89,7 +89,7 @@ TEST_P(RestartTest, SendsTheBootCommandByteByByte) {
     if (c.lineFeedFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
     g_usbLink.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
 
-    EXPECT_EQ(ConsoleRestart(), c.errorState);
+    EXPECT_EQ(ConsoleRestart(WindowEvents()), c.errorState);
     EXPECT_EQ(g_usbLink.errorState, c.errorState);
 
     std::vector<std::string> bytes;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Console, RestartTest, ::testing::ValuesIn(kRestarts),
 TEST_F(ConsoleTest, ARestartAcceptedReachesTheConsole) {
     StartConsole({.startLoggedIn = true, .bootSilence = kEndlessBoot});
     OpenLoggedInLink();
-    EXPECT_EQ(ConsoleRestart(), kNoError);
+    EXPECT_EQ(ConsoleRestart(WindowEvents()), kNoError);
     EXPECT_EQ(m_console->State(), ConsoleState::kBooting);
     EXPECT_EQ(LogEntries(), QStringList({"boot action=r\r\n\r\nRebooting...\r\n"}));
 }
@@ -148,7 +148,7 @@ TEST_P(SetTest, ReadsTheConvertersAnswer) {
     OpenLoggedInLink();
     g_usbLink.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
 
-    EXPECT_EQ(ConsoleSendSet(kSetCommand + "\n"), c.errorState);
+    EXPECT_EQ(ConsoleSendSet(WindowEvents(), kSetCommand + "\n"), c.errorState);
     EXPECT_EQ(g_usbLink.errorState, c.errorState);
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(m_scripted.Writes().size(), kSetCommand.size() + 1);
@@ -161,7 +161,7 @@ TEST_F(ConsoleTest, SetAndShowCommandsFailOnTheDriver) {
     StartConsole({.startLoggedIn = true});
     OpenLoggedInLink();
     m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    EXPECT_EQ(ConsoleSendSet("set ethernet speed=auto\n"), kLinkFailed);
+    EXPECT_EQ(ConsoleSendSet(WindowEvents(), "set ethernet speed=auto\n"), kLinkFailed);
     g_usbLink.errorState = kNoError;
     EXPECT_FALSE(ConsoleShow("show network"));
     EXPECT_EQ(g_usbLink.errorState, kLinkFailed);
@@ -169,7 +169,7 @@ TEST_F(ConsoleTest, SetAndShowCommandsFailOnTheDriver) {
     m_scripted.FailWritesOf({});
     m_scripted.FailReadsFrom(0);
     g_usbLink.errorState = kNoError;
-    EXPECT_EQ(ConsoleSendSet("set ethernet speed=auto\n"), kLinkFailed);
+    EXPECT_EQ(ConsoleSendSet(WindowEvents(), "set ethernet speed=auto\n"), kLinkFailed);
     EXPECT_TRUE(Messages().isEmpty());  // the apply worker reports it
 }
 

@@ -15,14 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include "lan_dialogs/progress.h"
+#include "dialogs/progress.h"
 #include "platform/ui/combo_box_widget.h"
 #include "platform/ui/ip_address_field.h"
 #include "tests/support/modal.h"
 #include "tests/usb/usb_fixture.h"
 #include "tests/usb_console/scripted_driver.h"
-#include "usb/console.h"
+#include "usb_console/exchanges.h"
+#include "usb/connect_worker.h"
 #include "usb/device_list.h"
+#include "usb/window_events.h"
 #include "usb/setting_fields.h"
 
 inline const std::string kWakeUp("\0\r", 2);
@@ -98,7 +100,7 @@ protected:
     void Connect(const QString& login, const QString& password) {
         g_strLogin = login;
         g_strPassword = password;
-        RunWorker(ConsoleConnect);
+        RunWorker([] { LogInAsCommitted(); g_dlgProgress.Finish(); });
     }
 
     // A worker behind the progress panel, as the window runs it. The worker may end the panel

@@ -4,7 +4,7 @@
 
 #include "tests/usb_console/console_fixture.h"
 #include "usb/info_dialog.h"
-#include "usb/info_lines.h"
+#include "usb_console/info_lines.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "tests/support/modal.h"
 #include "tests/usb/in_turn_driver.h"
 #include "tests/usb/usb_fixture.h"
-#include "usb/link.h"
+#include "usb_console/link.h"
 #include "usb/usb_window.h"
 #include "usb/window_controls.h"
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "lan_dialogs/progress.h"
+#include "dialogs/progress.h"
 #include "platform/ftdi_linux.h"
 #include "platform/time.h"
 #include "platform/ui/seams.h"
@@ -28,7 +28,7 @@
 #include "tests/usb/usb_fixture.h"
 #include "tests/usb_window/link_watch.h"
 #include "tests/usb_window/window_fixture.h"
-#include "usb/link.h"
+#include "usb_console/link.h"
 #include "usb/setting_fields.h"
 #include "usb/window_controls.h"
 

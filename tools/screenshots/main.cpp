@@ -19,7 +19,7 @@
 #include "app/simulation.h"
 #include "lan_dialogs/config_ip.h"
 #include "lan_dialogs/device_info.h"
-#include "lan_dialogs/progress.h"
+#include "dialogs/progress.h"
 #include "lan_dialogs/reboot.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/seams.h"

@@ -1,38 +1,34 @@
-#include "lan_dialogs/progress.h"
-#include "usb/console.h"
-#include "usb/console_io.h"
-#include "usb/exchange_log.h"
-#include "usb/link.h"
-#include "usb/window_states.h"
+#include "usb_console/exchanges.h"
+#include "usb_console/io.h"
+#include "usb_console/link.h"
 
 namespace {
 
 constexpr int kTries = 6;
 constexpr std::string_view kLogoutLine("exit\0\r", 6);
 
-bool TryLogout() {
+bool TryLogout(ConsoleEvents& events) {
     const bool sent = UsbWriteLine(kLogoutLine);
-    LogExchange("exit");
+    events.Log("exit");
     if (!sent || !UsbReadReply()) return false;
-    LogExchange(UsbReplyText());
+    events.Log(UsbReplyText());
     return !UsbReplyText().starts_with("login");
 }
 
 }  // namespace
 
-LogoutResult ConsoleLogout(LogoutCaller caller) {
-    ClearExchangeLog();
+LogoutResult ConsoleLogout(ConsoleEvents& events, LogoutCaller caller) {
+    events.ClearLog();
     if (!platform::IsOk(g_usbLink.lastStatus)) return LogoutResult::kUndecided;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (!TryLogout()) continue;
-        ShowLoggedOut();
+        if (!TryLogout(events)) continue;
+        events.Show(ConsoleView::kLoggedOut);
         if (caller == LogoutCaller::kDisconnect) UsbClose();
         return LogoutResult::kLoggedOut;
     }
     if (platform::IsOk(g_usbLink.lastStatus)) return LogoutResult::kUndecided;
-    ShowLoggedOut();
+    events.Show(ConsoleView::kLoggedOut);
     UsbClose();
-    ReportConnectionError();
-    if (caller == LogoutCaller::kConnect) g_dlgProgress.Finish();
+    ReportConnectionError(events);
     return LogoutResult::kFailed;
 }

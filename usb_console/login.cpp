@@ -1,17 +1,11 @@
 #include <chrono>
 #include <string>
 
-#include "lan_dialogs/progress.h"
 #include "platform/time.h"
-#include "platform/ui/seams.h"
-#include "platform/ui/table_text.h"
-#include "usb/console.h"
-#include "usb/console_io.h"
-#include "usb/exchange_log.h"
-#include "usb/link.h"
-#include "usb/setting_fields.h"
-#include "usb/window_controls.h"
-#include "usb/window_states.h"
+#include "usb_console/exchanges.h"
+#include "usb_console/io.h"
+#include "usb_console/link.h"
+#include "usb_console/string_ids.h"
 
 namespace {
 
@@ -25,36 +19,29 @@ constexpr std::string_view kLoginIncorrect = "Login incorrect";
 // A shorter answer to the password cannot be the console's welcome.
 constexpr std::uint32_t kShortestWelcome = 5;
 
-constexpr int kStringWrongLogin = 10;
-constexpr int kStringFillBoth = 18;
-
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::string_view View(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 // The user name goes with a NUL before its carriage return, as the wake-up line does (the two
 // share their ending); the password without one.
-bool TryLogin(std::string_view login, std::string_view password) {
+bool TryLogin(ConsoleEvents& events, std::string_view login, std::string_view password) {
     platform::SleepFor(kPauseBeforeTry);
     ClearReceiveBuffer();
     std::string loginLine(login);
     loginLine.append(kWakeUp);
     bool sent = UsbWriteLine(loginLine);
-    LogExchange(login);
+    events.Log(login);
     if (!sent || !UsbReadReply()) return false;
     // Still at the prompt: the console did not take the line as a user name.
     const bool answeredWithPrompt = UsbReplyText().starts_with(kPrompt);
-    LogExchange(UsbReplyText());
+    events.Log(UsbReplyText());
 
     ClearReceiveBuffer();
     sent = UsbWriteLine(std::string(password) + '\r');
-    LogExchange(password);
+    events.Log(password);
     if (!sent || !UsbReadReply()) return false;
-    LogExchange(UsbReplyText());
+    events.Log(UsbReplyText());
     if (answeredWithPrompt || g_usbLink.rxCount < kShortestWelcome) return false;
     // A refused password is answered at length too; taking it for a login would leave every
     // later command talking to the login prompt.
@@ -63,17 +50,17 @@ bool TryLogin(std::string_view login, std::string_view password) {
 
 }  // namespace
 
-ConsoleStand ConsoleProbe() {
+ConsoleStand ConsoleProbe(ConsoleEvents& events) {
     platform::DefaultFtdiDriver().SetTimeouts(g_usbLink.handle, kTimeoutMs, kTimeoutMs);
     for (int attempt = 0; attempt < kTries; ++attempt) {
         const bool sent = UsbWriteLine(kWakeUp);
-        LogExchange({});
+        events.Log({});
         if (!sent || !UsbReadReply()) {
             g_usbLink.errorState = kLinkFailed;
             return ConsoleStand::kFailed;
         }
         const std::string_view reply = UsbReplyText();
-        LogExchange(reply);
+        events.Log(reply);
         // Asked first: a reply holding both comes from the login prompt.
         if (Contains(reply, kLoginIncorrect)) return ConsoleStand::kAtLoginPrompt;
         if (Contains(reply, kPrompt)) return ConsoleStand::kLoggedIn;
@@ -82,53 +69,44 @@ ConsoleStand ConsoleProbe() {
     return ConsoleStand::kFailed;
 }
 
-bool ConsoleLogin(std::string_view login, std::string_view password) {
+bool ConsoleLogin(ConsoleEvents& events, std::string_view login, std::string_view password) {
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (!TryLogin(login, password)) continue;
+        if (!TryLogin(events, login, password)) continue;
         g_usbLink.errorState = kNoError;
-        ShowConnected();
-        platform::ui::MessageBox(platform::ui::TableText(kStringConnected));
-        g_dlgProgress.Finish();
+        events.Show(ConsoleView::kConnected);
+        events.Tell(NoticeKind::kDone, StringText(kStringConnected));
         return true;
     }
     g_usbLink.errorState = kLinkFailed;
-    SetStatusText(kStringDisconnected);
-    ShowReadyToConnect();
+    events.Show(ConsoleView::kDisconnected);
     UsbClose();
     if (!platform::IsOk(g_usbLink.lastStatus))
-        ReportConnectionError();
+        ReportConnectionError(events);
     else
-        platform::ui::MessageBox(platform::ui::TableText(kStringWrongLogin));
-    g_dlgProgress.Finish();
+        events.Tell(NoticeKind::kFailed, StringText(kStringWrongLogin));
     return false;
 }
 
-void ConsoleConnect() {
-    // Taken once: the whole login goes with these lengths.
-    const QByteArray loginBytes = g_strLogin.toUtf8();
-    const QByteArray passwordBytes = g_strPassword.toUtf8();
-    if (loginBytes.isEmpty() || passwordBytes.isEmpty()) {
+void ConsoleConnect(ConsoleEvents& events, std::string_view login, std::string_view password) {
+    if (login.empty() || password.empty()) {
         g_usbLink.errorState = kLinkFailed;
         UsbClose();
-        platform::ui::MessageBox(platform::ui::TableText(kStringFillBoth));
-        g_dlgProgress.Finish();
+        events.Tell(NoticeKind::kFailed, StringText(kStringFillBoth));
         return;
     }
-    switch (ConsoleProbe()) {
+    switch (ConsoleProbe(events)) {
         case ConsoleStand::kLoggedIn:
-            // Every connect ends with a login by the user the window names, not by whoever was
-            // left logged in.
-            if (ConsoleLogout(LogoutCaller::kConnect) == LogoutResult::kFailed) return;
+            // Every connect ends with a login by the user named, not by whoever was left logged in.
+            if (ConsoleLogout(events, LogoutCaller::kConnect) == LogoutResult::kFailed) return;
             [[fallthrough]];
         case ConsoleStand::kAtLoginPrompt:
-            ShowLoggingIn();
-            ConsoleLogin(View(loginBytes), View(passwordBytes));
+            events.Show(ConsoleView::kLoggingIn);
+            ConsoleLogin(events, login, password);
             return;
         case ConsoleStand::kFailed:
-            ShowReadyToConnect();
-            ReportConnectionError();
+            events.Show(ConsoleView::kReadyToConnect);
+            ReportConnectionError(events);
             UsbClose();
-            g_dlgProgress.Finish();
             return;
     }
 }

@@ -1,13 +1,8 @@
-#include "usb/link.h"
+#include "usb_console/link.h"
 
 #include <algorithm>
 
-#include "platform/ui/seams.h"
-#include "platform/ui/table_text.h"
-
 namespace {
-
-constexpr int kConnectionErrorText = 9;
 
 std::uint32_t ReadSize() {
     return std::min(g_usbLink.rxSize, kRxBufferSize);
@@ -45,9 +40,4 @@ void UsbClose() {
     if (!UsbIsOpen()) return;
     platform::DefaultFtdiDriver().Close(g_usbLink.handle);
     g_usbLink.handle = platform::kNoFtdiHandle;
-}
-
-void ReportConnectionError() {
-    platform::ui::MessageBox(platform::ui::TableText(kConnectionErrorText));
-    g_usbLink.errorState = kLinkFailed;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The one USB link of the program: the converter's FTDI bridge, opened by the connect worker and
-// closed by whoever ends the session. The state lives for the whole run, also while the
-// Configuration via USB window is closed, and has no lock: the modal progress panel keeps the
-// user-interface thread and the one running worker off the link at the same time.
+// The one USB link of the process: the converter's FTDI bridge, opened when a session connects and
+// closed by whoever ends it. The state lives for the whole run, also while the Configuration via
+// USB window is closed, and has no lock: one thread uses it at a time (in the window, the modal
+// progress panel keeps the user-interface thread off it while a worker runs).
 
 #include <array>
 #include <cstdint>
@@ -63,6 +63,3 @@ void UsbPurge();
 
 // Closes the link; a link that is not open is left alone. The result is not kept.
 void UsbClose();
-
-// Shows the connection-error message and records the link failure. Any thread.
-void ReportConnectionError();

@@ -1,4 +1,4 @@
-#include "lan_dialogs/progress.h"
+#include "dialogs/progress.h"
 
 #include <QDialog>
 #include <QProgressBar>
@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <thread>
 
-#include "tests/lan_dialogs/lan_dialog_fixture.h"
+#include "platform/ui/seams.h"
 #include "tests/support/modal.h"
 
-namespace landialogs {
+namespace dialogs {
 namespace {
 
 using testsupport::ProcessEventsUntil;
@@ -17,13 +17,17 @@ using testsupport::RunModal;
 
 constexpr int kBar = 1084;
 
-class ProgressPanel : public DialogTest {
+class ProgressPanel : public ::testing::Test {
 protected:
     void TearDown() override {
         g_dlgProgress.SetInterval(10);
-        DialogTest::TearDown();
+        platform::ui::ResetSeams();
     }
-    QProgressBar* Bar() { return Item<QProgressBar>(g_dlgProgress, kBar); }
+    QProgressBar* Bar() {
+        auto* bar = qobject_cast<QProgressBar*>(g_dlgProgress.GetDlgItem(kBar));
+        EXPECT_NE(bar, nullptr) << "the panel has no bar";
+        return bar;
+    }
 };
 
 TEST_F(ProgressPanel, EveryShowingStartsTheBarAgainAndAWorkerEndsIt) {
@@ -102,4 +106,4 @@ TEST_F(ProgressPanel, AnEndMeantForAShowingThatIsOverEndsNoLaterOne) {
 }
 
 }  // namespace
-}  // namespace landialogs
+}  // namespace dialogs

@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ui/seams.h"
-#include "usb/console.h"
-#include "usb/console_io.h"
-#include "usb/exchange_log.h"
-#include "usb/link.h"
+#include "usb_console/exchanges.h"
+#include "usb_console/io.h"
+#include "usb_console/link.h"
+#include "usb_console/text.h"
 
 namespace {
 
@@ -39,28 +38,32 @@ std::string_view RefusalText(std::string_view answer, std::size_t at) {
 
 }  // namespace
 
-std::int32_t ConsoleRestart() {
+std::int32_t ConsoleRestart(ConsoleEvents& events) {
     if (!UsbWriteCommand(kRestartLine) || !UsbReadReply()) return Fail();
     const std::string_view reply = UsbReplyText().substr(0, kExaminedLength);
     g_usbLink.errorState = reply.find("Error") != std::string_view::npos ? kLinkFailed : kNoError;
-    LogExchange(reply);
+    events.Log(reply);
     return g_usbLink.errorState;
 }
 
-std::int32_t ConsoleSendSet(std::string_view command) {
+std::int32_t ConsoleSendSet(ConsoleEvents& events, std::string_view command) {
     UsbWriteCommand(command);
     if (!platform::IsOk(g_usbLink.lastStatus) || !UsbReadReply()) return Fail();
-    const std::string_view answer = SetAnswer();
-    const std::size_t at = answer.find("error");
-    if (at == std::string_view::npos) {
+    const std::string_view refusal = LastSetRefusal();
+    if (refusal.empty()) {
         g_usbLink.errorState = kNoError;
     } else {
         g_usbLink.errorState = kSetRefused;
-        const std::string_view refusal = RefusalText(answer, at);
-        platform::ui::MessageBox(QString::fromLatin1(refusal.data(), static_cast<qsizetype>(refusal.size())));
+        events.Tell(NoticeKind::kRefused, Latin1ToUtf8(refusal));
     }
-    LogExchange(answer);
+    events.Log(SetAnswer());
     return g_usbLink.errorState;
+}
+
+std::string_view LastSetRefusal() {
+    const std::string_view answer = SetAnswer();
+    const std::size_t at = answer.find("error");
+    return at == std::string_view::npos ? std::string_view() : RefusalText(answer, at);
 }
 
 bool ConsoleShow(std::string_view command) {

@@ -1,4 +1,4 @@
-#include "usb/info_lines.h"
+#include "usb_console/info_lines.h"
 
 namespace {
 

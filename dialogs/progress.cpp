@@ -1,4 +1,4 @@
-#include "lan_dialogs/progress.h"
+#include "dialogs/progress.h"
 
 #include <limits>
 

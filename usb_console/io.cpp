@@ -1,6 +1,6 @@
-#include "usb/console_io.h"
+#include "usb_console/io.h"
 
-#include "usb/link.h"
+#include "usb_console/link.h"
 
 using platform::DefaultFtdiDriver;
 using platform::IsOk;

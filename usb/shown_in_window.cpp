@@ -1,0 +1,67 @@
+#include "usb/shown_in_window.h"
+
+#include <cstdint>
+
+#include "usb/setting_fields.h"
+#include "usb/window_controls.h"
+
+namespace {
+
+using platform::ui::CComboBox;
+using platform::ui::CIPAddressCtrl;
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+ShownAddress ShownIn(const CIPAddressCtrl& field) {
+    std::uint32_t ignored = 0;
+    const int filled = field.GetAddress(ignored);
+    return {field.GetWindowText().toUtf8().toStdString(), filled != 0 && filled != 4};
+}
+
+ShownChoice ShownIn(const CComboBox& list) { return {list.GetCurSel(), list.GetWindowText().toUtf8().toStdString()}; }
+
+void ShowIn(CComboBox& list, const ShownChoice& choice) {
+    list.SetCurSel(choice.position);
+    if (choice.position < 0) list.SetWindowText(FromUtf8(choice.text));
+}
+
+void ShowDhcp(int position) {
+    g_cbDhcp.SetCurSel(position);
+    EnableAddressFields(position == settings::kDhcpOff);
+}
+
+class ControlsSink final : public SettingsSink {
+public:
+    void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask, const ShownAddress& gateway,
+                     std::optional<int> dhcp) override {
+        g_ipAddress.SetWindowText(FromUtf8(ipAddress.text));
+        g_ipSubmask.SetWindowText(FromUtf8(submask.text));
+        g_ipGateway.SetWindowText(FromUtf8(gateway.text));
+        if (dhcp) ShowDhcp(*dhcp);
+    }
+    void ShowSpeed(int position) override { g_cbSpeed.SetCurSel(position); }
+    void ShowProfile(int position) override { g_cbProfile.SetCurSel(position); }
+};
+
+}  // namespace
+
+ShownSettings ShownInWindow() {
+    return {ShownIn(g_ipAddress), ShownIn(g_ipSubmask), ShownIn(g_ipGateway),
+            ShownIn(g_cbDhcp),    ShownIn(g_cbSpeed),   ShownIn(g_cbProfile)};
+}
+
+void ShowInWindow(const ShownSettings& shown) {
+    g_ipAddress.SetWindowText(FromUtf8(shown.ipAddress.text));
+    g_ipSubmask.SetWindowText(FromUtf8(shown.submask.text));
+    g_ipGateway.SetWindowText(FromUtf8(shown.gateway.text));
+    ShowIn(g_cbDhcp, shown.dhcp);
+    // Only a text that stands for "On" or "Off" says which way the address fields go.
+    if (shown.dhcp.position >= 0) EnableAddressFields(shown.dhcp.position == settings::kDhcpOff);
+    ShowIn(g_cbSpeed, shown.speed);
+    ShowIn(g_cbProfile, shown.profile);
+}
+
+SettingsSink& WindowSettingsSink() {
+    static ControlsSink sink;
+    return sink;
+}

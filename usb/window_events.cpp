@@ -1,0 +1,34 @@
+#include "usb/window_events.h"
+
+#include <QString>
+
+#include "platform/ui/seams.h"
+#include "usb/exchange_log.h"
+#include "usb/window_states.h"
+
+namespace {
+
+class WindowConsoleEvents final : public ConsoleEvents {
+public:
+    void Log(std::string_view entry) override { LogExchange(entry); }
+    void ClearLog() override { ClearExchangeLog(); }
+    void Tell(NoticeKind, std::string_view text) override {
+        platform::ui::MessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    void Show(ConsoleView view) override {
+        switch (view) {
+            case ConsoleView::kLoggingIn: return ShowLoggingIn();
+            case ConsoleView::kReadyToConnect: return ShowReadyToConnect();
+            case ConsoleView::kDisconnected: return ShowDisconnected();
+            case ConsoleView::kLoggedOut: return ShowLoggedOut();
+            case ConsoleView::kConnected: return ShowConnected();
+        }
+    }
+};
+
+}  // namespace
+
+ConsoleEvents& WindowEvents() {
+    static WindowConsoleEvents events;
+    return events;
+}

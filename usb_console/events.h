@@ -1,0 +1,35 @@
+#pragma once
+// What the console exchanges tell whoever drives them: the Configuration via USB window shows it
+// in its controls, message boxes and exchange log; tq7ctl prints it. Each exchange reports at the
+// points and in the order the window shows, so both clients see one sequence.
+
+#include <string_view>
+
+// The states the window's connection controls go through.
+enum class ConsoleView {
+    kLoggingIn,       // the connection fields, Connect and Refresh list off, Disconnect on
+    kReadyToConnect,  // Disconnect off; Connect, Refresh list and the connection fields on
+    kDisconnected,    // status "Disconnected", then ready to connect
+    kLoggedOut,       // disconnected, and nothing that needs a console left usable
+    kConnected,       // status "Connected", what works on a logged-in console usable
+};
+
+enum class NoticeKind {
+    kDone,     // a step went through: "Connected", "Configuration loaded", "Configuration saved"
+    kRefused,  // the converter turned a command down; the text is its own
+    kFailed,   // the link, the login or the input failed; the text says which
+};
+
+class ConsoleEvents {
+public:
+    virtual ~ConsoleEvents() = default;
+    // One entry of the exchange log: a line sent or a reply, byte for byte.
+    virtual void Log(std::string_view entry) = 0;
+    virtual void ClearLog() = 0;
+    // A message for the user, in UTF-8: the window shows it in a message box and waits for OK.
+    virtual void Tell(NoticeKind kind, std::string_view text) = 0;
+    virtual void Show(ConsoleView view) = 0;
+};
+
+// Tells the connection error and records the link failure in errorState.
+void ReportConnectionError(ConsoleEvents& events);

@@ -1,0 +1,112 @@
+#include "usb_console/settings_exchanges.h"
+
+#include <chrono>
+#include <optional>
+
+#include "platform/time.h"
+#include "settings/reply_values.h"
+#include "settings/set_commands.h"
+#include "usb_console/exchanges.h"
+#include "usb_console/link.h"
+#include "usb_console/string_ids.h"
+
+namespace {
+
+using settings::ColumnAt;
+
+// The console needs a moment between reports.
+constexpr std::chrono::milliseconds kPauseBetweenQueries{1000};
+
+// A refusal was told when it happened and concerns that one command; left standing it would
+// make the next read or write skip every command without a word.
+void ForgetEarlierRefusal() {
+    if (g_usbLink.errorState == kSetRefused) g_usbLink.errorState = kNoError;
+}
+
+// The reply to `command` as the parsers read it, behind the command itself; nothing when the
+// exchange was skipped or failed.
+std::optional<std::string> Query(std::string_view command) {
+    if (g_usbLink.errorState != kNoError) return std::nullopt;
+    if (!ConsoleShow(command)) return std::nullopt;
+    return std::string(command).append(UsbReplyText());
+}
+
+ShownAddress AddressIn(std::string_view reply, std::string_view keyword) {
+    return {ShownAddressText(settings::ExtractColonValue(reply, keyword))};
+}
+
+void EndOnLostLink(ConsoleEvents& events) {
+    events.Show(ConsoleView::kDisconnected);
+    UsbClose();
+    ReportConnectionError(events);
+}
+
+}  // namespace
+
+void ShownSettingsSink::ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask,
+                                    const ShownAddress& gateway, std::optional<int> dhcp) {
+    m_shown.ipAddress = ipAddress;
+    m_shown.submask = submask;
+    m_shown.gateway = gateway;
+    if (dhcp) m_shown.dhcp = ChoiceOfDhcp(*dhcp);
+}
+
+void ShownSettingsSink::ShowSpeed(int position) { m_shown.speed = ChoiceOfSpeed(position); }
+
+void ShownSettingsSink::ShowProfile(int position) { m_shown.profile = ChoiceOfProfile(position); }
+
+void LoadSettings(ConsoleEvents& events, SettingsSink& sink) {
+    ForgetEarlierRefusal();
+    if (const auto reply = Query("show network"))
+        sink.ShowNetwork(AddressIn(*reply, "ipaddress"), AddressIn(*reply, "submask"), AddressIn(*reply, "gateway"),
+                         settings::ParseDhcp(*reply));
+    platform::SleepFor(kPauseBetweenQueries);
+    if (const auto reply = Query("show ethernet"))
+        if (const auto speed = settings::ParseEthernetSpeed(*reply)) sink.ShowSpeed(*speed);
+    platform::SleepFor(kPauseBetweenQueries);
+    if (const auto reply = Query("show profile")) {
+        if (const auto profile = settings::ParseSerialProfile(*reply)) sink.ShowProfile(*profile);
+        events.Tell(NoticeKind::kDone, StringText(kStringLoaded));
+    }
+    events.Log("Load wlan ok");
+    events.Log("Load serial ok");
+    if (g_usbLink.errorState == kLinkFailed) EndOnLostLink(events);
+}
+
+std::vector<std::string> SetLinesFor(const ShownSettings& shown) {
+    using settings::SetCommandLine;
+    std::vector<std::string> lines;
+    const int dhcp = shown.dhcp.position;
+    if (dhcp == settings::kDhcpOff) {
+        lines.push_back(SetCommandLine(settings::kSetIpAddress, shown.ipAddress.text));
+        lines.push_back(SetCommandLine(settings::kSetSubmask, shown.submask.text));
+        lines.push_back(SetCommandLine(settings::kSetGateway, shown.gateway.text));
+    }
+    lines.push_back(
+        SetCommandLine(settings::kSetStatic, ColumnAt(settings::kDhcpModes, &settings::DhcpEntry::staticSent, dhcp)));
+    lines.push_back(
+        SetCommandLine(settings::kSetDhcp, ColumnAt(settings::kDhcpModes, &settings::DhcpEntry::dhcpSent, dhcp)));
+    lines.push_back(SetCommandLine(settings::kSetSpeed, ColumnAt(settings::kEthernetSpeeds,
+                                                                  &settings::EthernetSpeedEntry::sentKeyword,
+                                                                  shown.speed.position)));
+    lines.push_back(SetCommandLine(settings::kSetProfile, ColumnAt(settings::kSerialProfiles,
+                                                                    &settings::SerialProfileEntry::sentKeyword,
+                                                                    shown.profile.position)));
+    return lines;
+}
+
+std::vector<SetOutcome> ApplySettings(ConsoleEvents& events, const ShownSettings& shown) {
+    ForgetEarlierRefusal();
+    ClearReceiveBuffer();
+    std::vector<SetOutcome> outcomes;
+    for (const std::string& line : SetLinesFor(shown)) {
+        if (g_usbLink.errorState != kNoError) break;
+        const std::int32_t state = ConsoleSendSet(events, line);
+        outcomes.push_back({line, state, state == kSetRefused ? std::string(LastSetRefusal()) : std::string()});
+    }
+    if (g_usbLink.errorState == kLinkFailed)
+        EndOnLostLink(events);
+    else if (g_usbLink.errorState == kNoError)
+        events.Tell(NoticeKind::kDone, StringText(kStringSaved));
+    return outcomes;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Reading the converter's settings over the logged-in console and writing them back with "set"
+// commands. Each runs on one thread, like every exchange, and its outcome is errorState.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "usb_console/events.h"
+#include "usb_console/shown_settings.h"
+
+// Where the settings read go as each reply comes in, before the next is asked for.
+class SettingsSink {
+public:
+    virtual ~SettingsSink() = default;
+    // The address fields take whatever the reply says, blank included; the DHCP list only a value
+    // it knows.
+    virtual void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask,
+                             const ShownAddress& gateway, std::optional<int> dhcp) = 0;
+    virtual void ShowSpeed(int position) = 0;
+    virtual void ShowProfile(int position) = 0;
+};
+
+// Reads "show network", "show ethernet" and "show profile", a second apart, into `sink`, and says
+// "Configuration loaded" after the last. A refusal left from an earlier command is forgotten
+// first. A lost link skips what is left, shows kDisconnected, closes the link and tells the
+// connection error. Blocks a few seconds.
+void LoadSettings(ConsoleEvents& events, SettingsSink& sink);
+
+// A SettingsSink that keeps what it is given over a picture of the settings.
+class ShownSettingsSink final : public SettingsSink {
+public:
+    explicit ShownSettingsSink(ShownSettings& shown) : m_shown(shown) {}
+    void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask, const ShownAddress& gateway,
+                     std::optional<int> dhcp) override;
+    void ShowSpeed(int position) override;
+    void ShowProfile(int position) override;
+
+private:
+    ShownSettings& m_shown;
+};
+
+// The "set" command lines that write `shown`, in the order they go: the address, mask and
+// gateway only for a static address (DHCP "Off"), then DHCP, speed and profile. The lists go by
+// their selected positions, never by the texts they show.
+std::vector<std::string> SetLinesFor(const ShownSettings& shown);
+
+struct SetOutcome {
+    std::string line;             // as sent, its line feed included
+    std::int32_t errorState = 0;  // of the exchange: 0 taken, 1 the link failed, 2 refused
+    std::string refusal;          // the converter's words when refused, Latin-1
+};
+
+// Sends SetLinesFor(shown), stopping at the first command that fails, after forgetting a refusal
+// left from an earlier command. A lost link shows kDisconnected, closes the link and tells the
+// connection error; a refusal has been told by its exchange; otherwise "Configuration saved" is
+// told. Gives each command sent with its outcome. About a second a command.
+std::vector<SetOutcome> ApplySettings(ConsoleEvents& events, const ShownSettings& shown);

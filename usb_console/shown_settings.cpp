@@ -1,0 +1,126 @@
+#include "usb_console/shown_settings.h"
+
+#include <array>
+#include <charconv>
+
+#include "resources/dialog_template.h"
+#include "usb_console/text.h"
+
+namespace {
+
+using settings::ColumnAt;
+using settings::PositionOf;
+
+// The labels beside the fields, whose texts name the fields to the user.
+constexpr int kIpAddressLabel = 1106;
+constexpr int kSubmaskLabel = 1116;
+constexpr int kGatewayLabel = 1111;
+constexpr int kDhcpLabel = 1113;
+constexpr int kSpeedLabel = 1117;
+constexpr int kProfileLabel = 1105;
+
+std::string_view FieldName(int labelId) {
+    if (const resources::DialogTemplate* window = resources::FindDialogTemplate(kUsbWindowTemplate))
+        for (const resources::ControlTemplate& control : window->controls)
+            if (control.id == labelId) return control.text;
+    return {};
+}
+
+std::optional<std::string> CheckAddress(const ShownAddress& field, int label) {
+    if (!field.partlyFilled) return std::nullopt;
+    return std::string(FieldName(label)) + ": \"" + field.text +
+           "\" is not a whole address. Fill in all four numbers, or clear the field.";
+}
+
+std::optional<std::string> CheckList(const ShownChoice& list, int label) {
+    if (list.position >= 0) return std::nullopt;
+    return std::string(FieldName(label)) + ": no entry of the list is chosen; the field shows \"" + list.text +
+           "\". Choose an entry from the list.";
+}
+
+ShownChoice Loaded(std::optional<int> position, std::string_view text, ShownChoice (*choiceAt)(int)) {
+    if (position) return choiceAt(*position);
+    return {settings::kNoPosition, Latin1ToUtf8(text)};
+}
+
+}  // namespace
+
+ShownChoice ChoiceOfDhcp(int position) {
+    return {position, std::string(ColumnAt(settings::kDhcpModes, &settings::DhcpEntry::text, position))};
+}
+
+ShownChoice ChoiceOfSpeed(int position) {
+    return {position, std::string(ColumnAt(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::text, position))};
+}
+
+ShownChoice ChoiceOfProfile(int position) {
+    return {position, std::string(ColumnAt(settings::kSerialProfiles, &settings::SerialProfileEntry::text, position))};
+}
+
+ShownSettings InitialShownSettings() {
+    ShownSettings shown;
+    shown.dhcp = ChoiceOfDhcp(settings::kDefaultDhcpPosition);
+    shown.speed = ChoiceOfSpeed(settings::kDefaultEthernetSpeedPosition);
+    shown.profile = ChoiceOfProfile(settings::kDefaultSerialProfilePosition);
+    return shown;
+}
+
+std::string ShownAddressText(std::string_view text) {
+    std::array<unsigned, 4> numbers{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            if (at >= text.size() || text[at] != '.') return {};
+            ++at;
+        }
+        std::size_t digits = 0;
+        while (at + digits < text.size() && digits < 4 && text[at + digits] >= '0' && text[at + digits] <= '9')
+            ++digits;
+        if (digits == 0 || digits > 3) return {};
+        std::from_chars(text.data() + at, text.data() + at + digits, numbers[i]);
+        if (numbers[i] > 255) return {};
+        at += digits;
+    }
+    if (at != text.size()) return {};
+    return std::to_string(numbers[0]) + '.' + std::to_string(numbers[1]) + '.' + std::to_string(numbers[2]) + '.' +
+           std::to_string(numbers[3]);
+}
+
+std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, bool withAddresses) {
+    if (withAddresses) {
+        if (auto why = CheckAddress(shown.ipAddress, kIpAddressLabel)) return why;
+        if (auto why = CheckAddress(shown.submask, kSubmaskLabel)) return why;
+        if (auto why = CheckAddress(shown.gateway, kGatewayLabel)) return why;
+    }
+    if (auto why = CheckList(shown.dhcp, kDhcpLabel)) return why;
+    if (auto why = CheckList(shown.speed, kSpeedLabel)) return why;
+    return CheckList(shown.profile, kProfileLabel);
+}
+
+settings::ConfigFileValues FileValuesOf(const ShownSettings& shown) {
+    return {
+        .ipAddress = shown.ipAddress.text,
+        .submask = shown.submask.text,
+        .gateway = shown.gateway.text,
+        .dhcp = std::string(ColumnAt(settings::kDhcpModes, &settings::DhcpEntry::text, shown.dhcp.position)),
+        .speed = std::string(
+            ColumnAt(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::fileText, shown.speed.position)),
+        .profile = std::string(
+            ColumnAt(settings::kSerialProfiles, &settings::SerialProfileEntry::fileText, shown.profile.position)),
+    };
+}
+
+ShownSettings ShownFromFile(const settings::ConfigFileValues& values) {
+    ShownSettings shown;
+    shown.ipAddress.text = ShownAddressText(values.ipAddress);
+    shown.submask.text = ShownAddressText(values.submask);
+    shown.gateway.text = ShownAddressText(values.gateway);
+    shown.dhcp = Loaded(PositionOf(settings::kDhcpModes, &settings::DhcpEntry::text, values.dhcp), values.dhcp,
+                        ChoiceOfDhcp);
+    shown.speed = Loaded(PositionOf(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::fileText, values.speed),
+                         values.speed, ChoiceOfSpeed);
+    shown.profile =
+        Loaded(PositionOf(settings::kSerialProfiles, &settings::SerialProfileEntry::fileText, values.profile),
+               values.profile, ChoiceOfProfile);
+    return shown;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The converter's six settings as the Configuration via USB window shows them: three address
+// fields and three lists. Both clients go through this one picture, so a setting is read, checked,
+// applied and saved by the same rules whether the window or tq7ctl holds it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/config_file_format.h"
+#include "settings/value_tables.h"
+
+// The window whose labels name the settings to the user.
+inline constexpr int kUsbWindowTemplate = 141;
+
+struct ShownAddress {
+    std::string text;           // dotted, as the field shows it; "" when blank
+    bool partlyFilled = false;  // some of the four numbers are blank (only typing leaves that)
+};
+
+struct ShownChoice {
+    int position = settings::kNoPosition;  // the selected entry; kNoPosition for none
+    std::string text;                      // what the list shows, UTF-8
+};
+
+struct ShownSettings {
+    ShownAddress ipAddress, submask, gateway;
+    ShownChoice dhcp, speed, profile;
+};
+
+// As a connect finds the lists before any reply: each at its first selection, addresses blank.
+ShownSettings InitialShownSettings();
+
+// The list entry at `position` of its table, as the list shows it.
+ShownChoice ChoiceOfDhcp(int position);
+ShownChoice ChoiceOfSpeed(int position);
+ShownChoice ChoiceOfProfile(int position);
+
+// What an address field shows for `text`: four dotted numbers of 0 to 255, leading zeros
+// dropped; any other text blanks it.
+std::string ShownAddressText(std::string_view text);
+
+// Why the settings cannot go as they stand (UTF-8), naming the first field that cannot and what it
+// shows; nothing when they can. Each list must have an entry selected and, with `withAddresses`,
+// each address field must be blank or whole, or what is sent or saved would not be what is shown.
+std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, bool withAddresses);
+
+// The configuration file's values for what is shown (the lists by their selected entries).
+settings::ConfigFileValues FileValuesOf(const ShownSettings& shown);
+
+// What loading a file shows: each list selects the entry whose file text the value is, exactly,
+// and a value that is none shows as the list's text with no entry selected; a value that is no
+// whole address blanks its field. The file's text is Latin-1.
+ShownSettings ShownFromFile(const settings::ConfigFileValues& values);
