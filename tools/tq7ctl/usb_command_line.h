@@ -3,6 +3,7 @@
 // to do there, checked before the link is opened.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
