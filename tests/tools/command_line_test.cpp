@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/addp.h"
+#include "tests/tools/refused_command_lines.h"
 
 namespace tq7ctl {
 namespace {
@@ -107,11 +108,7 @@ TEST(CommandLine, ReadsEachCommandWithItsOperandsAndOptions) {
 }
 
 TEST(CommandLine, RefusesWhatItCannotReadAndNamesTheBadArgument) {
-    struct Case {
-        std::vector<std::string_view> args;
-        std::string_view named;  // must appear in the error
-    };
-    const Case cases[] = {
+    const RefusedCommandLine cases[] = {
         {{}, "no command"},
         {{"frobnicate"}, "'frobnicate'"},
         {{"Discover"}, "'Discover'"},
@@ -140,12 +137,7 @@ TEST(CommandLine, RefusesWhatItCannotReadAndNamesTheBadArgument) {
         {{"reboot", "-", "--wait"}, "MAC address '-'"},
         {{"query", "00:40:9d:01:02:03", "--version"}, "'--version'"},
     };
-    for (const Case& c : cases) {
-        const ParsedCommandLine parsed = Parse(c.args);
-        const std::string shown = ::testing::PrintToString(c.args);
-        EXPECT_FALSE(parsed.invocation) << shown;
-        EXPECT_NE(parsed.error.find(c.named), std::string::npos) << shown << " gave: " << parsed.error;
-    }
+    ExpectRefused(cases);
 }
 
 TEST(CommandLine, HelpNamesEveryCommandAndTheTimeScale) {

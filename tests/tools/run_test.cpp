@@ -41,7 +41,11 @@ protected:
 };
 
 TEST_F(RunTest, HelpGoesToStdoutWithStatusZero) {
-    for (const auto& args : {std::vector<std::string_view>{"--help"}, {"help"}, {"reboot", "--help"}}) {
+    for (const auto& args : {std::vector<std::string_view>{"--help"},
+                             {"help"},
+                             {"reboot", "--help"},
+                             {"usb", "--help"},
+                             {"usb", "show", "--password-stdin", "--help"}}) {
         const Outcome outcome = RunWith(args);
         EXPECT_EQ(outcome.exit, kExitOk);
         EXPECT_NE(outcome.out.find("set-network MAC IP MASK GATEWAY"), std::string::npos);
@@ -72,6 +76,8 @@ TEST_F(RunTest, UsageErrorsExitTwoWithTheBadArgumentAndTheUsageOnStderr) {
         {{"discover", "--seconds", "zero"}, {}, "--seconds 'zero'"},
         {{"query", "00:40:9d:01:02:03"}, "0", "bad TQ7_TIME_SCALE '0'"},
         {{"discover"}, "fast", "bad TQ7_TIME_SCALE 'fast'"},
+        {{"usb"}, {}, "usb needs a command"},
+        {{"usb", "set", "--password-stdin"}, {}, "usb set needs something to set"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunWith(c.args, c.timeScale);

@@ -8,10 +8,11 @@
 #include <string_view>
 
 #include "tools/tq7ctl/arguments.h"
+#include "tools/tq7ctl/usb_command_line.h"
 
 namespace tq7ctl {
 
-enum class Command { Help, Version, Discover, Query, SetNetwork, Dhcp, Reboot };
+enum class Command { Help, Version, Discover, Query, SetNetwork, Dhcp, Reboot, Usb };
 
 struct Invocation {
     Command command = Command::Help;
@@ -26,6 +27,7 @@ struct Invocation {
     std::uint32_t ipAddress = 0;
     std::uint32_t subnetMask = 0;
     std::uint32_t gateway = 0;
+    UsbInvocation usb;  // Command::Usb
 };
 
 struct ParsedCommandLine {
@@ -36,6 +38,7 @@ struct ParsedCommandLine {
 // The arguments after the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
+// The converter's LAN password; the usb commands log in to its console instead (UsbNeedsLogin).
 bool NeedsPassword(Command command);
 
 std::string_view HelpText();

@@ -58,6 +58,9 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
             return RunDhcp(invocation, password, surroundings.out, surroundings.err);
         case Command::Reboot:
             return RunReboot(invocation, password, surroundings.out, surroundings.err);
+        case Command::Usb:
+            surroundings.err << "usb commands are not built yet\n";
+            return kExitUsage;
         case Command::Help:
         case Command::Version:
             break;

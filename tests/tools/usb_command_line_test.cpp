@@ -1,0 +1,274 @@
+#include "tools/tq7ctl/usb_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/refused_command_lines.h"
+#include "tools/tq7ctl/command_line.h"
+
+namespace tq7ctl {
+
+void PrintTo(const UsbInvocation& usb, std::ostream* out) {
+    const auto optional = [](const auto& value) { return value ? ::testing::PrintToString(*value) : "-"; };
+    *out << "{command " << static_cast<int>(usb.command) << ", json " << usb.json << ", device "
+         << optional(usb.device) << ", baud " << usb.baudPosition << ", mode " << usb.modePosition
+         << ", login " << usb.login << ", stdin " << usb.passwordStdin << ", ip " << optional(usb.ipAddress)
+         << ", mask " << optional(usb.submask) << ", gateway " << optional(usb.gateway) << ", dhcp "
+         << optional(usb.dhcp) << ", speed " << optional(usb.speed) << ", profile " << optional(usb.profile)
+         << ", file '" << usb.file << "', reports " << ::testing::PrintToString(usb.reports) << "}";
+}
+
+namespace {
+
+// The whole command line, so that the hand-over from the tool's own parser is covered too.
+ParsedCommandLine Parse(const std::vector<std::string_view>& args) {
+    return ParseCommandLine(args);
+}
+
+template <typename Change>
+UsbInvocation Usb(UsbCommand command, Change change) {
+    UsbInvocation usb;
+    usb.command = command;
+    change(usb);
+    return usb;
+}
+
+UsbInvocation Usb(UsbCommand command) {
+    return Usb(command, [](UsbInvocation&) {});
+}
+
+const std::vector<int> kEveryReport{0, 1, 2, 3, 4};
+
+TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
+    struct Case {
+        std::vector<std::string_view> args;
+        UsbInvocation expected;
+    };
+    const Case cases[] = {
+        {{"usb", "list"}, Usb(UsbCommand::List)},
+        {{"usb", "list", "--json"}, Usb(UsbCommand::List, [](UsbInvocation& u) { u.json = true; })},
+        // Nothing given: 9600 bit/s, 8N1, user root, the only converter, the password asked for.
+        {{"usb", "show"},
+         Usb(UsbCommand::Show,
+             [](UsbInvocation& u) {
+                 u.baudPosition = 5;
+                 u.modePosition = 1;
+                 u.login = "root";
+             })},
+        {{"usb", "show", "--json", "--device", "ttyUSB0", "--baud", "115200", "--mode", "8e1", "--login",
+          "admin", "--password-stdin"},
+         Usb(UsbCommand::Show,
+             [](UsbInvocation& u) {
+                 u.json = true;
+                 u.device = "ttyUSB0";
+                 u.baudPosition = 9;
+                 u.modePosition = 2;
+                 u.login = "admin";
+                 u.passwordStdin = true;
+             })},
+        {{"usb", "restart", "--device=TQ7 converter, COM 0", "--baud=300", "--mode=8O1", "--login=operator"},
+         Usb(UsbCommand::Restart,
+             [](UsbInvocation& u) {
+                 u.device = "TQ7 converter, COM 0";
+                 u.baudPosition = 0;
+                 u.modePosition = 3;
+                 u.login = "operator";
+             })},
+        {{"usb", "restart", "--mode", "8N2", "--device", "-"},
+         Usb(UsbCommand::Restart,
+             [](UsbInvocation& u) {
+                 u.modePosition = 0;
+                 u.device = "-";
+             })},
+        // Sixteen characters, counted as characters, not as the bytes of their UTF-8.
+        {{"usb", "restart", "--login", "abcdefghijklmnop"},
+         Usb(UsbCommand::Restart, [](UsbInvocation& u) { u.login = "abcdefghijklmnop"; })},
+        {{"usb", "restart", "--login", "ääääääääüüüüüüüü"},
+         Usb(UsbCommand::Restart, [](UsbInvocation& u) { u.login = "ääääääääüüüüüüüü"; })},
+        {{"usb", "set", "--dhcp", "off", "--ip", "192.168.1.20", "--mask", "255.255.255.0", "--gateway",
+          "192.168.1.1", "--password-stdin"},
+         Usb(UsbCommand::Set,
+             [](UsbInvocation& u) {
+                 u.dhcp = 1;
+                 u.ipAddress = "192.168.1.20";
+                 u.submask = "255.255.255.0";
+                 u.gateway = "192.168.1.1";
+                 u.passwordStdin = true;
+             })},
+        // Whether the converter's DHCP ends up off is known only once its settings are read.
+        {{"usb", "set", "--gateway=10.0.0.1"},
+         Usb(UsbCommand::Set, [](UsbInvocation& u) { u.gateway = "10.0.0.1"; })},
+        {{"usb", "set", "--dhcp=ON"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.dhcp = 0; })},
+        {{"usb", "set", "--speed", "AUTO"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.speed = 0; })},
+        {{"usb", "set", "--speed=100 mbit/s", "--profile", "tcp sockets"},
+         Usb(UsbCommand::Set,
+             [](UsbInvocation& u) {
+                 u.speed = 2;
+                 u.profile = 4;
+             })},
+        {{"usb", "set", "--profile", "Serial Brigde"},
+         Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
+        {{"usb", "set", "--profile=PPP SERVER"},
+         Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
+        {{"usb", "save", "TQ7_config.txt"},
+         Usb(UsbCommand::Save, [](UsbInvocation& u) { u.file = "TQ7_config.txt"; })},
+        {{"usb", "save", "-", "--password-stdin"},
+         Usb(UsbCommand::Save,
+             [](UsbInvocation& u) {
+                 u.file = "-";
+                 u.passwordStdin = true;
+             })},
+        {{"usb", "load", "--password-stdin", "saved.txt"},
+         Usb(UsbCommand::Load,
+             [](UsbInvocation& u) {
+                 u.file = "saved.txt";
+                 u.passwordStdin = true;
+             })},
+        {{"usb", "load", "-"}, Usb(UsbCommand::Load, [](UsbInvocation& u) { u.file = "-"; })},
+        {{"usb", "report"}, Usb(UsbCommand::Report, [](UsbInvocation& u) { u.reports = kEveryReport; })},
+        {{"usb", "report", "--all"},
+         Usb(UsbCommand::Report, [](UsbInvocation& u) { u.reports = kEveryReport; })},
+        // Named reports come in the order named.
+        {{"usb", "report", "uptime", "--device", "ttyUSB1", "Device"},
+         Usb(UsbCommand::Report,
+             [](UsbInvocation& u) {
+                 u.reports = {3, 0};
+                 u.device = "ttyUSB1";
+             })},
+        {{"usb", "report", "permissions", "network", "ethernet", "uptime", "device"},
+         Usb(UsbCommand::Report,
+             [](UsbInvocation& u) {
+                 u.reports = {4, 2, 1, 3, 0};
+             })},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = Parse(c.args);
+        const std::string shown = ::testing::PrintToString(c.args);
+        ASSERT_TRUE(parsed.invocation) << shown << ": " << parsed.error;
+        EXPECT_EQ(parsed.invocation->command, Command::Usb) << shown;
+        EXPECT_EQ(parsed.invocation->usb, c.expected) << shown;
+    }
+}
+
+TEST(UsbCommandLine, HelpAnywhereGivesTheHelp) {
+    const std::vector<std::vector<std::string_view>> cases{
+        {"usb", "--help"}, {"usb", "-h"}, {"usb", "show", "--help"}, {"usb", "set", "--dhcp", "on", "-h"}};
+    for (const auto& args : cases) {
+        const ParsedCommandLine parsed = Parse(args);
+        ASSERT_TRUE(parsed.invocation) << ::testing::PrintToString(args) << ": " << parsed.error;
+        EXPECT_EQ(parsed.invocation->command, Command::Help) << ::testing::PrintToString(args);
+    }
+}
+
+TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
+    const RefusedCommandLine cases[] = {
+        {{"usb"}, "usb needs a command: list, show, set, save, load, report or restart"},
+        {{"usb", "frob"},
+         "unknown usb command 'frob': expected list, show, set, save, load, report or restart"},
+        {{"usb", "LIST"}, "unknown usb command 'LIST'"},
+        {{"usb", "--json"}, "unknown usb command '--json'"},
+        // Options a command does not take.
+        {{"usb", "list", "--device", "ttyUSB0"}, "unknown option '--device' for usb list"},
+        {{"usb", "list", "--password-stdin"}, "unknown option '--password-stdin' for usb list"},
+        {{"usb", "set", "--json", "--dhcp", "on"}, "unknown option '--json' for usb set"},
+        {{"usb", "show", "--all"}, "unknown option '--all' for usb show"},
+        {{"usb", "show", "--ip", "10.0.0.7"}, "unknown option '--ip' for usb show"},
+        {{"usb", "report", "--profile", "Custom"}, "unknown option '--profile' for usb report"},
+        {{"usb", "show", "--loopback"}, "unknown option '--loopback' for usb show"},
+        {{"usb", "show", "--json=1"}, "unknown option '--json=1' for usb show"},
+        {{"usb", "show", "--baudrate", "9600"}, "unknown option '--baudrate' for usb show"},
+        {{"usb", "show", "-x"}, "unknown option '-x' for usb show"},
+        {{"usb", "show", "--password", "secret"}, "unknown option '--password' for usb show"},
+        {{"usb", "list", "extra"}, "unexpected argument 'extra' for usb list"},
+        {{"usb", "restart", "now"}, "unexpected argument 'now' for usb restart"},
+        // Values missing, or not in their list.
+        {{"usb", "show", "--baud"}, "--baud needs a value"},
+        {{"usb", "show", "--device", "--json"}, "--device needs a value"},
+        {{"usb", "show", "--baud", "9601"},
+         "bad value for --baud '9601': expected one of '300', '600', '1200', '2400', '4800', '9600', "
+         "'19200', "
+         "'38400', '57600', '115200'"},
+        {{"usb", "show", "--baud=09600"}, "bad value for --baud '09600'"},
+        {{"usb", "show", "--baud", "9600 bit/s"}, "bad value for --baud '9600 bit/s'"},
+        {{"usb", "show", "--mode", "7N1"},
+         "bad value for --mode '7N1': expected one of '8N2', '8N1', '8E1', '8O1'"},
+        {{"usb", "set", "--dhcp", "yes"}, "bad value for --dhcp 'yes': expected one of 'On', 'Off'"},
+        {{"usb", "set", "--speed", "100"},
+         "bad value for --speed '100': expected one of 'auto', '10 Mbit/s', '100 Mbit/s'"},
+        {{"usb", "set", "--speed="}, "bad value for --speed ''"},
+        {{"usb", "set", "--profile", "Serial Bridge"},
+         "bad value for --profile 'Serial Bridge': expected one of 'Console Management', 'Industrial "
+         "Automation', "
+         "'Modem Emulation', 'RealPort', 'TCP Sockets', 'Serial Brigde', 'UDP Sockets', 'Custom', "
+         "'Local configuration', 'PPP Server'"},
+        {{"usb", "set", "--ip", "10.0.0"}, "bad value for --ip '10.0.0': expected four decimal octets"},
+        {{"usb", "set", "--mask=255.255.255.256"}, "bad value for --mask '255.255.255.256'"},
+        {{"usb", "set", "--gateway", "010.0.0.1"}, "bad value for --gateway '010.0.0.1'"},
+        {{"usb", "show", "--device="}, "bad value for --device ''"},
+        {{"usb", "show", "--login", ""},
+         "bad value for --login '': expected a user name of 1 to 16 characters"},
+        {{"usb", "show", "--login", "abcdefghijklmnopq"}, "bad value for --login 'abcdefghijklmnopq'"},
+        {{"usb", "show", "--login", "root\nset network dhcp=on"}, "bad value for --login"},
+        {{"usb", "show", "--login", "ro\tot"}, "bad value for --login"},
+        {{"usb", "show", "--login", "ro\x7fot"}, "bad value for --login"},
+        // Given twice, so one of the two would be dropped.
+        {{"usb", "set", "--ip", "10.0.0.7", "--ip", "10.0.0.8"}, "--ip given twice"},
+        {{"usb", "show", "--baud=9600", "--baud", "9600"}, "--baud given twice"},
+        // Operands.
+        {{"usb", "save"}, "usb save needs FILE"},
+        {{"usb", "load", "--password-stdin"}, "usb load needs FILE"},
+        {{"usb", "save", "a.txt", "b.txt"}, "unexpected argument 'b.txt' for usb save"},
+        {{"usb", "save", ""}, "bad FILE '': expected a path, or '-' for standard output"},
+        {{"usb", "load", ""}, "bad FILE '': expected a path, or '-' for standard input"},
+        {{"usb", "report", "device", "uptime", "device"}, "report 'device' named twice"},
+        {{"usb", "report", "network", "NETWORK"}, "report 'NETWORK' named twice"},
+        {{"usb", "report", "--all", "uptime"}, "usb report takes --all or report names, not both"},
+        {{"usb", "report", "status"},
+         "unknown report 'status': expected one of 'device', 'ethernet', 'network', 'uptime', 'permissions'"},
+        // What the options say together.
+        {{"usb", "set"},
+         "usb set needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile"},
+        {{"usb", "set", "--device", "ttyUSB0", "--login", "admin"}, "usb set needs something to set"},
+        {{"usb", "set", "--dhcp", "on", "--gateway", "10.0.0.1"},
+         "--ip, --mask and --gateway go only with DHCP off"},
+        {{"usb", "load", "-", "--password-stdin"}, "usb load - reads the file from standard input"},
+    };
+    ExpectRefused(cases);
+}
+
+TEST(UsbCommandLine, OnlyListGoesWithoutTheConsoleLoginAndNoneTakesTheLanPassword) {
+    const std::pair<UsbCommand, bool> cases[] = {
+        {UsbCommand::List, false},   {UsbCommand::Show, true}, {UsbCommand::Set, true},
+        {UsbCommand::Save, true},    {UsbCommand::Load, true}, {UsbCommand::Report, true},
+        {UsbCommand::Restart, true},
+    };
+    for (const auto& [command, login] : cases)
+        EXPECT_EQ(UsbNeedsLogin(command), login) << static_cast<int>(command);
+    EXPECT_FALSE(NeedsPassword(Command::Usb));
+}
+
+// The help lists the values by hand; each must be one the parser takes.
+TEST(UsbCommandLine, HelpNamesTheCommandsOptionsAndEveryListValue) {
+    std::vector<std::string> words{"usb list",         "usb show",      "usb set",        "usb save",
+                                   "usb load",         "usb report",    "usb restart",    "--device",
+                                   "--baud",           "--mode",        "--login",        "--ip",
+                                   "--mask",           "--gateway",     "--dhcp",         "--speed",
+                                   "--profile",        "--all",         "TQ7_SYSFS_ROOT", "TQ7_DEV_ROOT",
+                                   "display device",   "show ethernet", "show network",   "display uptime",
+                                   "show permissions", "UTF-8"};
+    for (const auto& entry : settings::kBaudRates) words.push_back(std::to_string(entry.rate));
+    for (const auto& entry : settings::kLineModes) words.emplace_back(entry.text);
+    for (const auto& entry : settings::kDhcpModes) words.emplace_back(entry.text);
+    for (const auto& entry : settings::kEthernetSpeeds) words.emplace_back(entry.text);
+    for (const auto& entry : settings::kSerialProfiles) words.emplace_back(entry.text);
+    for (const std::string_view name : kUsbReportNames) words.emplace_back(name);
+    for (const std::string& word : words) EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
+    for (std::string_view word : {"usb list", "usb set", "usb report", "--password-stdin"})
+        EXPECT_NE(UsageText().find(word), std::string_view::npos) << word;
+}
+
+}  // namespace
+}  // namespace tq7ctl

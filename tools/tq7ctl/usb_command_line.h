@@ -1,0 +1,54 @@
+#pragma once
+// The usb commands' arguments: which command, which converter, how to reach its console and what
+// to do there, checked before the link is opened.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/value_tables.h"
+
+namespace tq7ctl {
+
+enum class UsbCommand { List, Show, Set, Save, Load, Report, Restart };
+
+// The usb commands' reports, in the dialog's order: names as given on the command line.
+inline constexpr std::array<std::string_view, 5> kUsbReportNames{"device", "ethernet", "network", "uptime",
+                                                                 "permissions"};
+
+// The console's user name field holds at most this many characters.
+inline constexpr std::size_t kLongestUsbLogin = 16;
+
+struct UsbInvocation {
+    UsbCommand command = UsbCommand::List;
+    bool json = false;                                      // list, show
+    std::optional<std::string> device;                      // --device, as given
+    int baudPosition = settings::kDefaultBaudRatePosition;  // index in settings::kBaudRates
+    int modePosition = settings::kDefaultLineModePosition;  // index in settings::kLineModes
+    std::string login = "root";
+    bool passwordStdin = false;
+    // set: what was given, nothing else
+    std::optional<std::string> ipAddress, submask, gateway;  // checked with ParseIpv4, kept as given
+    std::optional<int> dhcp, speed, profile;  // indices in kDhcpModes / kEthernetSpeeds / kSerialProfiles
+    std::string file;                         // save, load: a path, or "-"
+    std::vector<int> reports;  // report: indices into kUsbReportNames, every one when none named
+
+    friend bool operator==(const UsbInvocation&, const UsbInvocation&) = default;
+};
+
+struct ParsedUsbCommandLine {
+    std::optional<UsbInvocation> invocation;  // nothing when help was asked for, or on an error
+    bool help = false;
+    std::string error;  // names the bad argument
+};
+
+// The arguments after "usb".
+ParsedUsbCommandLine ParseUsbCommandLine(std::span<const std::string_view> args);
+
+bool UsbNeedsLogin(UsbCommand command);  // all but List
+
+}  // namespace tq7ctl
