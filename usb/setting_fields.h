@@ -4,10 +4,12 @@
 
 #include <QString>
 
-// The Login and Password fields as committed at the last Connect; at most 16 characters each.
+#include "usb_console/login_text.h"
+
+// The Login and Password fields as committed at the last Connect; at most kLongestLoginText
+// characters each.
 extern QString g_strLogin;
 extern QString g_strPassword;
-inline constexpr int kLongestLoginText = 16;
 
 // Fills the baud-rate, transmission-mode, profile, DHCP and speed lists with their first
 // selections (9600 bit/s, 8N1, Local configuration, none, auto). UI thread, at the window's start.

@@ -25,10 +25,13 @@ Outcome RunWith(const std::vector<std::string_view>& args, std::optional<std::st
                 PasswordResult password = {std::nullopt, "no password for the test"}) {
     std::ostringstream out, err;
     Outcome outcome{};
-    const Surroundings surroundings{out, err, timeScale, [&](bool fromStdin) {
+    std::istringstream in;
+    const Surroundings surroundings{out, err, timeScale,
+                                    [&](bool fromStdin, PasswordUse) {
                                         outcome.passwordAsks.push_back(fromStdin);
                                         return password;
-                                    }};
+                                    },
+                                    in};
     outcome.exit = Run(args, surroundings);
     outcome.out = out.str();
     outcome.err = err.str();

@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
     const char* timeScale = std::getenv("TQ7_TIME_SCALE");
     const tq7ctl::Surroundings surroundings{
         std::cout, std::cerr, timeScale ? std::optional<std::string_view>(timeScale) : std::nullopt,
-        tq7ctl::ReadPassword};
+        tq7ctl::ReadPassword, std::cin};
     return tq7ctl::Run(args, surroundings);
 }

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "engine/addp_password.h"
@@ -31,7 +32,7 @@ void RestoreAndReraise(int signal) {
     raise(signal);
 }
 
-PasswordResult AskOnTerminal() {
+PasswordResult AskOnTerminal(PasswordUse use) {
     if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) return Refused("cannot read the terminal settings");
     termios quiet = g_savedTerminal;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -47,7 +48,7 @@ PasswordResult AskOnTerminal() {
 
     std::cerr << "Password: " << std::flush;
     g_echoOff = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
-    PasswordResult result = ReadPasswordLine(std::cin);
+    PasswordResult result = ReadPasswordLine(std::cin, use);
     RestoreTerminal();
 
     sigaction(SIGINT, &oldInt, nullptr);
@@ -58,10 +59,16 @@ PasswordResult AskOnTerminal() {
 
 }  // namespace
 
-PasswordResult ReadPasswordLine(std::istream& in) {
+PasswordResult ReadPasswordLine(std::istream& in, PasswordUse use) {
     std::string line;
     if (!std::getline(in, line) && line.empty()) return Refused("no password: standard input ended");
     if (line.ends_with('\r')) line.pop_back();
+    if (use == PasswordUse::kConsoleLogin) {
+        if (line.empty()) return Refused("the console password is empty");
+        if (std::ranges::any_of(line, [](char c) { return c >= 0 && (c < 0x20 || c == 0x7f); }))
+            return Refused("the console password holds a control character");
+        return {std::move(line), {}};
+    }
     AddpPasswordBytes encoded = AddpEncodePassword(line);
     switch (encoded.fault) {
         case AddpPasswordFault::kNone: return {std::move(encoded.bytes), {}};
@@ -76,13 +83,13 @@ PasswordResult ReadPasswordLine(std::istream& in) {
     return Refused("the password cannot be sent");
 }
 
-PasswordResult ReadPassword(bool fromStdin) {
-    if (fromStdin) return ReadPasswordLine(std::cin);
+PasswordResult ReadPassword(bool fromStdin, PasswordUse use) {
+    if (fromStdin) return ReadPasswordLine(std::cin, use);
     if (!isatty(STDIN_FILENO))
         return Refused(
             "no password: standard input is not a terminal; give --password-stdin and write the "
             "password to standard input");
-    return AskOnTerminal();
+    return AskOnTerminal(use);
 }
 
 }  // namespace tq7ctl

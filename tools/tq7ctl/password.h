@@ -13,14 +13,20 @@ struct PasswordResult {
     std::string error;  // why there is none
 };
 
-// The first line of `in` without its line end ("\n" or "\r\n"), taken as UTF-8 text and given as
+// What the password is for: a LAN request carries it in Latin-1; the USB console takes the bytes
+// typed, as one line.
+enum class PasswordUse { kLanRequest, kConsoleLogin };
+
+// For kConsoleLogin: the first line of `in` without its line end, as typed; an empty line and one
+// with a control character (which would end the console's line early) are refused.
+// For kLanRequest: the first line of `in` without its line end ("\n" or "\r\n"), taken as UTF-8 text and given as
 // the bytes the request carries (see AddpEncodePassword); an empty line is an empty password.
 // Input that ends before any byte, and a password the request cannot carry (too long, a character
 // outside Latin-1, a zero byte, no UTF-8), are refused with the reason.
-PasswordResult ReadPasswordLine(std::istream& in);
+PasswordResult ReadPasswordLine(std::istream& in, PasswordUse use = PasswordUse::kLanRequest);
 
 // From standard input when `fromStdin`; otherwise asked for on the terminal without echo, and
 // refused when standard input is not a terminal.
-PasswordResult ReadPassword(bool fromStdin);
+PasswordResult ReadPassword(bool fromStdin, PasswordUse use);
 
 }  // namespace tq7ctl

@@ -5,16 +5,14 @@
 #include "engine/addp.h"
 #include "platform/time.h"
 #include "tools/tq7ctl/commands.h"
+#include "tools/tq7ctl/usb_commands.h"
 
 namespace tq7ctl {
-namespace {
 
 ExitCode UsageError(std::ostream& err, std::string_view message) {
     err << "tq7ctl: " << message << '\n' << UsageText() << "Try 'tq7ctl --help' for more.\n";
     return kExitUsage;
 }
-
-}  // namespace
 
 ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroundings) {
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -42,7 +40,7 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
 
     std::string password;
     if (NeedsPassword(invocation.command)) {
-        PasswordResult read = surroundings.readPassword(invocation.passwordStdin);
+        PasswordResult read = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kLanRequest);
         if (!read.password) return UsageError(surroundings.err, read.error);
         password = std::move(*read.password);
     }
@@ -59,8 +57,7 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
         case Command::Reboot:
             return RunReboot(invocation, password, surroundings.out, surroundings.err);
         case Command::Usb:
-            surroundings.err << "usb commands are not built yet\n";
-            return kExitUsage;
+            return RunUsb(invocation.usb, surroundings);
         case Command::Help:
         case Command::Version:
             break;

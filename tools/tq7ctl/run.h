@@ -3,6 +3,7 @@
 // command line can be exercised without a terminal or a network.
 
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -17,8 +18,12 @@ struct Surroundings {
     std::ostream& out;
     std::ostream& err;
     std::optional<std::string_view> timeScale;  // TQ7_TIME_SCALE, when set
-    std::function<PasswordResult(bool fromStdin)> readPassword;
+    std::function<PasswordResult(bool fromStdin, PasswordUse use)> readPassword;
+    std::istream& in;  // what "-" reads as a file
 };
+
+// Says on `err` what is wrong, with the usage; returns kExitUsage.
+ExitCode UsageError(std::ostream& err, std::string_view message);
 
 // `args` are the arguments after the program name.
 ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroundings);

@@ -20,9 +20,6 @@ enum class UsbCommand { List, Show, Set, Save, Load, Report, Restart };
 inline constexpr std::array<std::string_view, 5> kUsbReportNames{"device", "ethernet", "network", "uptime",
                                                                  "permissions"};
 
-// The console's user name field holds at most this many characters.
-inline constexpr std::size_t kLongestUsbLogin = 16;
-
 struct UsbInvocation {
     UsbCommand command = UsbCommand::List;
     bool json = false;                                      // list, show

@@ -1,0 +1,263 @@
+#include "tools/tq7ctl/usb_commands.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ftdi_linux.h"
+#include "platform/whole_file.h"
+#include "settings/config_file_format.h"
+#include "tools/tq7ctl/usb_output.h"
+#include "usb_console/converters.h"
+#include "usb_console/exchanges.h"
+#include "usb_console/line_settings.h"
+#include "usb_console/link.h"
+#include "usb_console/reports.h"
+#include "usb_console/settings_exchanges.h"
+#include "usb_console/text.h"
+
+namespace tq7ctl {
+namespace {
+
+// What the exchanges tell goes to standard error when something went wrong; the steps that went
+// through are what the command prints.
+class PrintedEvents final : public ConsoleEvents {
+public:
+    explicit PrintedEvents(std::ostream& err) : m_err(err) {}
+    void Log(std::string_view) override {}
+    void ClearLog() override {}
+    void Tell(NoticeKind kind, std::string_view text) override {
+        if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << Utf8PlainText(text) << '\n';
+    }
+    void Show(ConsoleView) override {}
+
+private:
+    std::ostream& m_err;
+};
+
+std::string TtyPath(const ConverterEntry& converter) {
+    return platform::FtdiDeviceNodePath(platform::FtdiRootsFromEnvironment(), converter.comPort).string();
+}
+
+std::string TtyName(const ConverterEntry& converter) { return "ttyUSB" + std::to_string(converter.comPort); }
+
+std::string Listed(const std::vector<ConverterEntry>& converters) {
+    std::string names;
+    for (const ConverterEntry& converter : converters)
+        names.append(names.empty() ? "" : ", ").append("'" + converter.text + "' (" + TtyName(converter) + ")");
+    return names;
+}
+
+// The converter --device names (its entry text, its tty name or its tty's path), or the only one.
+std::optional<ConverterEntry> Chosen(const std::vector<ConverterEntry>& converters,
+                                     const std::optional<std::string>& device, std::string& why) {
+    if (!device) {
+        if (converters.size() == 1) return converters.front();
+        why = "several converters are attached: choose one with --device: " + Listed(converters);
+        return std::nullopt;
+    }
+    for (const ConverterEntry& converter : converters)
+        if (converter.text == *device || TtyName(converter) == *device || TtyPath(converter) == *device)
+            return converter;
+    why = "no converter '" + *device + "' is attached; there are " + Listed(converters);
+    return std::nullopt;
+}
+
+ExitCode List(const UsbInvocation& invocation, const std::vector<ConverterEntry>& converters, std::ostream& out) {
+    for (const ConverterEntry& converter : converters)
+        out << (invocation.json ? ConverterJson(converter, TtyPath(converter))
+                                : ConverterLine(converter, TtyPath(converter)))
+            << '\n';
+    return kExitOk;
+}
+
+// A file given for load, read and checked before the converter is touched.
+struct LoadedFile {
+    std::optional<ShownSettings> shown;
+    std::string error;
+};
+
+LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
+    std::string text;
+    if (file == "-") {
+        std::vector<char> start(settings::kLongestConfigFile);
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        text.assign(start.data(), static_cast<std::size_t>(in.gcount()));
+    } else {
+        const auto outcome = platform::ReadFileStart(file, settings::kLongestConfigFile, text);
+        if (outcome.cause != platform::FileCause::kNone)
+            return {std::nullopt, "cannot read '" + file + "' (cause " + std::to_string(static_cast<int>(outcome.cause)) + ")"};
+    }
+    const ShownSettings shown = ShownFromFile(settings::ParseConfigFile(text));
+    if (auto why = WhyNotAsShown(shown, shown.dhcp.position == settings::kDhcpOff)) return {std::nullopt, *why};
+    return {shown, {}};
+}
+
+// Over the logged-in console: the command's own work. The link stays as the work leaves it.
+class Session {
+public:
+    Session(const UsbInvocation& invocation, const Surroundings& surroundings)
+        : m_invocation(invocation), m_out(surroundings.out), m_err(surroundings.err), m_events(surroundings.err) {}
+
+    ExitCode LogIn(const ConverterEntry& converter, const std::string& password) {
+        UsbLatchLineSettings(m_invocation.baudPosition, m_invocation.modePosition);
+        if (!UsbOpenConverter(m_events, converter.text)) return kExitEngineFailure;
+        UsbPurge();
+        ConsoleConnect(m_events, m_invocation.login, password);
+        return g_usbLink.errorState == kNoError ? kExitOk : kExitNoAnswer;
+    }
+
+    ExitCode Work(const std::optional<ShownSettings>& fromFile) {
+        switch (m_invocation.command) {
+            case UsbCommand::Show: return Show();
+            case UsbCommand::Save: return Save();
+            case UsbCommand::Set: return Set();
+            case UsbCommand::Load: return Load(*fromFile);
+            case UsbCommand::Report: return Report();
+            case UsbCommand::Restart: return Restart();
+            case UsbCommand::List: break;
+        }
+        return kExitOk;
+    }
+
+    // A lost link has been told and the link closed.
+    ExitCode LogOut() {
+        if (!UsbIsOpen()) return kExitOk;
+        return ConsoleLogout(m_events, LogoutCaller::kDisconnect) == LogoutResult::kFailed ? kExitNoAnswer : kExitOk;
+    }
+
+private:
+    // As a connect reads them into the window; false when the link was lost.
+    bool Read() {
+        m_shown = InitialShownSettings();
+        ShownSettingsSink sink(m_shown);
+        LoadSettings(m_events, sink);
+        return g_usbLink.errorState != kLinkFailed;
+    }
+
+    ExitCode Show() {
+        if (!Read()) return kExitNoAnswer;
+        const settings::ConfigFileValues values = FileValuesOf(m_shown);
+        m_out << (m_invocation.json ? SettingsJson(values) : SettingsLines(values));
+        return kExitOk;
+    }
+
+    ExitCode Save() {
+        if (!Read()) return kExitNoAnswer;
+        if (auto why = WhyNotAsShown(m_shown, true)) return Refuse(*why);
+        const std::string text = settings::ConfigFileText(FileValuesOf(m_shown));
+        if (m_invocation.file == "-") {
+            m_out << text;
+            return kExitOk;
+        }
+        const auto outcome = platform::WriteWholeFile(m_invocation.file, text);
+        if (outcome.cause == platform::FileCause::kNone) return kExitOk;
+        return Refuse("cannot write '" + m_invocation.file + "' (cause " +
+                      std::to_string(static_cast<int>(outcome.cause)) + ")");
+    }
+
+    ExitCode Set() {
+        if (!Read()) return kExitNoAnswer;
+        ShownSettings wanted = m_shown;
+        if (m_invocation.ipAddress) wanted.ipAddress = {*m_invocation.ipAddress};
+        if (m_invocation.submask) wanted.submask = {*m_invocation.submask};
+        if (m_invocation.gateway) wanted.gateway = {*m_invocation.gateway};
+        if (m_invocation.dhcp) wanted.dhcp = ChoiceOfDhcp(*m_invocation.dhcp);
+        if (m_invocation.speed) wanted.speed = ChoiceOfSpeed(*m_invocation.speed);
+        if (m_invocation.profile) wanted.profile = ChoiceOfProfile(*m_invocation.profile);
+        const bool addresses = m_invocation.ipAddress || m_invocation.submask || m_invocation.gateway;
+        if (addresses && wanted.dhcp.position != settings::kDhcpOff)
+            return Refuse("the converter takes its address from DHCP, so --ip, --mask and --gateway would not be "
+                          "sent: add --dhcp off");
+        return Apply(wanted);
+    }
+
+    // The file's values replace all six, after the read a connect makes.
+    ExitCode Load(const ShownSettings& fromFile) {
+        if (!Read()) return kExitNoAnswer;
+        return Apply(fromFile);
+    }
+
+    ExitCode Apply(const ShownSettings& wanted) {
+        if (auto why = WhyNotAsShown(wanted, wanted.dhcp.position == settings::kDhcpOff)) return Refuse(*why);
+        for (const SetOutcome& outcome : ApplySettings(m_events, wanted)) m_out << SetOutcomeLine(outcome);
+        return g_usbLink.errorState == kLinkFailed ? kExitNoAnswer
+               : g_usbLink.errorState == kSetRefused ? kExitRefused
+                                                     : kExitOk;
+    }
+
+    ExitCode Report() {
+        for (const int report : m_invocation.reports) {
+            const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
+            const ReportOutcome outcome = RunConsoleReport(g_usbLink.handle, which);
+            if (outcome.failed) {
+                UsbClose();
+                ReportConnectionError(m_events);
+                return kExitNoAnswer;
+            }
+            m_out << which.command << '\n';
+            for (const std::string& line : outcome.lines) m_out << Utf8PlainText(Latin1ToUtf8(line)) << '\n';
+        }
+        return kExitOk;
+    }
+
+    // The converter goes away to restart: there is no one left to log out.
+    ExitCode Restart() {
+        const std::int32_t state = ConsoleRestart(m_events);
+        UsbClose();
+        if (state == kNoError) return kExitOk;
+        ReportConnectionError(m_events);
+        return kExitNoAnswer;
+    }
+
+    // The session goes on to log out; the command fails with `why`.
+    ExitCode Refuse(const std::string& why) {
+        m_err << "tq7ctl: " << Utf8PlainText(why) << '\n';
+        return kExitRefused;
+    }
+
+    const UsbInvocation& m_invocation;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    PrintedEvents m_events;
+    ShownSettings m_shown;
+};
+
+}  // namespace
+
+ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surroundings) {
+    g_usbLink = UsbLinkState{};
+    const std::vector<ConverterEntry> converters = UsbFindConverters();
+    if (!platform::IsOk(g_usbLink.lastStatus)) {
+        surroundings.err << "tq7ctl: the USB serial devices could not be listed\n";
+        return kExitEngineFailure;
+    }
+    if (converters.empty()) {
+        surroundings.err << "tq7ctl: no converter is attached over USB\n";
+        return kExitEngineFailure;
+    }
+    if (invocation.command == UsbCommand::List) return List(invocation, converters, surroundings.out);
+
+    std::string why;
+    const std::optional<ConverterEntry> converter = Chosen(converters, invocation.device, why);
+    if (!converter) return UsageError(surroundings.err, why);
+    std::optional<ShownSettings> fromFile;
+    if (invocation.command == UsbCommand::Load) {
+        LoadedFile loaded = ReadSettingsFile(invocation.file, surroundings.in);
+        if (!loaded.shown) return UsageError(surroundings.err, loaded.error);
+        fromFile = std::move(loaded.shown);
+    }
+    PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
+    if (!password.password) return UsageError(surroundings.err, password.error);
+
+    Session session(invocation, surroundings);
+    if (const ExitCode login = session.LogIn(*converter, *password.password); login != kExitOk) return login;
+    const ExitCode work = session.Work(fromFile);
+    const ExitCode logout = session.LogOut();
+    return work != kExitOk ? work : logout;
+}
+
+}  // namespace tq7ctl
