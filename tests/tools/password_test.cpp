@@ -53,5 +53,34 @@ TEST(PasswordLine, TakesTheFirstLineWithoutItsLineEndAsTheBytesTheRequestCarries
     }
 }
 
+// The console takes the line as typed, but a control character would end its line early.
+TEST(PasswordLine, ForTheConsoleTakesTheLineAsTypedWithoutControlCharacters) {
+    struct Case {
+        std::string input;
+        std::optional<std::string> password;
+        std::string_view why;
+    };
+    const Case cases[] = {
+        {"tq7\n", "tq7", ""},
+        {"tq7\r\n", "tq7", ""},
+        {"\u00e9t\u00e9 \u20ac\n", "\u00e9t\u00e9 \u20ac", ""},  // UTF-8, as the window sends it
+        {std::string(300, 'p') + "\n", std::string(300, 'p'), ""},
+        {"\n", std::nullopt, "empty"},
+        {"a\rb\n", std::nullopt, "control character"},
+        {"tab\there\n", std::nullopt, "control character"},
+        {std::string("ab\0cd\n", 6), std::nullopt, "control character"},
+        {"", std::nullopt, "ended"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.input);
+        const PasswordResult result = ReadPasswordLine(in, PasswordUse::kConsoleLogin);
+        EXPECT_EQ(result.password, c.password) << ::testing::PrintToString(c.input);
+        if (!c.password) {
+            EXPECT_NE(result.error.find(c.why), std::string::npos)
+                << ::testing::PrintToString(c.input) << ": " << result.error;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tq7ctl

@@ -1,0 +1,48 @@
+// The picture of the settings both clients share: what a field shows for a text, and what a
+// loaded file shows.
+
+#include "usb_console/shown_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShownAddressText, KeepsAWholeAddressAndBlanksAnythingElse) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"10.0.0.9", "10.0.0.9"},
+        {"255.255.255.255", "255.255.255.255"},
+        {"010.001.000.009", "10.1.0.9"},  // the field drops leading zeros
+        {"0.0.0.0", "0.0.0.0"},
+        {"256.1.1.1", ""},
+        {"1.2.3", ""},
+        {"1.2.3.4.5", ""},
+        {"1.2.3.4 ", ""},
+        {" 1.2.3.4", ""},
+        {"1..3.4", ""},
+        {"1.2.3.0004", ""},
+        {"a.b.c.d", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownAddressText(c.text), c.shown) << c.text;
+}
+
+TEST(ShownFromFile, SelectsWhatAFileTextStandsForAndShowsAnyOtherTextUnselected) {
+    const ShownSettings shown = ShownFromFile(
+        {.ipAddress = "10.0.0.9", .submask = "255.0.0", .gateway = "", .dhcp = "Off", .speed = "10 mbit/s",
+         .profile = "Serial Bridge"});
+    EXPECT_EQ(shown.ipAddress.text, "10.0.0.9");
+    EXPECT_EQ(shown.submask.text, "");  // no whole address
+    EXPECT_EQ(shown.dhcp.position, settings::kDhcpOff);
+    EXPECT_EQ(shown.speed.position, settings::kNoPosition);  // exactly, case included
+    EXPECT_EQ(shown.speed.text, "10 mbit/s");
+    EXPECT_EQ(shown.profile.position, 5);  // the file's text, though the list shows "Serial Brigde"
+    EXPECT_EQ(shown.profile.text, "Serial Brigde");
+    EXPECT_EQ(WhyNotAsShown(shown, true),
+              "Speed: no entry of the list is chosen; the field shows \"10 mbit/s\". Choose an entry from the list.");
+}
+
+}  // namespace
