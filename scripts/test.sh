@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 shift || true
 scripts/build.sh "$preset"
-ctest --preset "$preset" -j 2 "$@"
+ctest --preset "$preset" -j 4 "$@"

@@ -3,15 +3,14 @@
 #include "platform/ui/table_text.h"
 #include "usb/window_controls.h"
 #include "usb/window_events.h"
+#include "usb/window_text.h"
 #include "usb_console/converters.h"
 #include "usb_console/line_settings.h"
 #include "usb_console/link.h"
 
 namespace {
 
-QString EntryText(const ConverterEntry& converter) {
-    return QString::fromUtf8(converter.text.data(), static_cast<qsizetype>(converter.text.size()));
-}
+QString EntryText(const ConverterEntry& converter) { return FromUtf8(converter.text); }
 
 }  // namespace
 

@@ -4,13 +4,12 @@
 
 #include "usb/setting_fields.h"
 #include "usb/window_controls.h"
+#include "usb/window_text.h"
 
 namespace {
 
 using platform::ui::CComboBox;
 using platform::ui::CIPAddressCtrl;
-
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 ShownAddress ShownIn(const CIPAddressCtrl& field) {
     std::uint32_t ignored = 0;

@@ -1,10 +1,9 @@
 #include "usb/window_events.h"
 
-#include <QString>
-
 #include "platform/ui/seams.h"
 #include "usb/exchange_log.h"
 #include "usb/window_states.h"
+#include "usb/window_text.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ public:
     void Log(std::string_view entry) override { LogExchange(entry); }
     void ClearLog() override { ClearExchangeLog(); }
     void Tell(NoticeKind, std::string_view text) override {
-        platform::ui::MessageBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        platform::ui::MessageBox(FromUtf8(text));
     }
     void Show(ConsoleView view) override {
         switch (view) {

@@ -1,12 +1,14 @@
 #pragma once
-// The converter and the configuration file speak single-byte text; the controls hold QString.
+// Texts between the controls, which hold QString, and the console library: the converter and the
+// configuration file speak single-byte text (Latin-1), the library's messages UTF-8.
 
 #include <QString>
-#include <string>
 #include <string_view>
 
 inline QString FromBytes(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-inline std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
+inline QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}

@@ -1,9 +1,6 @@
 #include "tools/tq7ctl/usb_commands.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
