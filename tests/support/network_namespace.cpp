@@ -292,6 +292,7 @@ CommandResult NetworkNamespace::Exec(const std::vector<std::string>& argv, const
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        setsid();
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);

@@ -93,6 +93,8 @@ public:
 
     [[nodiscard]] Entered Enter() const { return Entered(m_name); }
 
+    // Runs the program inside, as a script run from cron would be: `input` on its standard input,
+    // no controlling terminal, killed after `timeout`.
     CommandResult Exec(const std::vector<std::string>& argv, const std::string& input = {},
                        std::chrono::seconds timeout = std::chrono::seconds(60));
     BackgroundProcess Spawn(const std::vector<std::string>& argv);

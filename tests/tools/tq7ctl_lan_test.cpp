@@ -407,8 +407,8 @@ TEST_F(Tq7ctlOnTheLan, UsageErrorsExitTwoAndNameTheBadArgument) {
          "bad IP address '10.77.1.300'"},
         {{"discover", "--seconds", "-1"}, "", "", "--seconds '-1'"},
         {{"query", "00:40:9d:00:00:01", "--pasword-stdin"}, "", "", "'--pasword-stdin'"},
-        // Standard input is a pipe here: without the flag there is nobody to ask.
-        {{"dhcp", "00:40:9d:00:00:01"}, "secret\n", "", "standard input is not a terminal"},
+        // Run as from cron: without the flag there is no terminal to ask on.
+        {{"dhcp", "00:40:9d:00:00:01"}, "secret\n", "", "there is no terminal to ask for it on"},
         {{"dhcp", "00:40:9d:00:00:01", "--password-stdin"},
          std::string(256, 'k') + "\n",
          "",

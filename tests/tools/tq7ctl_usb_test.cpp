@@ -1,14 +1,24 @@
 // The built tool against simulated converters on USB: the device tree it is pointed at through
-// the environment, the password from its real standard input, other adapters on the same bus.
+// the environment, the password from its real standard input or its terminal, other adapters on
+// the same bus, ttys it may not open.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
-#include <cstdio>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "sim/console/device_tree.h"
 #include "tests/support/open_watch.h"
@@ -18,25 +28,100 @@ namespace {
 struct Ran {
     int exit;
     std::string out, err;
+    std::string screen;  // what the tool wrote to its terminal
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How the tool is started: from a terminal where `typed` is typed once it asks for a password,
+// or without any terminal, as from cron; optionally as a user without privileges.
+struct Start {
+    std::vector<std::string> args;
+    std::string input = "tq7\n";  // standard input
+    bool onATerminal = false;
+    std::string typed;
+    bool asNobody = false;
 };
 
 class Tq7ctlOnUsb : public ::testing::Test {
 protected:
-    // tq7ctl with `arguments` (shell words), "tq7" on its standard input.
-    Ran Tq7ctl(const std::string& arguments) const {
-        const std::filesystem::path errFile = m_tree.SysfsRoot().parent_path() / "err.txt";
-        const std::string command = "printf 'tq7\\n' | TQ7_TIME_SCALE=0.1 TQ7_SYSFS_ROOT='" +
-                                    m_tree.SysfsRoot().string() + "' TQ7_DEV_ROOT='" + m_tree.DevRoot().string() +
-                                    "' " + TQ7CTL_PATH + " " + arguments + " 2>'" + errFile.string() + "'";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        EXPECT_NE(pipe, nullptr);
+    // tq7ctl in a session of its own, as `start` says.
+    Ran Tq7ctl(const Start& start) const {
+        const std::filesystem::path base = m_tree.SysfsRoot().parent_path();
+        std::ofstream(base / "in.txt", std::ios::binary) << start.input;
+        const int in = ::open((base / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open((base / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = ::open((base / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int terminal = -1;
+        std::string slave;
+        if (start.onATerminal) {
+            terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_TRUE(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+            slave = ::ptsname(terminal);
+        }
+        // Made before the fork: the child of a threaded process may only make system calls.
+        std::vector<std::string> words{TQ7CTL_PATH};
+        words.insert(words.end(), start.args.begin(), start.args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> variables{"TQ7_TIME_SCALE=0.1",
+                                           "TQ7_SYSFS_ROOT=" + m_tree.SysfsRoot().string(),
+                                           "TQ7_DEV_ROOT=" + m_tree.DevRoot().string(), "PATH=/usr/bin:/bin"};
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            // A session leader's first terminal becomes its controlling terminal.
+            if (!slave.empty() && ::open(slave.c_str(), O_RDWR) < 0) ::_exit(126);
+            ::dup2(in, STDIN_FILENO);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            constexpr gid_t kNobody = 65534;
+            if (start.asNobody &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(126);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(in);
+        ::close(out);
+        ::close(err);
         Ran ran{};
-        std::array<char, 4096> chunk{};
-        for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) ran.out.append(chunk.data(), got);
-        const int status = ::pclose(pipe);
+        int status = 0;
+        bool typed = false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                ::kill(pid, SIGKILL);
+                ADD_FAILURE() << "tq7ctl did not end; its terminal shows: " << ran.screen;
+            }
+            if (terminal < 0) {
+                ::usleep(10'000);
+                continue;
+            }
+            pollfd ready{terminal, POLLIN, 0};
+            std::array<char, 256> chunk{};
+            if (::poll(&ready, 1, 10) == 1 && (ready.revents & POLLIN)) {
+                const ssize_t got = ::read(terminal, chunk.data(), chunk.size());
+                if (got > 0) ran.screen.append(chunk.data(), static_cast<std::size_t>(got));
+            }
+            if (!typed && ran.screen.find("Password: ") != std::string::npos) {
+                const std::string line = start.typed + "\n";
+                EXPECT_EQ(::write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+                typed = true;
+            }
+        }
+        if (terminal >= 0) ::close(terminal);
         ran.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(errFile);
-        ran.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+        ran.out = ReadFile(base / "out.txt");
+        ran.err = ReadFile(base / "err.txt");
         return ran;
     }
 
@@ -45,22 +130,22 @@ protected:
 
 TEST_F(Tq7ctlOnUsb, ListsOnlyTheConvertersAndWorksOnOneWithoutTouchingTheOtherAdapters) {
     m_tree.AddPort({.ttyNumber = 0, .productId = 0x6001, .product = "Other FTDI bridge", .serial = "A1"});
-    m_tree.AddPort({.ttyNumber = 2, .vendorId = 0x067b, .productId = 0x2303, .product = "Not FTDI",
-                    .driver = "pl2303"});
+    m_tree.AddPort(
+        {.ttyNumber = 2, .vendorId = 0x067b, .productId = 0x2303, .product = "Not FTDI", .driver = "pl2303"});
     sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 1, .serial = "TQ7-0042"});
     testsupport::OpenWatch watch;
     watch.Watch(m_tree.DevRoot() / "ttyUSB0");
     watch.Watch(m_tree.DevRoot() / "ttyUSB2");
     const std::string tty = (m_tree.DevRoot() / "ttyUSB1").string();
 
-    const Ran list = Tq7ctl("usb list");
+    const Ran list = Tq7ctl({{"usb", "list"}});
     EXPECT_EQ(list.exit, 0) << list.err;
     EXPECT_EQ(list.out, "TQ7 Converter, COM 1\t" + tty + "\t0403:6009\tTQ7-0042\n");
-    const Ran json = Tq7ctl("usb list --json");
+    const Ran json = Tq7ctl({{"usb", "list", "--json"}});
     EXPECT_EQ(json.out, "{\"entry\":\"TQ7 Converter, COM 1\",\"tty\":\"" + tty +
                             "\",\"id\":\"0403:6009\",\"serial\":\"TQ7-0042\"}\n");
 
-    const Ran show = Tq7ctl("usb show --password-stdin");
+    const Ran show = Tq7ctl({{"usb", "show", "--password-stdin"}});
     EXPECT_EQ(show.exit, 0) << show.err;
     EXPECT_EQ(show.out,
               "ip: 192.168.1.50\nsubmask: 255.255.255.0\ngateway: 192.168.1.1\ndhcp: Off\nspeed: auto\n"
@@ -72,12 +157,103 @@ TEST_F(Tq7ctlOnUsb, ListsOnlyTheConvertersAndWorksOnOneWithoutTouchingTheOtherAd
 
 TEST_F(Tq7ctlOnUsb, WithoutAConverterSaysSoAndEndsWithFour) {
     m_tree.AddPort({.ttyNumber = 0, .productId = 0x6001, .product = "Other FTDI bridge"});
-    for (const char* command : {"usb list", "usb show --password-stdin"}) {
-        const Ran ran = Tq7ctl(command);
-        EXPECT_EQ(ran.exit, 4) << command;
-        EXPECT_EQ(ran.out, "") << command;
-        EXPECT_EQ(ran.err, "tq7ctl: no converter is attached over USB\n") << command;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"usb", "list"}, {"usb", "show", "--password-stdin"}}) {
+        SCOPED_TRACE(args[1]);
+        const Ran ran = Tq7ctl({args});
+        EXPECT_EQ(ran.exit, 4);
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(ran.err, "tq7ctl: no converter is attached over USB\n");
     }
+}
+
+// A file through a pipe and the password typed: the terminal is where the password is asked
+// for, whatever standard input carries, and it never shows what was typed.
+TEST_F(Tq7ctlOnUsb, AsksForThePasswordOnItsTerminalWithoutEchoAndWithoutOneRefusesToGuess) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const std::string file =
+        "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  100 Mbit/s\r"
+        "serial port profile:  Custom\r";
+
+    const Ran withoutTerminal = Tq7ctl({{"usb", "load", "-"}, file});
+    EXPECT_EQ(withoutTerminal.exit, 2);
+    EXPECT_NE(withoutTerminal.err.find("there is no terminal to ask for it on; give --password-stdin"),
+              std::string::npos)
+        << withoutTerminal.err;
+    EXPECT_TRUE(console.ReceivedLines().empty()) << "the converter was talked to without a password";
+
+    const Ran typed = Tq7ctl({{"usb", "load", "-"}, file, true, "tq7"});
+    EXPECT_EQ(typed.exit, 0) << typed.err;
+    EXPECT_NE(typed.out.find("set ethernet speed=100\tok\nset profile profile=custom\tok\n"),
+              std::string::npos)
+        << typed.out;
+    EXPECT_NE(typed.screen.find("Password: "), std::string::npos) << typed.screen;
+    EXPECT_EQ(typed.screen.find("tq7"), std::string::npos) << "echoed: " << typed.screen;
+    EXPECT_EQ(typed.err.find("Password"), std::string::npos) << "asked on standard error: " << typed.err;
+
+    const Ran wrong = Tq7ctl({{"usb", "show"}, "", true, "not it"});
+    EXPECT_EQ(wrong.exit, 3);
+    EXPECT_NE(wrong.err.find("Wrong login or password"), std::string::npos) << wrong.err;
+}
+
+// A path of the user's own, such as the stable links under /dev/serial/by-id, picks the
+// converter its tty belongs to.
+TEST_F(Tq7ctlOnUsb, DeviceTakesAnyPathThatLeadsToTheConvertersTty) {
+    sim::console::SimulatedConsole& first = m_tree.AddConsole({.ttyNumber = 0});
+    sim::console::SimulatedConsole& second = m_tree.AddConsole({.ttyNumber = 1, .serial = "TQ7-0042"});
+    const std::filesystem::path byId = m_tree.SysfsRoot().parent_path() / "by-id";
+    std::filesystem::create_directory(byId);
+    std::filesystem::create_symlink(m_tree.DevRoot() / "ttyUSB1",
+                                    byId / "usb-TQ7_Converter_TQ7-0042-if00-port0");
+    std::filesystem::create_symlink("/dev/null", byId / "elsewhere");
+
+    const Ran chosen = Tq7ctl({{"usb", "show", "--password-stdin", "--device",
+                                (byId / "usb-TQ7_Converter_TQ7-0042-if00-port0").string()}});
+    EXPECT_EQ(chosen.exit, 0) << chosen.err;
+    EXPECT_TRUE(first.ReceivedLines().empty());
+    EXPECT_FALSE(second.ReceivedLines().empty());
+
+    const Ran elsewhere =
+        Tq7ctl({{"usb", "show", "--password-stdin", "--device", (byId / "elsewhere").string()}});
+    EXPECT_EQ(elsewhere.exit, 2);
+    EXPECT_NE(
+        elsewhere.err.find(
+            "is attached; there are 'TQ7 Converter, COM 0' (ttyUSB0), 'TQ7 Converter, COM 1' (ttyUSB1)"),
+        std::string::npos)
+        << elsewhere.err;
+}
+
+// The window can only say "Connection error"; a technician at a terminal is told what to do.
+TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the tool as a user of no group";
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const std::filesystem::path tty = m_tree.DevRoot() / "ttyUSB0";
+    // The tree is made private; an ordinary user must be able to look through it.
+    std::filesystem::permissions(m_tree.SysfsRoot().parent_path(),
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    struct stat node {};
+    ASSERT_EQ(::stat(tty.c_str(), &node), 0);
+    const group* owner = ::getgrgid(node.st_gid);
+    ASSERT_NE(owner, nullptr);
+
+    const Ran notAllowed = Tq7ctl({{"usb", "show", "--password-stdin"}, "tq7\n", false, "", true});
+    EXPECT_EQ(notAllowed.exit, 4);
+    EXPECT_NE(notAllowed.err.find("Connection error"), std::string::npos) << notAllowed.err;
+    EXPECT_NE(notAllowed.err.find("no permission to open " + tty.string() + ", which belongs to the group '" +
+                                  owner->gr_name + "'"),
+              std::string::npos)
+        << notAllowed.err;
+
+    // As a terminal program holds a serial line.
+    const int holder = ::open(tty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+    const Ran held = Tq7ctl({{"usb", "show", "--password-stdin"}});
+    ::close(holder);
+    EXPECT_EQ(held.exit, 4);
+    EXPECT_NE(held.err.find(tty.string() + " is in use by another program"), std::string::npos) << held.err;
+    EXPECT_TRUE(console.ReceivedLines().empty());
 }
 
 }  // namespace

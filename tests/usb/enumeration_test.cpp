@@ -7,7 +7,6 @@
 #include "tests/support/open_watch.h"
 #include "tests/usb/usb_fixture.h"
 #include "usb/device_list.h"
-#include "usb/device_list.h"
 
 namespace {
 

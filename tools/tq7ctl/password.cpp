@@ -1,11 +1,14 @@
 #include "tools/tq7ctl/password.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
+#include <sstream>
 
 #include "engine/addp_password.h"
 
@@ -19,11 +22,11 @@ PasswordResult Refused(std::string why) {
 // Restored by the signal handler too, so that an interrupted prompt does not leave the terminal
 // without echo.
 termios g_savedTerminal;
-volatile sig_atomic_t g_echoOff = 0;
+volatile sig_atomic_t g_terminal = -1;  // the terminal whose echo is off, or -1
 
 void RestoreTerminal() {
-    if (g_echoOff) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
-    g_echoOff = 0;
+    if (g_terminal >= 0) tcsetattr(g_terminal, TCSAFLUSH, &g_savedTerminal);
+    g_terminal = -1;
 }
 
 void RestoreAndReraise(int signal) {
@@ -32,8 +35,32 @@ void RestoreAndReraise(int signal) {
     raise(signal);
 }
 
+// One line from `fd`, up to its line feed (left out) or the end of input; nothing when the
+// input ended before any byte.
+std::optional<std::string> ReadLineFrom(int fd) {
+    std::string line;
+    char c = 0;
+    for (;;) {
+        const ssize_t got = read(fd, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return line.empty() ? std::nullopt : std::optional(line);
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+// On the controlling terminal, not standard input: that may carry a file (usb load -) or be a
+// pipe, and the password must still be typed where nobody else can see it.
 PasswordResult AskOnTerminal(PasswordUse use) {
-    if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) return Refused("cannot read the terminal settings");
+    const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        return Refused(
+            "no password: there is no terminal to ask for it on; give --password-stdin and write the "
+            "password to standard input");
+    if (tcgetattr(terminal, &g_savedTerminal) != 0) {
+        close(terminal);
+        return Refused("cannot read the terminal settings");
+    }
     termios quiet = g_savedTerminal;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     quiet.c_lflag |= ECHONL;
@@ -46,15 +73,23 @@ PasswordResult AskOnTerminal(PasswordUse use) {
     sigaction(SIGTERM, &restore, &oldTerm);
     sigaction(SIGHUP, &restore, &oldHup);
 
-    std::cerr << "Password: " << std::flush;
-    g_echoOff = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
-    PasswordResult result = ReadPasswordLine(std::cin, use);
+    // Echo off before the prompt: what is typed once the prompt shows is neither echoed nor
+    // flushed away.
+    if (tcsetattr(terminal, TCSAFLUSH, &quiet) == 0) g_terminal = terminal;
+    constexpr std::string_view kPrompt = "Password: ";
+    if (write(terminal, kPrompt.data(), kPrompt.size()) < 0) {
+        // Typing blind still works; the read below tells whether the terminal is there at all.
+    }
+    const std::optional<std::string> line = ReadLineFrom(terminal);
     RestoreTerminal();
 
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     sigaction(SIGHUP, &oldHup, nullptr);
-    return result;
+    close(terminal);
+    if (!line) return Refused("no password: the terminal ended its input");
+    std::istringstream typed(*line + '\n');
+    return ReadPasswordLine(typed, use);
 }
 
 }  // namespace
@@ -85,10 +120,6 @@ PasswordResult ReadPasswordLine(std::istream& in, PasswordUse use) {
 
 PasswordResult ReadPassword(bool fromStdin, PasswordUse use) {
     if (fromStdin) return ReadPasswordLine(std::cin, use);
-    if (!isatty(STDIN_FILENO))
-        return Refused(
-            "no password: standard input is not a terminal; give --password-stdin and write the "
-            "password to standard input");
     return AskOnTerminal(use);
 }
 

@@ -25,8 +25,8 @@ enum class PasswordUse { kLanRequest, kConsoleLogin };
 // outside Latin-1, a zero byte, no UTF-8), are refused with the reason.
 PasswordResult ReadPasswordLine(std::istream& in, PasswordUse use = PasswordUse::kLanRequest);
 
-// From standard input when `fromStdin`; otherwise asked for on the terminal without echo, and
-// refused when standard input is not a terminal.
+// From standard input when `fromStdin`; otherwise asked for without echo on the controlling
+// terminal, whatever standard input is, and refused when there is none.
 PasswordResult ReadPassword(bool fromStdin, PasswordUse use);
 
 }  // namespace tq7ctl

@@ -7,6 +7,7 @@
 #include "platform/ftdi_linux.h"
 #include "platform/whole_file.h"
 #include "settings/config_file_format.h"
+#include "tools/tq7ctl/tty_access.h"
 #include "tools/tq7ctl/usb_output.h"
 #include "usb_console/converters.h"
 #include "usb_console/exchanges.h"
@@ -48,7 +49,8 @@ std::string Listed(const std::vector<ConverterEntry>& converters) {
     return names;
 }
 
-// The converter --device names (its entry text, its tty name or its tty's path), or the only one.
+// The converter --device names (its entry text, its tty name or a path to its tty), or the only
+// one.
 std::optional<ConverterEntry> Chosen(const std::vector<ConverterEntry>& converters,
                                      const std::optional<std::string>& device, std::string& why) {
     if (!device) {
@@ -56,8 +58,10 @@ std::optional<ConverterEntry> Chosen(const std::vector<ConverterEntry>& converte
         why = "several converters are attached: choose one with --device: " + Listed(converters);
         return std::nullopt;
     }
+    const bool path = device->find('/') != std::string::npos;
     for (const ConverterEntry& converter : converters)
-        if (converter.text == *device || TtyName(converter) == *device || TtyPath(converter) == *device)
+        if (converter.text == *device || TtyName(converter) == *device ||
+            (path && LeadsToTty(*device, TtyPath(converter))))
             return converter;
     why = "no converter '" + *device + "' is attached; there are " + Listed(converters);
     return std::nullopt;
@@ -101,7 +105,11 @@ public:
 
     ExitCode LogIn(const ConverterEntry& converter, const std::string& password) {
         UsbLatchLineSettings(m_invocation.baudPosition, m_invocation.modePosition);
-        if (!UsbOpenConverter(m_events, converter.text)) return kExitEngineFailure;
+        if (!UsbOpenConverter(m_events, converter.text)) {
+            if (auto why = WhyTtyDidNotOpen(TtyPath(converter), g_usbLink.lastStatus))
+                m_err << "tq7ctl: " << Utf8PlainText(*why) << '\n';
+            return kExitEngineFailure;
+        }
         UsbPurge();
         ConsoleConnect(m_events, m_invocation.login, password);
         return g_usbLink.errorState == kNoError ? kExitOk : kExitNoAnswer;

@@ -1,0 +1,41 @@
+#include "tools/tq7ctl/tty_access.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tq7ctl {
+namespace {
+
+std::string GroupName(gid_t gid) {
+    const group* entry = getgrgid(gid);
+    return entry != nullptr ? entry->gr_name : std::to_string(gid);
+}
+
+}  // namespace
+
+// The standard library will not compare device nodes, so the nodes themselves are compared.
+bool LeadsToTty(const std::filesystem::path& path, const std::filesystem::path& tty) {
+    struct stat a {
+    }, b{};
+    return ::stat(path.c_str(), &a) == 0 && ::stat(tty.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+std::optional<std::string> WhyTtyDidNotOpen(const std::filesystem::path& tty, platform::FtdiStatus status) {
+    if (status == platform::FtdiStatus::kDeviceBusy)
+        return tty.string() + " is in use by another program; close it there first";
+    if (status == platform::FtdiStatus::kDeviceNotFound)
+        return tty.string() + " is gone: the converter was unplugged";
+    struct stat node {};
+    if (::access(tty.c_str(), R_OK | W_OK) == 0 || errno != EACCES || ::stat(tty.c_str(), &node) != 0)
+        return std::nullopt;
+    // A udev rule hands the converter's tty to a group; a user outside it is refused.
+    const std::string group = GroupName(node.st_gid);
+    return "no permission to open " + tty.string() + ", which belongs to the group '" + group +
+           "': add the user to it (sudo usermod -aG " + group + " \"$USER\") and log in again";
+}
+
+}  // namespace tq7ctl
