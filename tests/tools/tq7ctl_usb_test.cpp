@@ -44,6 +44,7 @@ struct Start {
     bool onATerminal = false;
     std::string typed;
     bool asNobody = false;
+    bool outputToAFullDisk = false;
 };
 
 class Tq7ctlOnUsb : public ::testing::Test {
@@ -53,7 +54,9 @@ protected:
         const std::filesystem::path base = m_tree.SysfsRoot().parent_path();
         std::ofstream(base / "in.txt", std::ios::binary) << start.input;
         const int in = ::open((base / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = ::open((base / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int out = start.outputToAFullDisk ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                                                : ::open((base / "out.txt").c_str(),
+                                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = ::open((base / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         int terminal = -1;
         std::string slave;
@@ -120,7 +123,7 @@ protected:
         }
         if (terminal >= 0) ::close(terminal);
         ran.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        ran.out = ReadFile(base / "out.txt");
+        if (!start.outputToAFullDisk) ran.out = ReadFile(base / "out.txt");
         ran.err = ReadFile(base / "err.txt");
         return ran;
     }
@@ -165,6 +168,19 @@ TEST_F(Tq7ctlOnUsb, WithoutAConverterSaysSoAndEndsWithFour) {
         EXPECT_EQ(ran.out, "");
         EXPECT_EQ(ran.err, "tq7ctl: no converter is attached over USB\n");
     }
+}
+
+// The file of usb save - and every other result would be lost without a word.
+TEST_F(Tq7ctlOnUsb, OutputThatCannotBeWrittenIsNoSuccess) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"usb", "save", "-", "--password-stdin"}, {"usb", "list"}}) {
+        SCOPED_TRACE(args[1]);
+        const Ran ran = Tq7ctl({.args = args, .outputToAFullDisk = true});
+        EXPECT_EQ(ran.exit, 1);
+        EXPECT_NE(ran.err.find("could not be written to standard output"), std::string::npos) << ran.err;
+    }
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt) << "the session did not end";
 }
 
 // A file through a pipe and the password typed: the terminal is where the password is asked
