@@ -89,6 +89,28 @@ FileCause FileCauseOf(int systemError) {
     }
 }
 
+std::string_view FileCauseText(FileCause cause) {
+    switch (cause) {
+    case FileCause::kNone: return "no error";
+    case FileCause::kGeneric: return "unspecified error";
+    case FileCause::kFileNotFound: return "file not found";
+    case FileCause::kBadPath: return "invalid path";
+    case FileCause::kTooManyOpenFiles: return "too many open files";
+    // Also what a folder, FIFO or device is refused with.
+    case FileCause::kAccessDenied: return "access denied, or not a regular file";
+    case FileCause::kInvalidFile: return "invalid file handle";
+    case FileCause::kRemoveCurrentDir: return "cannot remove the current directory";
+    case FileCause::kDirectoryFull: return "directory full";
+    case FileCause::kBadSeek: return "seek failed";
+    case FileCause::kHardIo: return "hardware input/output error";
+    case FileCause::kSharingViolation: return "sharing violation";
+    case FileCause::kLockViolation: return "lock violation";
+    case FileCause::kDiskFull: return "disk full";
+    case FileCause::kEndOfFile: return "access beyond the end of the file";
+    }
+    return "unspecified error";
+}
+
 FileOutcome WriteWholeFile(const std::string& path, std::string_view bytes) {
     if (ExistsButIsNoFile(path)) return NotAFile();
     Descriptor file(

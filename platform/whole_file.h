@@ -29,6 +29,9 @@ enum class FileCause : int {
 // The cause that a system error number stands for; kGeneric for those without one of their own.
 FileCause FileCauseOf(int systemError);
 
+// The cause in words, for a user who is shown more than its number.
+std::string_view FileCauseText(FileCause cause);
+
 struct FileOutcome {
     bool opened = false;  // false: `cause` says why the file could not be opened
     FileCause cause = FileCause::kNone;

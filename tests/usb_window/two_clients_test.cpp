@@ -189,6 +189,10 @@ TEST_F(TwoClientsTest, Tq7ctlSaysWhatWentWrongAndItsExitStatusTellsWhich) {
          {.silent = true}},
         {"a refusal", 1, {"set", "--speed", "auto"}, "tq7", 1, "error: not now",
          {.refusedSettings = {{"static", "error: not now"}}}},
+        {"a file in a folder that is not there", 1, {"load", "/nonexistent/TQ7_config.txt"}, "tq7", 2,
+         "cannot read '/nonexistent/TQ7_config.txt': invalid path (cause 3)"},
+        {"a folder to save into", 1, {"save", "/tmp"}, "tq7", 1,
+         "cannot write '/tmp': access denied, or not a regular file (cause 5)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

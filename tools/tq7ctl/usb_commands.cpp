@@ -75,6 +75,12 @@ ExitCode List(const UsbInvocation& invocation, const std::vector<ConverterEntry>
     return kExitOk;
 }
 
+// With the cause's number, as the window shows it.
+std::string FileFailure(std::string_view verb, const std::string& file, platform::FileCause cause) {
+    return "cannot " + std::string(verb) + " '" + file + "': " + std::string(platform::FileCauseText(cause)) +
+           " (cause " + std::to_string(static_cast<int>(cause)) + ")";
+}
+
 // A file given for load, read and checked before the converter is touched.
 struct LoadedFile {
     std::optional<ShownSettings> shown;
@@ -90,7 +96,7 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
     } else {
         const auto outcome = platform::ReadFileStart(file, settings::kLongestConfigFile, text);
         if (outcome.cause != platform::FileCause::kNone)
-            return {std::nullopt, "cannot read '" + file + "' (cause " + std::to_string(static_cast<int>(outcome.cause)) + ")"};
+            return {std::nullopt, FileFailure("read", file, outcome.cause)};
     }
     const ShownSettings shown = ShownFromFile(settings::ParseConfigFile(text));
     if (auto why = WhyNotAsShown(shown, shown.dhcp.position == settings::kDhcpOff)) return {std::nullopt, *why};
@@ -160,8 +166,7 @@ private:
         }
         const auto outcome = platform::WriteWholeFile(m_invocation.file, text);
         if (outcome.cause == platform::FileCause::kNone) return kExitOk;
-        return Refuse("cannot write '" + m_invocation.file + "' (cause " +
-                      std::to_string(static_cast<int>(outcome.cause)) + ")");
+        return Refuse(FileFailure("write", m_invocation.file, outcome.cause));
     }
 
     ExitCode Set() {
