@@ -59,6 +59,21 @@ std::optional<fs::path> UsbDeviceAbove(const fs::path& ttyEntry, const fs::path&
     return std::nullopt;
 }
 
+// A serial driver that takes a device puts its ttyUSBN below the interface: 1-2/1-2:1.0/ttyUSB0.
+bool HasTtyOnAnInterface(const fs::path& device) {
+    std::error_code error;
+    fs::directory_iterator interfaces(device, error);
+    const std::string interfacePrefix = device.filename().string() + ":";
+    for (const fs::directory_iterator end; !error && interfaces != end; interfaces.increment(error)) {
+        if (!interfaces->path().filename().string().starts_with(interfacePrefix)) continue;
+        fs::directory_iterator children(interfaces->path(), error);
+        for (; !error && children != end; children.increment(error))
+            if (TtyUsbNumber(children->path().filename().string()) >= 0) return true;
+        error.clear();
+    }
+    return false;
+}
+
 }  // namespace
 
 std::int32_t TtyUsbNumber(std::string_view name) {
@@ -115,6 +130,25 @@ std::vector<FtdiTty> ScanFtdiTtys(const fs::path& sysfsRoot) {
     }
     std::sort(found.begin(), found.end(),
               [](const FtdiTty& a, const FtdiTty& b) { return a.number < b.number; });
+    return found;
+}
+
+std::vector<std::string> UsbDevicesWithoutTty(const fs::path& sysfsRoot, std::uint32_t deviceId) {
+    std::vector<std::string> found;
+    std::error_code error;
+    fs::directory_iterator entries(sysfsRoot / "bus" / "usb" / "devices", error);
+    if (error) return found;
+    for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
+        if (error) break;
+        // Interfaces (1-2:1.0) sit here too; only devices carry both IDs.
+        const fs::path device = entries->path();
+        const std::optional<std::uint16_t> vendor = ReadHexId(device / "idVendor");
+        const std::optional<std::uint16_t> product = ReadHexId(device / "idProduct");
+        if (!vendor || !product || (static_cast<std::uint32_t>(*vendor) << 16 | *product) != deviceId)
+            continue;
+        if (!HasTtyOnAnInterface(device)) found.push_back(device.filename().string());
+    }
+    std::sort(found.begin(), found.end());
     return found;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Finding the FTDI serial ttys in a sysfs tree. Used by the Linux FTDI backend only.
+// Finding the FTDI serial ttys in a sysfs tree, and the devices that have none.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +22,11 @@ struct FtdiTty {
 // USB device (the nearest directory above the tty with idVendor and idProduct) cannot be found or
 // whose IDs do not read as 16-bit hexadecimal numbers is left out. Never throws.
 std::vector<FtdiTty> ScanFtdiTtys(const std::filesystem::path& sysfsRoot);
+
+// The names (such as "1-2") of the USB devices in bus/usb/devices whose IDs make `deviceId`
+// (idVendor << 16 | idProduct) but that have no ttyUSBN on any interface: plugged in, yet no
+// serial driver took them. Sorted. Never throws.
+std::vector<std::string> UsbDevicesWithoutTty(const std::filesystem::path& sysfsRoot, std::uint32_t deviceId);
 
 // N of "ttyUSBN", or -1 for any other name.
 std::int32_t TtyUsbNumber(std::string_view name);

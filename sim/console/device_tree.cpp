@@ -39,6 +39,7 @@ FakeDeviceTree::FakeDeviceTree() {
     fs::create_directories(m_sysfs / "bus" / "usb-serial" / "devices");
     fs::create_directories(m_sysfs / "bus" / "usb-serial" / "drivers");
     fs::create_directories(m_sysfs / "devices" / "usb1");
+    fs::create_directories(m_sysfs / "bus" / "usb" / "devices");
     fs::create_directories(m_dev);
 }
 
@@ -49,18 +50,26 @@ FakeDeviceTree::~FakeDeviceTree() {
     fs::remove_all(m_base, ignored);
 }
 
-void FakeDeviceTree::MakeEntry(const FakeUsbSerial& device) {
-    const std::string tty = TtyName(device.ttyNumber);
-    if (m_usbDevices.count(device.ttyNumber) != 0)
-        throw std::system_error(EEXIST, std::generic_category(), tty + " already present");
+fs::path FakeDeviceTree::MakeUsbDevice(const FakeUsbSerial& device) {
     const std::string usbName = "1-" + std::to_string(m_nextUsbPort++);
     const fs::path usbDevice = m_sysfs / "devices" / "usb1" / usbName;
-    const fs::path ttyDir = usbDevice / (usbName + ":1.0") / tty;
-    fs::create_directories(ttyDir);
+    fs::create_directories(usbDevice);
     WriteFile(usbDevice / "idVendor", Hex4(device.vendorId));
     WriteFile(usbDevice / "idProduct", Hex4(device.productId));
     WriteFile(usbDevice / "product", device.product + "\n");
     if (!device.serial.empty()) WriteFile(usbDevice / "serial", device.serial + "\n");
+    const fs::path busEntry = m_sysfs / "bus" / "usb" / "devices" / usbName;
+    fs::create_directory_symlink(fs::relative(usbDevice, busEntry.parent_path()), busEntry);
+    return usbDevice;
+}
+
+void FakeDeviceTree::MakeEntry(const FakeUsbSerial& device) {
+    const std::string tty = TtyName(device.ttyNumber);
+    if (m_usbDevices.count(device.ttyNumber) != 0)
+        throw std::system_error(EEXIST, std::generic_category(), tty + " already present");
+    const fs::path usbDevice = MakeUsbDevice(device);
+    const fs::path ttyDir = usbDevice / (usbDevice.filename().string() + ":1.0") / tty;
+    fs::create_directories(ttyDir);
     const fs::path driverDir = m_sysfs / "bus" / "usb-serial" / "drivers" / device.driver;
     fs::create_directories(driverDir);
     fs::create_directory_symlink(fs::relative(driverDir, ttyDir), ttyDir / "driver");
@@ -105,6 +114,11 @@ void FakeDeviceTree::AddEntry(const FakeUsbSerial& device) {
     MakeEntry(device);
 }
 
+void FakeDeviceTree::AddDeviceWithoutDriver(const FakeUsbSerial& device) {
+    std::lock_guard lock(m_lock);
+    MakeUsbDevice(device);
+}
+
 void FakeDeviceTree::Remove(std::int32_t ttyNumber) {
     std::lock_guard lock(m_lock);
     const std::string tty = TtyName(ttyNumber);
@@ -112,6 +126,7 @@ void FakeDeviceTree::Remove(std::int32_t ttyNumber) {
     fs::remove(m_dev / tty, ignored);
     fs::remove(m_sysfs / "bus" / "usb-serial" / "devices" / tty, ignored);
     if (const auto usb = m_usbDevices.find(ttyNumber); usb != m_usbDevices.end()) {
+        fs::remove(m_sysfs / "bus" / "usb" / "devices" / usb->second.filename(), ignored);
         fs::remove_all(usb->second, ignored);
         m_usbDevices.erase(usb);
     }

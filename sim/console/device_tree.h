@@ -6,6 +6,7 @@
 //
 // Layout, as the kernel has it:
 //   sys/bus/usb-serial/devices/ttyUSBN -> ../../../devices/usb1/1-K/1-K:1.0/ttyUSBN
+//   sys/bus/usb/devices/1-K -> ../../../devices/usb1/1-K
 //   sys/devices/usb1/1-K/{idVendor,idProduct,product,serial}
 //   sys/devices/usb1/1-K/1-K:1.0/ttyUSBN/driver -> ../../../../../bus/usb-serial/drivers/DRIVER
 //   dev/ttyUSBN -> the pseudo-terminal's slave
@@ -52,11 +53,14 @@ public:
     PseudoTerminal& AddPort(const FakeUsbSerial& device);
     // A sysfs entry with no device node at all.
     void AddEntry(const FakeUsbSerial& device);
+    // A USB device that no serial driver has taken: no tty, no node (its ttyNumber is unused).
+    void AddDeviceWithoutDriver(const FakeUsbSerial& device);
 
     // Takes the device's sysfs entry and node away (the line itself stays as it is).
     void Remove(std::int32_t ttyNumber);
 
 private:
+    std::filesystem::path MakeUsbDevice(const FakeUsbSerial& device);
     void MakeEntry(const FakeUsbSerial& device);
     void LinkNode(std::int32_t ttyNumber, const std::string& target);
 

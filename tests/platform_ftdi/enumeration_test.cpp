@@ -8,6 +8,7 @@
 
 #include "platform/ftdi.h"
 #include "platform/ftdi_linux.h"
+#include "platform/ftdi_sysfs.h"
 #include "sim/console/device_tree.h"
 #include "tests/support/open_watch.h"
 
@@ -67,6 +68,24 @@ TEST(FtdiEnumeration, ListsFtdiDriverTtysInTtyOrderWithTheirUsbIdentityWithoutOp
     EXPECT_EQ(List(driver), expected);
     EXPECT_EQ(watch.Opens(tree.DevRoot() / "ttyUSB0"), 0);
     EXPECT_EQ(watch.Opens(tree.DevRoot() / "ttyUSB2"), 0);
+}
+
+// A converter the serial driver was never told about is plugged in all the same: it has a USB
+// device but no tty, and the driver's list cannot show it.
+TEST(FtdiEnumeration, FindsTheDevicesOfAnIdThatNoSerialDriverTook) {
+    FakeDeviceTree tree;
+    tree.AddEntry({.ttyNumber = 0});                                 // 1-1, taken
+    tree.AddDeviceWithoutDriver({});                                 // 1-2
+    tree.AddDeviceWithoutDriver({.productId = 0x6001});              // 1-3, another product
+    tree.AddEntry({.ttyNumber = 1, .driver = "usbserial_generic"});  // 1-4, another driver's tty
+    tree.AddDeviceWithoutDriver({});                                 // 1-5
+    const std::vector<std::string> expected{"1-2", "1-5"};
+    EXPECT_EQ(platform::ftdi_sysfs::UsbDevicesWithoutTty(tree.SysfsRoot(), 0x04036009), expected);
+    EXPECT_EQ(platform::ftdi_sysfs::UsbDevicesWithoutTty(tree.SysfsRoot(), 0x04036001),
+              std::vector<std::string>{"1-3"});
+    EXPECT_TRUE(platform::ftdi_sysfs::UsbDevicesWithoutTty("/nonexistent", 0x04036009).empty());
+    SysfsFtdiDriver driver(tree.Roots());
+    EXPECT_EQ(List(driver).size(), 1u) << "only the converter with a tty is listed";
 }
 
 TEST(FtdiEnumeration, DescriptionKeepsAtMost63BytesAndNeverSplitsACharacter) {

@@ -168,6 +168,16 @@ TEST_F(Tq7ctlOnUsb, WithoutAConverterSaysSoAndEndsWithFour) {
         EXPECT_EQ(ran.out, "");
         EXPECT_EQ(ran.err, "tq7ctl: no converter is attached over USB\n");
     }
+
+    // Plugged in on a computer whose serial driver was never told about the converter.
+    m_tree.AddDeviceWithoutDriver({});
+    const Ran unbound = Tq7ctl({{"usb", "list"}});
+    EXPECT_EQ(unbound.exit, 4);
+    EXPECT_NE(unbound.err.find("tq7ctl: no converter is attached over USB\ntq7ctl: yet a converter is plugged in "
+                               "(USB device 1-2) without a serial tty"),
+              std::string::npos)
+        << unbound.err;
+    EXPECT_NE(unbound.err.find("99-tq7-converter.rules"), std::string::npos) << unbound.err;
 }
 
 // The file of usb save - and every other result would be lost without a word.
