@@ -258,6 +258,8 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
     std::filesystem::permissions(m_tree.SysfsRoot().parent_path(),
                                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
+    // As the udev rule leaves a converter's tty: read and write for its owner and its group.
+    ASSERT_EQ(::chmod(tty.c_str(), 0660), 0);
     struct stat node {};
     ASSERT_EQ(::stat(tty.c_str(), &node), 0);
     const group* owner = ::getgrgid(node.st_gid);
