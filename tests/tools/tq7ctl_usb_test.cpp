@@ -281,6 +281,13 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
     ::close(holder);
     EXPECT_EQ(held.exit, 4);
     EXPECT_NE(held.err.find(tty.string() + " is in use by another program"), std::string::npos) << held.err;
+
+    // Listed by the device tree, its node gone with the converter.
+    std::filesystem::remove(tty);
+    const Ran gone = Tq7ctl({{"usb", "show", "--password-stdin"}});
+    EXPECT_EQ(gone.exit, 4);
+    EXPECT_NE(gone.err.find(tty.string() + " is not there: was the converter unplugged?"), std::string::npos)
+        << gone.err;
     EXPECT_TRUE(console.ReceivedLines().empty());
 }
 

@@ -28,7 +28,7 @@ std::optional<std::string> WhyTtyDidNotOpen(const std::filesystem::path& tty, pl
     if (status == platform::FtdiStatus::kDeviceBusy)
         return tty.string() + " is in use by another program; close it there first";
     if (status == platform::FtdiStatus::kDeviceNotFound)
-        return tty.string() + " is gone: the converter was unplugged";
+        return tty.string() + " is not there: was the converter unplugged?";
     struct stat node {};
     if (::access(tty.c_str(), R_OK | W_OK) == 0 || errno != EACCES || ::stat(tty.c_str(), &node) != 0)
         return std::nullopt;
