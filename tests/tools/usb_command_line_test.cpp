@@ -15,7 +15,8 @@ void PrintTo(const UsbInvocation& usb, std::ostream* out) {
     const auto optional = [](const auto& value) { return value ? ::testing::PrintToString(*value) : "-"; };
     *out << "{command " << static_cast<int>(usb.command) << ", json " << usb.json << ", device "
          << optional(usb.device) << ", baud " << usb.baudPosition << ", mode " << usb.modePosition
-         << ", login " << usb.login << ", stdin " << usb.passwordStdin << ", ip " << optional(usb.ipAddress)
+         << ", login " << usb.login << ", stdin " << usb.passwordStdin << ", verbose " << usb.verbose
+         << ", ip " << optional(usb.ipAddress)
          << ", mask " << optional(usb.submask) << ", gateway " << optional(usb.gateway) << ", dhcp "
          << optional(usb.dhcp) << ", speed " << optional(usb.speed) << ", profile " << optional(usb.profile)
          << ", file '" << usb.file << "', reports " << ::testing::PrintToString(usb.reports) << "}";
@@ -77,11 +78,12 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
                  u.modePosition = 3;
                  u.login = "operator";
              })},
-        {{"usb", "restart", "--mode", "8N2", "--device", "-"},
+        {{"usb", "restart", "--mode", "8N2", "--device", "-", "--verbose"},
          Usb(UsbCommand::Restart,
              [](UsbInvocation& u) {
                  u.modePosition = 0;
                  u.device = "-";
+                 u.verbose = true;
              })},
         // Sixteen characters, counted as characters, not as the bytes of their UTF-8.
         {{"usb", "restart", "--login", "abcdefghijklmnop"},

@@ -15,6 +15,7 @@
 
 #include "tests/usb_window/settings_fixture.h"
 #include "tools/tq7ctl/run.h"
+#include "usb/window_controls.h"
 
 namespace {
 
@@ -79,6 +80,21 @@ public:
 
     sim::console::SimulatedConsole* m_beside = nullptr;
 };
+
+// A log entry of the simulated console's ASCII as tq7ctl prints it: quoted, control characters as
+// \xNN, the backslash doubled.
+std::string PrintedEntry(std::string_view entry) {
+    std::string printed = "\"";
+    for (const char c : entry) {
+        if (c >= 0 && c < 0x20) {
+            const char digits[] = "0123456789abcdef";
+            printed.append("\\x").append(1, digits[c >> 4]).append(1, digits[c & 0xf]);
+        } else {
+            printed.append(c == '\\' ? "\\\\" : std::string(1, c));
+        }
+    }
+    return printed + '"';
+}
 
 // The three reads every Connect makes, which tq7ctl leaves out where it needs no settings.
 Lines WithoutTheConnectRead(Lines lines) {
@@ -168,6 +184,45 @@ TEST_F(TwoClientsTest, SaveWritesTheWindowsFileByteForByte) {
     EXPECT_EQ(Heard(*m_beside), Heard(*m_console));
     const Tq7ctlRun toOutput = RunTq7ctl({"save", "-"});
     EXPECT_EQ(toOutput.out, saved);
+}
+
+// The window keeps its exchange log hidden; tq7ctl --verbose prints the same entries, in order,
+// with the password left out.
+TEST_F(TwoClientsTest, VerbosePrintsTheWindowsExchangeLogWithoutThePassword) {
+    AttachBoth({});
+    const auto entries = [] {
+        std::vector<std::string> logged;
+        for (int i = 0; i < g_lbLog.GetCount(); ++i) logged.push_back(g_lbLog.GetText(i).toLatin1().toStdString());
+        return logged;
+    };
+    std::vector<std::string> window;
+    InWindow([&] {
+        Connect();
+        Pick(kIdSpeed, 1);
+        Click(kIdSaveConfig);
+        window = entries();
+        Click(kIdDisconnect);  // which empties the log first
+        const std::vector<std::string> logout = entries();
+        window.insert(window.end(), logout.begin(), logout.end());
+    });
+    std::vector<std::string> expected;
+    for (const std::string& entry : window) {
+        if (entry == "open success" || entry == "Check ok") continue;  // the window's own steps
+        expected.push_back("tq7ctl: log: " +
+                           (entry == "tq7" ? std::string("(the password)") : PrintedEntry(entry)));
+    }
+    ASSERT_GT(expected.size(), 10u);
+
+    const Tq7ctlRun run = RunTq7ctl({"set", "--speed", "10 Mbit/s", "--verbose"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    std::vector<std::string> printed;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);)
+        if (line.starts_with("tq7ctl: log: ")) printed.push_back(line);
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(run.err.find("\"tq7\""), std::string::npos) << "the password was printed";
+    EXPECT_EQ(RunTq7ctl({"set", "--speed", "auto"}).err.find("tq7ctl: log:"), std::string::npos)
+        << "logged without --verbose";
 }
 
 TEST_F(TwoClientsTest, Tq7ctlSaysWhatWentWrongAndItsExitStatusTellsWhich) {

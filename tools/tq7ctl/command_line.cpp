@@ -132,7 +132,8 @@ std::string_view UsageText() {
            "       tq7ctl usb report [USB OPTIONS] [--all | NAME...]\n"
            "       tq7ctl usb restart [USB OPTIONS]\n"
            "       tq7ctl --help | --version\n"
-           "USB OPTIONS: [--device TEXT] [--baud N] [--mode MODE] [--login USER] [--password-stdin]\n";
+           "USB OPTIONS: [--device TEXT] [--baud N] [--mode MODE] [--login USER] [--password-stdin]\n"
+           "             [--verbose]\n";
 }
 
 std::string_view HelpText() {
@@ -223,6 +224,9 @@ std::string_view HelpText() {
            "  --mode MODE       the framing: 8N2, 8N1 (default), 8E1 or 8O1.\n"
            "  --login USER      the console's user name, 1 to 16 characters (default root).\n"
            "  --password-stdin  the console password from standard input (see Password).\n"
+           "  --verbose         the exchange log on standard error as it grows, as the window\n"
+           "                    keeps it: every line sent to the console and every reply, one\n"
+           "                    a line, quoted; the password is shown as \"(the password)\".\n"
            "An option's value is the next argument or follows '=' (--baud=115200). For the usb\n"
            "commands, a value given twice, or one no list holds, is a usage error that names\n"
            "the valid ones.\n"

@@ -44,6 +44,7 @@ enum class OptionId {
     Mode,
     Login,
     PasswordStdin,
+    Verbose,
     Ip,
     Mask,
     Gateway,
@@ -62,13 +63,14 @@ struct Option {
 
 constexpr bool kFlag = true;
 
-constexpr std::array<Option, 13> kOptions{{
+constexpr std::array<Option, 14> kOptions{{
     {"--json", OptionId::Json, kGroupJson, kFlag},
     {"--device", OptionId::Device, kGroupConnection},
     {"--baud", OptionId::Baud, kGroupConnection},
     {"--mode", OptionId::Mode, kGroupConnection},
     {"--login", OptionId::Login, kGroupConnection},
     {"--password-stdin", OptionId::PasswordStdin, kGroupConnection, kFlag},
+    {"--verbose", OptionId::Verbose, kGroupConnection, kFlag},
     {"--ip", OptionId::Ip, kGroupSet},
     {"--mask", OptionId::Mask, kGroupSet},
     {"--gateway", OptionId::Gateway, kGroupSet},
@@ -171,6 +173,9 @@ std::string Read(Parse& parse, const Option& option, std::string_view value) {
             return {};
         case OptionId::PasswordStdin:
             usb.passwordStdin = true;
+            return {};
+        case OptionId::Verbose:
+            usb.verbose = true;
             return {};
         case OptionId::All:
             parse.all = true;

@@ -28,6 +28,7 @@ struct UsbInvocation {
     int modePosition = settings::kDefaultLineModePosition;  // index in settings::kLineModes
     std::string login = "root";
     bool passwordStdin = false;
+    bool verbose = false;  // the exchange log on standard error
     // set: what was given, nothing else
     std::optional<std::string> ipAddress, submask, gateway;  // checked with ParseIpv4, kept as given
     std::optional<int> dhcp, speed, profile;  // indices in kDhcpModes / kEthernetSpeeds / kSerialProfiles

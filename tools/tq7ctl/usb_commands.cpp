@@ -22,11 +22,17 @@ namespace tq7ctl {
 namespace {
 
 // What the exchanges tell goes to standard error when something went wrong; the steps that went
-// through are what the command prints.
+// through are what the command prints. With --verbose, so does the exchange log as it grows: each
+// line sent and each reply, on a line of its own, the password never shown.
 class PrintedEvents final : public ConsoleEvents {
 public:
-    explicit PrintedEvents(std::ostream& err) : m_err(err) {}
-    void Log(std::string_view) override {}
+    PrintedEvents(std::ostream& err, bool verbose, std::string_view password)
+        : m_err(err), m_verbose(verbose), m_password(password) {}
+    void Log(std::string_view entry) override {
+        if (!m_verbose) return;
+        m_err << "tq7ctl: log: " << (entry == m_password ? "(the password)" : '"' + Utf8PlainText(entry) + '"')
+              << '\n';
+    }
     void ClearLog() override {}
     void Tell(NoticeKind kind, std::string_view text) override {
         if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << Utf8PlainText(text) << '\n';
@@ -35,6 +41,8 @@ public:
 
 private:
     std::ostream& m_err;
+    bool m_verbose;
+    std::string_view m_password;
 };
 
 std::string TtyPath(const ConverterEntry& converter) {
@@ -121,10 +129,14 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
 // Over the logged-in console: the command's own work. The link stays as the work leaves it.
 class Session {
 public:
-    Session(const UsbInvocation& invocation, const Surroundings& surroundings)
-        : m_invocation(invocation), m_out(surroundings.out), m_err(surroundings.err), m_events(surroundings.err) {}
+    Session(const UsbInvocation& invocation, const Surroundings& surroundings, const std::string& password)
+        : m_invocation(invocation),
+          m_out(surroundings.out),
+          m_err(surroundings.err),
+          m_events(surroundings.err, invocation.verbose, password),
+          m_password(password) {}
 
-    ExitCode LogIn(const ConverterEntry& converter, const std::string& password) {
+    ExitCode LogIn(const ConverterEntry& converter) {
         UsbLatchLineSettings(m_invocation.baudPosition, m_invocation.modePosition);
         if (!UsbOpenConverter(m_events, converter.text)) {
             if (auto why = WhyTtyDidNotOpen(TtyPath(converter), g_usbLink.lastStatus))
@@ -132,7 +144,7 @@ public:
             return kExitEngineFailure;
         }
         UsbPurge();
-        ConsoleConnect(m_events, m_invocation.login, password);
+        ConsoleConnect(m_events, m_invocation.login, m_password);
         return g_usbLink.errorState == kNoError ? kExitOk : kExitNoAnswer;
     }
 
@@ -248,6 +260,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     PrintedEvents m_events;
+    const std::string& m_password;
     ShownSettings m_shown;
 };
 
@@ -280,8 +293,8 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
     if (!password.password) return UsageError(surroundings.err, password.error);
 
-    Session session(invocation, surroundings);
-    if (const ExitCode login = session.LogIn(*converter, *password.password); login != kExitOk) return login;
+    Session session(invocation, surroundings, *password.password);
+    if (const ExitCode login = session.LogIn(*converter); login != kExitOk) return login;
     const ExitCode work = session.Work(fromFile);
     const ExitCode logout = session.LogOut();
     return work != kExitOk ? work : logout;
