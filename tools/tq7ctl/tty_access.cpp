@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
+
+#include "platform/ftdi_sysfs.h"
+#include "usb_console/link.h"
 
 namespace tq7ctl {
 namespace {
@@ -36,6 +40,19 @@ std::optional<std::string> WhyTtyDidNotOpen(const std::filesystem::path& tty, pl
     const std::string group = GroupName(node.st_gid);
     return "no permission to open " + tty.string() + ", which belongs to the group '" + group +
            "': add the user to it (sudo usermod -aG " + group + " \"$USER\") and log in again";
+}
+
+// On Linux the serial driver takes the converter's product ID only when a udev rule tells it to.
+std::optional<std::string> WhyConvertersHaveNoTty(const std::filesystem::path& sysfsRoot) {
+    const std::vector<std::string> devices =
+        platform::ftdi_sysfs::UsbDevicesWithoutTty(sysfsRoot, kConverterDeviceId);
+    if (devices.empty()) return std::nullopt;
+    std::string named;
+    for (const std::string& device : devices) named.append(named.empty() ? "" : ", ").append(device);
+    return "yet a converter is plugged in (USB device " + named +
+           ") without a serial tty: the serial driver takes it only once the udev rule "
+           "99-tq7-converter.rules is in place (the package or sudo cmake --install puts it there); "
+           "then plug it in again";
 }
 
 }  // namespace tq7ctl

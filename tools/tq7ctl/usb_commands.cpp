@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/ftdi_linux.h"
-#include "platform/ftdi_sysfs.h"
 #include "platform/whole_file.h"
 #include "settings/config_file_format.h"
 #include "tools/tq7ctl/tty_access.h"
@@ -47,20 +46,6 @@ private:
 
 std::string TtyPath(const ConverterEntry& converter) {
     return platform::FtdiDeviceNodePath(platform::FtdiRootsFromEnvironment(), converter.comPort).string();
-}
-
-// A converter plugged in but not taken by the serial driver has no tty, which on Linux means the
-// udev rule that tells the driver about its product ID is missing.
-std::string NoTtyExplained() {
-    const std::vector<std::string> devices = platform::ftdi_sysfs::UsbDevicesWithoutTty(
-        platform::FtdiRootsFromEnvironment().sysfs, kConverterDeviceId);
-    if (devices.empty()) return {};
-    std::string named;
-    for (const std::string& device : devices) named.append(named.empty() ? "" : ", ").append(device);
-    return "yet a converter is plugged in (USB device " + named +
-           ") without a serial tty: the serial driver takes it only once the udev rule "
-           "99-tq7-converter.rules is in place (the package or sudo cmake --install puts it there); "
-           "then plug it in again";
 }
 
 std::string TtyName(const ConverterEntry& converter) { return "ttyUSB" + std::to_string(converter.comPort); }
@@ -275,8 +260,8 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
     }
     if (converters.empty()) {
         surroundings.err << "tq7ctl: no converter is attached over USB\n";
-        if (const std::string why = NoTtyExplained(); !why.empty())
-            surroundings.err << "tq7ctl: " << why << '\n';
+        if (auto why = WhyConvertersHaveNoTty(platform::FtdiRootsFromEnvironment().sysfs))
+            surroundings.err << "tq7ctl: " << *why << '\n';
         return kExitEngineFailure;
     }
     if (invocation.command == UsbCommand::List) return List(invocation, converters, surroundings.out);
