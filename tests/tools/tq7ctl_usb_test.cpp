@@ -173,9 +173,10 @@ TEST_F(Tq7ctlOnUsb, WithoutAConverterSaysSoAndEndsWithFour) {
     m_tree.AddDeviceWithoutDriver({});
     const Ran unbound = Tq7ctl({{"usb", "list"}});
     EXPECT_EQ(unbound.exit, 4);
-    EXPECT_NE(unbound.err.find("tq7ctl: no converter is attached over USB\ntq7ctl: yet a converter is plugged in "
-                               "(USB device 1-2) without a serial tty"),
-              std::string::npos)
+    EXPECT_NE(
+        unbound.err.find("tq7ctl: no converter is attached over USB\ntq7ctl: yet a converter is plugged in "
+                         "(USB device 1-2) without a serial tty"),
+        std::string::npos)
         << unbound.err;
     EXPECT_NE(unbound.err.find("99-tq7-converter.rules"), std::string::npos) << unbound.err;
 }
@@ -201,14 +202,15 @@ TEST_F(Tq7ctlOnUsb, AsksForThePasswordOnItsTerminalWithoutEchoAndWithoutOneRefus
         "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  100 Mbit/s\r"
         "serial port profile:  Custom\r";
 
-    const Ran withoutTerminal = Tq7ctl({{"usb", "load", "-"}, file});
+    const Ran withoutTerminal = Tq7ctl({.args = {"usb", "load", "-"}, .input = file});
     EXPECT_EQ(withoutTerminal.exit, 2);
     EXPECT_NE(withoutTerminal.err.find("there is no terminal to ask for it on; give --password-stdin"),
               std::string::npos)
         << withoutTerminal.err;
     EXPECT_TRUE(console.ReceivedLines().empty()) << "the converter was talked to without a password";
 
-    const Ran typed = Tq7ctl({{"usb", "load", "-"}, file, true, "tq7"});
+    const Ran typed =
+        Tq7ctl({.args = {"usb", "load", "-"}, .input = file, .onATerminal = true, .typed = "tq7"});
     EXPECT_EQ(typed.exit, 0) << typed.err;
     EXPECT_NE(typed.out.find("set ethernet speed=100\tok\nset profile profile=custom\tok\n"),
               std::string::npos)
@@ -217,7 +219,7 @@ TEST_F(Tq7ctlOnUsb, AsksForThePasswordOnItsTerminalWithoutEchoAndWithoutOneRefus
     EXPECT_EQ(typed.screen.find("tq7"), std::string::npos) << "echoed: " << typed.screen;
     EXPECT_EQ(typed.err.find("Password"), std::string::npos) << "asked on standard error: " << typed.err;
 
-    const Ran wrong = Tq7ctl({{"usb", "show"}, "", true, "not it"});
+    const Ran wrong = Tq7ctl({.args = {"usb", "show"}, .input = "", .onATerminal = true, .typed = "not it"});
     EXPECT_EQ(wrong.exit, 3);
     EXPECT_NE(wrong.err.find("Wrong login or password"), std::string::npos) << wrong.err;
 }
@@ -265,7 +267,7 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
     const group* owner = ::getgrgid(node.st_gid);
     ASSERT_NE(owner, nullptr);
 
-    const Ran notAllowed = Tq7ctl({{"usb", "show", "--password-stdin"}, "tq7\n", false, "", true});
+    const Ran notAllowed = Tq7ctl({.args = {"usb", "show", "--password-stdin"}, .asNobody = true});
     EXPECT_EQ(notAllowed.exit, 4);
     EXPECT_NE(notAllowed.err.find("Connection error"), std::string::npos) << notAllowed.err;
     EXPECT_NE(notAllowed.err.find("no permission to open " + tty.string() + ", which belongs to the group '" +
