@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
-#include <sstream>
 
 #include "engine/addp_password.h"
 
@@ -47,6 +46,29 @@ std::optional<std::string> ReadLineFrom(int fd) {
         if (c == '\n') return line;
         line += c;
     }
+}
+
+// The line typed, without its line end, as what the password is for takes it.
+PasswordResult CheckedPassword(std::string line, PasswordUse use) {
+    if (line.ends_with('\r')) line.pop_back();
+    if (use == PasswordUse::kConsoleLogin) {
+        if (line.empty()) return Refused("the console password is empty");
+        if (std::ranges::any_of(line, [](char c) { return c >= 0 && (c < 0x20 || c == 0x7f); }))
+            return Refused("the console password holds a control character");
+        return {std::move(line), {}};
+    }
+    AddpPasswordBytes encoded = AddpEncodePassword(line);
+    switch (encoded.fault) {
+        case AddpPasswordFault::kNone: return {std::move(encoded.bytes), {}};
+        case AddpPasswordFault::kTooLong:
+            return Refused("the password is longer than the " + std::to_string(kAddpMaxPassword) +
+                           " characters a request can carry");
+        case AddpPasswordFault::kNotLatin1:
+            return Refused("the password holds a character outside Latin-1, which the converter cannot take");
+        case AddpPasswordFault::kZeroCharacter: return Refused("the password holds a zero byte");
+        case AddpPasswordFault::kNotUtf8: return Refused("the password is not UTF-8 text");
+    }
+    return Refused("the password cannot be sent");
 }
 
 // On the controlling terminal, not standard input: that may carry a file (usb load -) or be a
@@ -88,8 +110,7 @@ PasswordResult AskOnTerminal(PasswordUse use) {
     sigaction(SIGHUP, &oldHup, nullptr);
     close(terminal);
     if (!line) return Refused("no password: the terminal ended its input");
-    std::istringstream typed(*line + '\n');
-    return ReadPasswordLine(typed, use);
+    return CheckedPassword(*line, use);
 }
 
 }  // namespace
@@ -97,25 +118,7 @@ PasswordResult AskOnTerminal(PasswordUse use) {
 PasswordResult ReadPasswordLine(std::istream& in, PasswordUse use) {
     std::string line;
     if (!std::getline(in, line) && line.empty()) return Refused("no password: standard input ended");
-    if (line.ends_with('\r')) line.pop_back();
-    if (use == PasswordUse::kConsoleLogin) {
-        if (line.empty()) return Refused("the console password is empty");
-        if (std::ranges::any_of(line, [](char c) { return c >= 0 && (c < 0x20 || c == 0x7f); }))
-            return Refused("the console password holds a control character");
-        return {std::move(line), {}};
-    }
-    AddpPasswordBytes encoded = AddpEncodePassword(line);
-    switch (encoded.fault) {
-        case AddpPasswordFault::kNone: return {std::move(encoded.bytes), {}};
-        case AddpPasswordFault::kTooLong:
-            return Refused("the password is longer than the " + std::to_string(kAddpMaxPassword) +
-                           " characters a request can carry");
-        case AddpPasswordFault::kNotLatin1:
-            return Refused("the password holds a character outside Latin-1, which the converter cannot take");
-        case AddpPasswordFault::kZeroCharacter: return Refused("the password holds a zero byte");
-        case AddpPasswordFault::kNotUtf8: return Refused("the password is not UTF-8 text");
-    }
-    return Refused("the password cannot be sent");
+    return CheckedPassword(std::move(line), use);
 }
 
 PasswordResult ReadPassword(bool fromStdin, PasswordUse use) {
