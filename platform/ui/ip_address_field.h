@@ -1,10 +1,14 @@
 #pragma once
-// An IPv4 address typed in four fields of 0 to 255, each of which may be blank.
+// An IPv4 address typed in four numbers of 0 to 255, each of which may be blank. It types like the
+// address control people know: three digits move on to the next number, a dot moves on unless the
+// move already happened, the whole field is one Tab stop, and copy and paste take the whole address.
 
 #include <QLineEdit>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+
+class QKeyEvent;
 
 namespace platform::ui {
 
@@ -29,10 +33,28 @@ public:
     QLineEdit* Field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }
 
 private:
-    void OnEdited(int index);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool OnKey(int index, const QKeyEvent& key);
+    bool OnDigit(int index, QChar digit);
+    bool OnDot(int index);
+    bool OnBackspace(int index);
+    bool OnMove(int index, const QKeyEvent& key);
+    bool OnTab(bool forward);
+    void OnEdited(int index);
+    void MoveTo(int index, int cursor);
+    void SelectWhole();
+    void DropWholeSelection();
+    void CopyWhole() const;
+    void PasteWhole(const QString& text);
+    void RefuseNumber(int index, const QString& number);
+    void ShowMenu(int index, const QPoint& at);
+    int IndexOf(const QObject* watched) const;
 
     std::array<QLineEdit*, 4> m_fields{};
+    // Set by the move after a third digit, so that the dot typed next does not move again.
+    bool m_movedOn = false;
+    // Set by Select All: the next key acts on the whole address, not on one number.
+    bool m_wholeSelected = false;
 };
 
 }  // namespace platform::ui
