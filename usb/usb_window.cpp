@@ -62,6 +62,9 @@ bool CWLan::OnInitDialog() {
     if (!g_fileMenu.LoadMenu(kMenu)) throw std::logic_error("the USB window's menu is missing");
     SetMenu(g_fileMenu);
     EnableFileMenu(false);
+    // Restart TQ7 is the template's default button, but a restart throws away what is being
+    // typed: Enter pressed in a field must not set it off.
+    KeepEnterFromDefaultButton();
     return true;
 }
 

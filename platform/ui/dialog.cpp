@@ -209,10 +209,16 @@ void CDialog::HandleEnter() {
         if (focused->isEnabled()) focused->click();
         return;
     }
+    if (!m_enterReachesDefault) return;
     const int id = m_built.defaultButtonId != 0 ? m_built.defaultButtonId : kIdOk;
     const QWidget* button = GetDlgItem(id);
     if (button != nullptr && !button->isEnabled()) return;
     if (button != nullptr || m_commands.contains(id)) ExecuteCommand(id);
+}
+
+void CDialog::KeepEnterFromDefaultButton() {
+    m_enterReachesDefault = false;
+    if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(m_built.defaultButtonId))) button->setDefault(false);
 }
 
 void CDialog::Deliver(const platform::PostedMessage& message) {

@@ -80,6 +80,10 @@ protected:
     // The user picked an entry of the drop-down list with that identifier.
     void OnSelectionChange(int id, std::function<void()> handler);
     void OnMessage(unsigned message, std::function<void(std::uintptr_t first, std::intptr_t second)> handler);
+    // Enter then reaches only a focused push button: for a window whose default button does
+    // something that cannot be undone, where Enter typed in a field must not set it off. The
+    // button loses its default look with it. Call while the window exists.
+    void KeepEnterFromDefaultButton();
 
     CDialog* Parent() const { return m_parent; }
 
@@ -112,6 +116,7 @@ private:
     bool m_endRequested = false;
     int m_endResult = 0;
     bool m_inModalLoop = false;  // UI thread only
+    bool m_enterReachesDefault = true;
 };
 
 }  // namespace platform::ui

@@ -10,11 +10,15 @@
 
 namespace testsupport {
 
-// Shows the window and makes it the active one: only an active window's widgets get key focus.
-inline void ShowActive(QWidget& window) {
-    window.show();
+// Makes the shown window the active one: only an active window's widgets get key focus.
+inline void Activate(QWidget& window) {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+inline void ShowActive(QWidget& window) {
+    window.show();
+    Activate(window);
 }
 
 inline QWidget* Focused() {

@@ -24,7 +24,9 @@
 #include "platform/ui/seams.h"
 #include "sim/console/device_tree.h"
 #include "sim/console/simulated_console.h"
+#include "platform/ui/ip_address_field.h"
 #include "tests/support/modal.h"
+#include "tests/support/typing.h"
 #include "tests/usb/usb_fixture.h"
 #include "tests/usb_window/link_watch.h"
 #include "tests/usb_window/window_fixture.h"
@@ -139,13 +141,19 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
          {.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true,
           .config = false, .menu = true, .linkOpen = false, .errorState = 0, .messages = QStringList{}},
          ConsoleState::kBooting},
-        {"Enter in a field reaches Restart, the default button",
+        {"Enter typed in a field neither restarts nor closes",
          [](UsbWindowTest& t) {
-             QWidget* field = t.m_window.GetDlgItem(kIdIpAddress)->findChild<QLineEdit*>();
-             field->setFocus();
-             QTest::keyClick(field, Qt::Key_Return);
+             auto* address = static_cast<platform::ui::IpAddressField*>(t.m_window.GetDlgItem(kIdIpAddress));
+             const QString before = address->Text();
+             testsupport::Activate(*t.m_window.Window());
+             address->Field(3)->setFocus();
+             address->Field(3)->selectAll();
+             testsupport::Type("77");
+             testsupport::Press(Qt::Key_Return);
+             EXPECT_EQ(address->Text().section('.', 0, 2), before.section('.', 0, 2));
+             EXPECT_EQ(address->Text().section('.', 3), "77") << "the edit was thrown away";
          },
-         {.status = "Disconnected", .config = false, .menu = true, .linkOpen = false}, ConsoleState::kBooting},
+         kConnected, ConsoleState::kLoggedIn},
         {"Load configuration reads again", [](UsbWindowTest& t) { t.Click(kIdLoadConfig); },
          [] {
              Seen seen = kConnected;
