@@ -141,8 +141,10 @@ void CWLan::OnDeviceInfo() {
     ReportConnectionError(WindowEvents());
 }
 
-// The console stays logged in: closing the window is not a logout.
+// Leaving logs out as Disconnect does, or the next person at that console would find it logged in
+// as this user. The window closes whatever the logout's outcome.
 void CWLan::OnCloseWindow() {
+    if (g_btnDisconnect.IsWindowEnabled()) ConsoleLogout(WindowEvents(), LogoutCaller::kDisconnect);
     UsbClose();
     EndDialog(platform::ui::kIdCancel);
 }

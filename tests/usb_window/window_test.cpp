@@ -120,10 +120,13 @@ TEST_F(UsbWindowTest, AnEmptyPasswordNeverReachesTheConsole) {
 
 TEST_F(UsbWindowTest, AConsoleLeftLoggedInIsLoggedOutBeforeTheLogin) {
     sim::console::SimulatedConsole& console = Attach({.startLoggedIn = true});
-    InWindow([&] { Connect(); }, kConnected);
-    const auto lines = console.ReceivedLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("exit\0\r", 6)), lines.end()) << "no logout was sent";
-    EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
+    // Looked at before the window closes, since leaving logs out too.
+    InWindow([&] {
+        Connect();
+        const auto lines = console.ReceivedLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("exit\0\r", 6)), lines.end()) << "no logout was sent";
+        EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
+    }, kConnected);
 }
 
 TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
@@ -189,10 +192,11 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
             ASSERT_TRUE(Enabled(kIdDisconnect)) << "not connected";
             ClearMessages();
             c.act(*this);
+            // Before the window closes: leaving logs out.
+            if (c.console) {
+                EXPECT_EQ(m_console->State(), *c.console);
+            }
         }, c.expected);
-        if (c.console) {
-            EXPECT_EQ(m_console->State(), *c.console);
-        }
         UsbClose();
         ClearMessages();
         m_tree.Remove(0);
@@ -208,15 +212,34 @@ TEST_F(UsbWindowTest, ALogoutAnsweredOnlyByLoginPromptsLeavesTheWindowConnected)
     }, kConnected);
 }
 
-TEST_F(UsbWindowTest, ClosingTheWindowDoesNotLogOut) {
-    sim::console::SimulatedConsole& console = Attach();
-    InWindow([&] {
-        Connect();
-        console.ClearLog();
-    });
-    EXPECT_FALSE(UsbIsOpen());
-    EXPECT_TRUE(console.ReceivedLines().empty()) << "something was sent on closing";
-    EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
+// Whichever way the user leaves, the console is logged out before the link closes.
+TEST_F(UsbWindowTest, LeavingTheWindowLogsOut) {
+    struct Case {
+        const char* how;
+        std::function<void(CWLan&)> leave;
+    } const cases[] = {
+        {"Close window", [](CWLan&) { testsupport::Press(Qt::Key_Space); }},  // on the focused button
+        {"Escape", [](CWLan&) { testsupport::Press(Qt::Key_Escape); }},
+        {"the close box", [](CWLan& window) { window.Window()->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        sim::console::SimulatedConsole& console = Attach();
+        const int result = testsupport::RunModal(m_window, [&] {
+            Connect();
+            ASSERT_TRUE(Enabled(kIdDisconnect)) << "not connected";
+            console.ClearLog();
+            testsupport::Activate(*m_window.Window());
+            m_window.GetDlgItem(kIdCloseWindow)->setFocus();
+            c.leave(m_window);
+        });
+        EXPECT_EQ(result, platform::ui::kIdCancel);
+        EXPECT_FALSE(UsbIsOpen());
+        const auto lines = console.ReceivedLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("exit\0\r", 6)), lines.end()) << "no logout sent";
+        EXPECT_EQ(console.State(), ConsoleState::kLoginPrompt);
+        m_tree.Remove(0);
+    }
 }
 
 TEST_F(UsbWindowTest, DeviceInformationThatLosesTheLinkDisconnectsTheWindow) {
@@ -279,7 +302,7 @@ TEST_F(UsbWindowTest, EscapeAndCloseRequestsDuringConnectLeaveTheLoginAloneOnThe
     });
     ASSERT_NE(password, lines.end()) << "the login never finished";
     EXPECT_LT(password, firstRead) << "a read command came before the login was complete";
-    EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
+    EXPECT_EQ(console.State(), ConsoleState::kLoginPrompt) << "closing the window did not log out";
 }
 
 // Each showing of the panel as it appears: the window it belongs to, and how far its centre is
