@@ -1,14 +1,12 @@
 #include "lan_dialogs/reboot.h"
 
 #include <QWidget>
-#include <chrono>
 #include <optional>
 #include <string>
 
 #include "lan_dialogs/device_text.h"
 #include "lan_dialogs/engine_status.h"
 #include "lan_dialogs/request_password.h"
-#include "platform/time.h"
 #include "platform/ui/busy_wait.h"
 #include "platform/ui/seams.h"
 
@@ -21,15 +19,21 @@ constexpr int kName = 1035;
 constexpr int kMac = 1036;
 constexpr int kRebootButton = 1043;
 
-// The module needs a while to come back; an unanswered query costs a whole request deadline.
-constexpr int kRetries = 40;
-constexpr auto kRetryPause = std::chrono::milliseconds(500);
+constexpr int kWaitTimer = 1;
+constexpr unsigned kWaitTickMs = 1000;
+constexpr unsigned kWaitEnded = platform::kWmApp + 1;
 
 }  // namespace
 
 CReboot::CReboot(platform::ui::CDialog* parent) : CDialog(kTemplateId, parent) {
     OnCommand(kRebootButton, [this] { OnReboot(); });
+    OnMessage(kWaitEnded, [this](std::uintptr_t answered, std::intptr_t) {
+        StopWaiting();
+        ShowStatus(answered != 0 ? QStringLiteral("Status: Ready") : QStringLiteral("Status: Timed out"));
+    });
 }
+
+CReboot::~CReboot() = default;
 
 void CReboot::DoDataExchange(platform::ui::DataExchange& dx) {
     dx.Text(kName, m_strName);
@@ -51,13 +55,20 @@ bool CReboot::OnInitDialog() {
 }
 
 void CReboot::OnReboot() {
-    if (m_pDevice == nullptr) return;
+    if (m_pDevice == nullptr || m_wait) return;
     // A failed open is not tested here: the request then fails on the dead instance and says so.
     const AddpHandle instance = AddpOpen(kAddpMagicDigi);
     if (UpdateData(true)) {
         if (const std::optional<std::string> password = lan::PasswordForRequest(m_strPassword)) {
-            const int result = RebootAndWait(instance, *password);
-            if (result != 0)
+            int result = 0;
+            {
+                // Only the request holds the window; the wait for the converter's answer does not.
+                const platform::ui::BusyWait busy;
+                result = AddpReboot(instance, m_pDevice->mac, password->c_str());
+            }
+            if (result == 0)
+                StartWaiting();
+            else
                 platform::ui::MessageBox(
                     lan::FailureText(lan::LastStatus(instance), result, QStringLiteral("rebooting")));
         }
@@ -65,30 +76,40 @@ void CReboot::OnReboot() {
     AddpClose(instance);
 }
 
-int CReboot::RebootAndWait(AddpHandle instance, const std::string& password) {
-    // From the request to the last poll the window thread is held, for minutes at worst.
-    const platform::ui::BusyWait busy;
-    const int result = AddpReboot(instance, m_pDevice->mac, password.c_str());
-    if (result != 0) return result;
+void CReboot::StartWaiting() {
+    m_waitedSeconds = 0;
     ShowStatus(QStringLiteral("Status: Rebooting"));
-    const bool answered = WaitUntilAnswering(instance);
-    ShowStatus(answered ? QStringLiteral("Status: Ready") : QStringLiteral("Status: Timed out"));
-    return result;
+    EnableRequest(false);
+    m_wait = std::make_unique<lan::AnswerWait>(m_pDevice->mac, GetSafeHwnd(), kWaitEnded);
+    SetTimer(kWaitTimer, kWaitTickMs);
 }
 
-bool CReboot::WaitUntilAnswering(AddpHandle instance) const {
-    AddpDevice answer{};
-    if (AddpQueryDevice(instance, m_pDevice->mac, &answer) == 0) return true;
-    for (int retry = 0; retry < kRetries; ++retry) {
-        platform::SleepFor(kRetryPause);
-        if (AddpQueryDevice(instance, m_pDevice->mac, &answer) == 0) return true;
-    }
-    return false;
+void CReboot::OnTimer(int id) {
+    if (id != kWaitTimer || !m_wait) return;
+    ++m_waitedSeconds;
+    ShowStatus(QStringLiteral("Status: Rebooting, waiting for an answer (%1 s)").arg(m_waitedSeconds));
+}
+
+void CReboot::StopWaiting() {
+    KillTimer(kWaitTimer);
+    m_wait.reset();
+    EnableRequest(true);
+}
+
+// Close and Escape end a wait at once; the converter is asked nothing more.
+void CReboot::OnCancel() {
+    StopWaiting();
+    CDialog::OnCancel();
+}
+
+void CReboot::OnDestroy() { m_wait.reset(); }
+
+void CReboot::EnableRequest(bool enable) {
+    for (const int id : {kRebootButton, kPassword})
+        if (QWidget* control = GetDlgItem(id)) control->setEnabled(enable);
 }
 
 void CReboot::ShowStatus(const QString& status) {
     m_strStatus = status;
     UpdateData(false);
-    // The handler holds the window thread for minutes: paint the line now, not when it returns.
-    if (QWidget* line = GetDlgItem(kStatus)) line->repaint();
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "tests/lan_dialogs/lan_dialog_fixture.h"
@@ -41,6 +42,9 @@ protected:
             } else {
                 Item<QPushButton>(dialog, kRebootButton)->click();
             }
+            // The wait for the converter runs beside the window: Reboot comes back when it ends.
+            EXPECT_TRUE(testsupport::ProcessEventsUntil(
+                [&] { return Item<QPushButton>(dialog, kRebootButton)->isEnabled(); }, 120000));
             EXPECT_TRUE(dialog.Window()->isVisible()) << "the dialog stays open whatever the outcome";
             status = Item<QLabel>(dialog, kStatus)->text();
             dialog.EndDialog(platform::ui::kIdOk);
@@ -95,6 +99,42 @@ TEST_F(RebootDialog, PollsUntilTheConverterIsBackOrFortyRetriesHaveFailed) {
     EXPECT_EQ(Reboot("dbps"), "Status: Timed out");
     EXPECT_EQ(Polls(), 41u) << "one poll at once and forty retries";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+// A converter that does not come back: the window stays alive, says how long it has waited, and
+// Escape or Close ends the wait at once without asking the converter anything more.
+TEST_F(RebootDialog, TheWaitShowsHowLongAndEndsWhenTheUserLeaves) {
+    struct Case {
+        const char* how;
+        std::function<void(CReboot&)> leave;
+    } const cases[] = {
+        {"Escape", [](CReboot& dialog) { QTest::keyClick(dialog.Window(), Qt::Key_Escape); }},
+        {"Close", [](CReboot& dialog) { dialog.Window()->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        platform::SetTimeScale(0.2);  // a one-second tick in 200 ms, a whole wait in about a minute
+        StartConverter(Converter(), {}, 1h);
+        AddpDevice record = RecordOf(Converter());
+        CReboot dialog;
+        dialog.m_pDevice = &record;
+        std::size_t pollsWhenLeft = 0;
+        const int result = RunModal(dialog, [&] {
+            Item<QLineEdit>(dialog, kPassword)->setText("dbps");
+            Item<QPushButton>(dialog, kRebootButton)->click();
+            QLabel* status = Item<QLabel>(dialog, kStatus);
+            EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return status->text().contains("(2 s)"); }))
+                << status->text().toStdString();
+            EXPECT_FALSE(Item<QPushButton>(dialog, kRebootButton)->isEnabled()) << "a second reboot during the wait";
+            pollsWhenLeft = Polls();
+            c.leave(dialog);
+        });
+        EXPECT_EQ(result, platform::ui::kIdCancel) << "the wait held the window";
+        EXPECT_GE(pollsWhenLeft, 1u);
+        // Longer than a pause and a request deadline: a poll not stopped would have gone out.
+        std::this_thread::sleep_for(2 * (100ms + 1500ms));
+        EXPECT_EQ(Polls(), pollsWhenLeft) << "the converter was asked again after the user left";
+    }
 }
 
 TEST_F(RebootDialog, AFailedRequestIsShownLeavesTheStatusLineAndStartsNoPolling) {

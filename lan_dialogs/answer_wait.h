@@ -1,0 +1,34 @@
+#pragma once
+// Waiting for a converter to answer again after a reboot, without holding the window: a thread of
+// its own asks the converter for its description at once and then after each pause, until it
+// answers or the retries run out, and posts the outcome to a window. Letting go of the wait sends
+// nothing more; a query already under way ends on its own within one request deadline.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "platform/window_messages.h"
+
+namespace lan {
+
+class AnswerWait {
+public:
+    // Posts `message` to `window` once the wait ends: first parameter 1 when the converter
+    // answered, 0 when every retry went unanswered.
+    AnswerWait(const std::uint8_t mac[6], platform::WindowHandle window, unsigned message);
+    // Lets go: nothing is posted and nothing more is sent after this returns.
+    ~AnswerWait();
+    AnswerWait(const AnswerWait&) = delete;
+    AnswerWait& operator=(const AnswerWait&) = delete;
+
+    // What the waiting thread and its owner share; it lives as long as either of them.
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
+
+}  // namespace lan
