@@ -1,5 +1,8 @@
 #include "lan_dialogs/config_ip.h"
 
+#include <optional>
+#include <utility>
+
 #include "lan_dialogs/device_text.h"
 #include "lan_dialogs/engine_status.h"
 #include "lan_dialogs/request_password.h"
@@ -20,6 +23,16 @@ constexpr int kManualRadio = 1038;
 
 constexpr int kModeDhcp = 0;
 constexpr int kModeManual = 1;
+
+// What a manual address needs before it is sent: every field whole or wholly blank. A blank
+// number would go out as 0 and give the converter an address nobody typed.
+std::optional<QString> WhyNotWhole(const platform::ui::CIPAddressCtrl& field, const char* name) {
+    std::uint32_t ignored = 0;
+    const int filled = field.GetAddress(ignored);
+    if (filled == 0 || filled == 4) return std::nullopt;
+    return QStringLiteral("%1: \"%2\" is not a whole address. Fill in all four numbers, or clear the field.")
+        .arg(QString::fromUtf8(name), field.GetWindowText());
+}
 
 std::uint32_t NetworkOrderOf(const platform::ui::CIPAddressCtrl& field) {
     std::uint32_t value = 0;
@@ -85,6 +98,7 @@ void CConfigIP::OnOK() {
 // Only an accepted request closes the dialog; after anything else the user tries again with
 // what they typed still in place.
 bool CConfigIP::Apply(AddpHandle instance) {
+    if (m_nMode == kModeManual && !AddressesAreWhole()) return false;
     const std::optional<std::string> password = lan::PasswordForRequest(m_strPassword);
     if (!password) return false;
     int result = 0;
@@ -95,6 +109,17 @@ bool CConfigIP::Apply(AddpHandle instance) {
     if (result == 0) return true;
     platform::ui::MessageBox(lan::FailureText(lan::LastStatus(instance), result, QStringLiteral("setting")));
     return false;
+}
+
+bool CConfigIP::AddressesAreWhole() const {
+    for (const auto& [field, name] : {std::pair{&m_ipAddress, "IP Address"}, std::pair{&m_ipMask, "Subnet Mask"},
+                                      std::pair{&m_ipGateway, "Default Gateway"}}) {
+        if (const std::optional<QString> why = WhyNotWhole(*field, name)) {
+            platform::ui::MessageBox(*why);
+            return false;
+        }
+    }
+    return true;
 }
 
 int CConfigIP::SendRequest(AddpHandle instance, const std::string& password) {

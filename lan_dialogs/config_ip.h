@@ -29,6 +29,8 @@ private:
     // Sends the request with what the controls hold; false, once the user has been told why,
     // when it was not sent or not accepted.
     bool Apply(AddpHandle instance);
+    // False, once the user has been told which, when a manual address is partly blank.
+    bool AddressesAreWhole() const;
     int SendRequest(AddpHandle instance, const std::string& password);
 
     platform::ui::CIPAddressCtrl m_ipAddress;

@@ -138,6 +138,41 @@ TEST_F(ConfigIPApply, ManualModeSendsTheTypedAddressesWithABlankGatewayAsZero) {
     EXPECT_EQ(simulator->Description(0).ipAddress, Ip("10.77.2.9"));
 }
 
+// A partly blank address would go out with its blank numbers as 0: it is refused, naming the field.
+TEST_F(ConfigIPApply, APartlyBlankAddressIsRefusedNamingItsFieldAndNothingIsSent) {
+    struct Case {
+        int field;
+        const char* text;
+        const char* box;
+    } const cases[] = {
+        {kIpAddress, "10.77.2.", "IP Address: \"10.77.2.\" is not a whole address."},
+        {kSubnetMask, "255..255.0", "Subnet Mask: \"255..255.0\" is not a whole address."},
+        {kGateway, ".1..", "Default Gateway: \".1..\" is not a whole address."},
+    };
+    StartConverter(Converter());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.clear();
+        AddpDevice record = RecordOf(Converter());
+        CConfigIP dialog;
+        dialog.m_pDevice = &record;
+        const int result = RunModal(dialog, [&] {
+            auto* field = Item<IpAddressField>(dialog, c.field);
+            field->SetText("10.1.2.3");
+            const QStringList numbers = QString::fromLatin1(c.text).split('.');
+            for (int i = 0; i < 4; ++i) field->Field(i)->setText(numbers[i]);
+            TypePassword(dialog, "dbps");
+            Apply(dialog);
+            EXPECT_TRUE(dialog.Window()->isVisible()) << "the dialog closed";
+            dialog.EndDialog(platform::ui::kIdCancel);
+        });
+        EXPECT_EQ(result, platform::ui::kIdCancel);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromLatin1(c.box))) << boxes[0].toStdString();
+        EXPECT_TRUE(simulator->Received().empty()) << "a request went out";
+    }
+}
+
 sim::ModuleDescription RefusingWithoutACode(const char* text) {
     sim::ModuleDescription module = Converter();
     module.outcomeMode = sim::OutcomeMode::Forced;
