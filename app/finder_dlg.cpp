@@ -8,6 +8,7 @@
 #include "lan_dialogs/device_info.h"
 #include "lan_dialogs/device_text.h"
 #include "lan_dialogs/reboot.h"
+#include "platform/ui/busy_wait.h"
 #include "platform/ui/seams.h"
 #include "resources/string_table.h"
 #include "usb/usb_window.h"
@@ -98,16 +99,22 @@ void CFinderDlg::OnCollect() {
     while (AddpGetDeviceCount(m_hAddp) > 0) {
         auto record = std::make_unique<AddpDevice>();
         if (AddpGetDevices(m_hAddp, record.get(), 1) != 1) break;
-        const int row = m_list.InsertItem(m_list.GetItemCount(), lan::Ipv4Text(record->ipAddress));
-        m_list.SetItemText(row, 1, lan::MacText(record->mac));
-        m_list.SetItemText(row, 2, lan::WireText(record->name));
-        m_list.SetItemText(row, 3, lan::ShownModelName(record->modelName));
-        m_list.SetItemData(row, reinterpret_cast<std::uintptr_t>(record.release()));
+        const int row = m_list.InsertItem(m_list.GetItemCount(), QString());
+        m_list.SetItemData(row, reinterpret_cast<std::uintptr_t>(record.get()));
+        ShowRecord(row, *record.release());
     }
-    if (m_list.GetItemCount() > 0)
-        m_list.SelectItem(0);
-    else
+    // Later answers never move the user's choice; the first row is chosen only while none is.
+    if (m_list.GetItemCount() == 0)
         m_list.InsertItem(0, QString::fromUtf8(kNoConverters));
+    else if (m_list.GetFirstSelectedItem() < 0)
+        m_list.SelectItem(0);
+}
+
+void CFinderDlg::ShowRecord(int row, const AddpDevice& record) {
+    m_list.SetItemText(row, 0, lan::Ipv4Text(record.ipAddress));
+    m_list.SetItemText(row, 1, lan::MacText(record.mac));
+    m_list.SetItemText(row, 2, lan::WireText(record.name));
+    m_list.SetItemText(row, 3, lan::ShownModelName(record.modelName));
 }
 
 AddpDevice* CFinderDlg::SelectedRecord() const {
@@ -121,22 +128,40 @@ void CFinderDlg::OnOpenWebInterface() {
         platform::ui::MessageBox(Text(kNothingSelected));
         return;
     }
-    platform::ui::OpenUrl(QStringLiteral("http://%1").arg(lan::Ipv4Text(record->ipAddress)));
+    const QString url = QStringLiteral("http://%1").arg(lan::Ipv4Text(record->ipAddress));
+    if (!platform::ui::OpenUrl(url))
+        platform::ui::MessageBox(QStringLiteral("No web browser could be started for %1.\nOpen that address in a "
+                                                "browser yourself.").arg(url));
 }
 
 template <typename Dialog>
-void CFinderDlg::RunOnSelected() {
+int CFinderDlg::RunOnSelected() {
     AddpDevice* record = SelectedRecord();
     if (record == nullptr) {
         platform::ui::MessageBox(Text(kNothingSelected));
-        return;
+        return platform::ui::kIdCancel;
     }
     Dialog dialog(this);
     dialog.m_pDevice = record;
-    dialog.DoModal();
+    return dialog.DoModal();
 }
 
-void CFinderDlg::OnConfigureIp() { RunOnSelected<CConfigIP>(); }
+// A converter that took new settings is asked what it now holds, so that its row, and what Open
+// Web Interface and the other commands use, is what the converter reports.
+void CFinderDlg::OnConfigureIp() {
+    if (RunOnSelected<CConfigIP>() != platform::ui::kIdOk) return;
+    const int row = m_list.GetFirstSelectedItem();
+    AddpDevice* record = SelectedRecord();
+    if (record == nullptr) return;
+    AddpDevice answer{};
+    {
+        const platform::ui::BusyWait busy;
+        if (AddpQueryDevice(m_hAddp, record->mac, &answer) != 0) return;
+    }
+    *record = answer;
+    ShowRecord(row, *record);
+}
+
 void CFinderDlg::OnConverterInfo() { RunOnSelected<CDeviceInfo>(); }
 void CFinderDlg::OnReboot() { RunOnSelected<CReboot>(); }
 

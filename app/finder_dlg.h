@@ -34,8 +34,10 @@ private:
 
     // The record of the first selected row; nullptr for a status row or no selection.
     AddpDevice* SelectedRecord() const;
+    // The dialog's result; Cancel when no converter row is selected.
     template <typename Dialog>
-    void RunOnSelected();
+    int RunOnSelected();
+    void ShowRecord(int row, const AddpDevice& record);
     void DeleteAllRows();
 
     platform::ui::CListCtrl m_list;

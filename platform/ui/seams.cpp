@@ -55,9 +55,9 @@ int MessageBox(const QString& text, const QString& caption) {
     });
 }
 
-void OpenUrl(const QString& url) {
+bool OpenUrl(const QString& url) {
     if (const auto handler = Current(&Seams::url)) return handler(url);
-    CallOnUiThread([&] { QDesktopServices::openUrl(QUrl(url)); });
+    return CallOnUiThread([&] { return QDesktopServices::openUrl(QUrl(url)); });
 }
 
 std::optional<QString> AskForFile(FileDialogKind kind, const QString& defaultName, const QString& filter) {

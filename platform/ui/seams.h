@@ -16,15 +16,16 @@ constexpr int kIdCancel = 2;
 // to the application's title.
 int MessageBox(const QString& text, const QString& caption = {});
 
-// Hands the URL to the desktop's default browser; the answer is not looked at.
-void OpenUrl(const QString& url);
+// Hands the URL to the desktop's default browser; false when no browser could be started.
+bool OpenUrl(const QString& url);
 
 enum class FileDialogKind { Save, Open };
 // The path the user chose, or nothing when they cancelled.
 std::optional<QString> AskForFile(FileDialogKind kind, const QString& defaultName, const QString& filter);
 
 using MessageBoxHandler = std::function<int(const QString& text, const QString& caption)>;
-using UrlHandler = std::function<void(const QString& url)>;
+// True when the URL was handed to a browser.
+using UrlHandler = std::function<bool(const QString& url)>;
 using FileDialogHandler =
     std::function<std::optional<QString>(FileDialogKind kind, const QString& defaultName, const QString& filter)>;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 #include "app/simulation.h"
 #include "platform/message_queue.h"
 #include "platform/time.h"
+#include "platform/ui/ip_address_field.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/seams.h"
 #include "sim/lan_simulator.h"
@@ -45,7 +47,10 @@ protected:
             boxes.push_back(text);
             return platform::ui::kIdOk;
         });
-        platform::ui::SetUrlHandler([this](const QString& url) { urls.push_back(url); });
+        platform::ui::SetUrlHandler([this](const QString& url) {
+            urls.push_back(url);
+            return browserStarts;
+        });
         simulator = std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.interfaces = {*sim::ParseIpv4("127.0.0.1")}});
     }
     void TearDown() override {
@@ -77,11 +82,13 @@ protected:
     CFinderDlg window;
     std::vector<QString> boxes;
     std::vector<QString> urls;
+    bool browserStarts = true;
 };
 
 TEST_F(FinderWindow, ShowsSearchingThenOneRowPerReplyWithRowZeroSelected) {
     simulator->AddModule(Converter(0x5f, "bench-1"));
     simulator->AddModule(Converter(0x60, "bench-2"), {.delay = std::chrono::seconds(2)});  // a later cycle
+    simulator->AddModule(Converter(0x61, "bench-3"), {.delay = std::chrono::seconds(4)});
     StartSimulator();
     RunModal(window, [&] {
         EXPECT_EQ(Row(0), QStringList({"Searching...", "", "", ""}));
@@ -93,7 +100,14 @@ TEST_F(FinderWindow, ShowsSearchingThenOneRowPerReplyWithRowZeroSelected) {
         List()->clearSelection();
         ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 2; }));
         EXPECT_EQ(Row(1)[2], "bench-2");  // appended in the order collected
-        EXPECT_TRUE(List()->topLevelItem(0)->isSelected());  // each notification selects row 0 again
+        EXPECT_TRUE(List()->topLevelItem(0)->isSelected());  // row 0 again while none is selected
+
+        // A later answer leaves the user's choice where it is.
+        List()->clearSelection();
+        List()->topLevelItem(1)->setSelected(true);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 3; }));
+        EXPECT_TRUE(List()->topLevelItem(1)->isSelected());
+        EXPECT_FALSE(List()->topLevelItem(0)->isSelected());
         window.EndDialog(0);
     });
     EXPECT_TRUE(boxes.empty());
@@ -235,6 +249,47 @@ TEST_F(FinderWindow, OpensTheWebInterfaceAndTheDialogsOnTheSelectedRecord) {
         EXPECT_STREQ(Record(0)->modelName, "TQ7 Converter");  // the dialog applied the rule to the record
         window.EndDialog(0);
     });
+}
+
+TEST_F(FinderWindow, SaysWhenNoBrowserCouldBeStarted) {
+    simulator->AddModule(Converter(0x5f, "bench-1"));
+    StartSimulator();
+    browserStarts = false;
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Record(0) != nullptr; }));
+        Click(1001);
+        window.EndDialog(0);
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].contains("http://192.0.2.50")) << boxes[0].toStdString();
+}
+
+// After Set IP Address the row shows what the converter now reports, and Open Web Interface
+// goes to the new address.
+TEST_F(FinderWindow, ARowShowsTheAddressTheConverterTookFromSetIp) {
+    simulator->AddModule(Converter(0x5f, "bench-1"));
+    StartSimulator();
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Record(0) != nullptr; }));
+        QTimer::singleShot(0, [] {
+            ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+            QWidget* dialog = QApplication::activeModalWidget();
+            const auto fields = dialog->findChildren<platform::ui::IpAddressField*>();
+            ASSERT_EQ(fields.size(), 3);
+            fields[0]->SetText("192.0.2.77");  // the IP address, first in the template
+            for (auto* box : dialog->findChildren<QLineEdit*>())
+                if (box->echoMode() == QLineEdit::Password) box->setText("dbps");
+            for (auto* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == "Apply") return button->click();
+            ADD_FAILURE() << "no Apply button";
+        });
+        Click(1002);
+        EXPECT_EQ(Row(0)[0], "192.0.2.77");
+        Click(1001);
+        window.EndDialog(0);
+    });
+    EXPECT_EQ(urls, (std::vector<QString>{"http://192.0.2.77"}));
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FinderWindow, ClosingStopsTheRunAndReleasesTheEngine) {
