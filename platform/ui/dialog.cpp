@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <QTimer>
 #include <chrono>
 
@@ -17,6 +20,15 @@
 #include "platform/ui/ui_thread.h"
 
 namespace platform::ui {
+namespace {
+
+// A window can be made this small, or as small as its template if that is smaller; it scrolls.
+constexpr QSize kSmallestWindow(240, 160);
+// Title bar and borders as window managers commonly draw them, for the fit before the window
+// shows and its frame is known.
+constexpr QSize kTypicalDecorations(8, 36);
+
+}  // namespace
 
 // The window of a dialog: hands keys, the close box and its widgets' signals to the dialog.
 class DialogWindow : public QDialog {
@@ -32,6 +44,11 @@ protected:
             case Qt::Key_Escape: return m_dialog.ExecuteCommand(kIdCancel);
             default: QDialog::keyPressEvent(event);
         }
+    }
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        // Now that the frame is known: the whole window on the screen it opened on.
+        m_dialog.FitToScreen();
     }
     void closeEvent(QCloseEvent* event) override {
         // The loop ends through EndDialog only; the close box asks for Cancel.
@@ -72,11 +89,22 @@ void CDialog::CreateWindow() {
     } else {
         Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (style & resources::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
-        if (style & resources::kMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
+        // No maximise button, whatever the template asks: a window never grows past its template.
         window.setWindowFlags(flags);
     }
     window.setWindowTitle(QString::fromUtf8(m_template->caption.data(), static_cast<qsizetype>(m_template->caption.size())));
-    m_built = BuildControls(*m_template, window);
+    // The controls sit at their template places on a client area of the template's size, which
+    // scrolls when the screen is too small for it; a menu bar goes above it.
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new QScrollArea(&window);
+    scroller->setFrameShape(QFrame::NoFrame);
+    auto* client = new QWidget;
+    m_built = BuildControls(*m_template, *client);
+    window.setFont(client->font());
+    scroller->setWidget(client);
+    layout->addWidget(scroller);
+    FitToScreen();
     for (const BuiltControl& control : m_built.controls) {
         const int id = control.control->id;
         if (auto* button = qobject_cast<QAbstractButton*>(control.widget))
@@ -194,7 +222,30 @@ void CDialog::CenterWindow() {
 }
 
 void CDialog::SetMenu(CMenu& menu) {
-    if (m_window) menu.BuildInto(*m_window, [this](int command) { ExecuteCommand(command); });
+    if (!m_window) return;
+    menu.BuildInto(*m_window->layout(), [this](int command) { ExecuteCommand(command); });
+    FitToScreen();
+}
+
+void CDialog::FitToScreen() {
+    QDialog& window = *m_window;
+    const auto* scroller = window.findChild<QScrollArea*>();
+    const QWidget* bar = window.layout()->menuBar();
+    const QSize whole = scroller->widget()->size() + QSize(0, bar != nullptr ? bar->sizeHint().height() : 0);
+    // Never larger than the template, so never a maximise button; smaller where the screen is.
+    window.setMaximumSize(whole);
+    window.setMinimumSize(whole.boundedTo(kSmallestWindow));
+    const QRect available = window.screen()->availableGeometry();
+    const QSize decorations = window.isVisible() ? window.frameGeometry().size() - window.size() : kTypicalDecorations;
+    window.resize(whole.boundedTo(available.size() - decorations));
+    if (window.isVisible() && !available.contains(window.frameGeometry())) {
+        QRect frame = window.frameGeometry();
+        frame.moveRight(std::min(frame.right(), available.right()));
+        frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+        frame.moveLeft(std::max(frame.left(), available.left()));
+        frame.moveTop(std::max(frame.top(), available.top()));
+        window.move(frame.topLeft());
+    }
 }
 
 void CDialog::ExecuteCommand(int id) {

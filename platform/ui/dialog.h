@@ -96,6 +96,8 @@ private:
     void HonourEndRequest();
     void Dispatch(const platform::PostedMessage& message);
     void HandleEnter();
+    // Sizes the window to its template and menu, within the available part of its screen.
+    void FitToScreen();
     const BuiltDialog& Built() const { return m_built; }
 
     const resources::DialogTemplate* m_template;

@@ -26,10 +26,10 @@ bool CMenu::IsMenuItemEnabled(int command) const {
     });
 }
 
-void CMenu::BuildInto(QWidget& window, std::function<void(int command)> onCommand) {
+void CMenu::BuildInto(QLayout& layout, std::function<void(int command)> onCommand) {
     if (m_template == nullptr) return;
     m_items.clear();
-    const QObjectList held = window.children();
+    QWidget& window = *layout.parentWidget();
     auto* bar = new QMenuBar(&window);
     for (const resources::PopupTemplate& popup : m_template->popups) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(popup.text.data(), static_cast<qsizetype>(popup.text.size())));
@@ -41,13 +41,8 @@ void CMenu::BuildInto(QWidget& window, std::function<void(int command)> onComman
             m_items[command] = action;
         }
     }
-    // The template's places are below the bar, as a menu bar takes its height off the client area.
-    const int height = bar->sizeHint().height();
-    for (QObject* child : held)
-        if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && !widget->isWindow())
-            widget->move(widget->x(), widget->y() + height);
-    window.setFixedSize(window.width(), window.height() + height);
-    bar->setGeometry(0, 0, window.width(), height);
+    // Above the client area, as a menu bar takes its height off the window.
+    layout.setMenuBar(bar);
     m_bar = bar;
 }
 

@@ -3,6 +3,7 @@
 // handler by the item's identifier. Items are switched by identifier from any thread (the call is
 // carried out on the user-interface thread); while no window holds the menu, calls do nothing.
 
+#include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
 #include <functional>
@@ -21,9 +22,9 @@ public:
     void EnableMenuItem(int command, bool enable);
     bool IsMenuItemEnabled(int command) const;  // false also for an unknown item
 
-    // Puts the bar at the top of `window`, moves what the window holds down by its height, and
-    // sends each chosen item's identifier to `onCommand`. UI thread; done by CDialog::SetMenu.
-    void BuildInto(QWidget& window, std::function<void(int command)> onCommand);
+    // Puts the bar above what the window's layout holds and sends each chosen item's identifier
+    // to `onCommand`. UI thread; done by CDialog::SetMenu.
+    void BuildInto(QLayout& layout, std::function<void(int command)> onCommand);
 
 private:
     const resources::MenuTemplate* m_template = nullptr;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QStringList>
 #include <QTimer>
 #include <optional>
@@ -57,7 +58,7 @@ protected:
         g_lbLog.Attach(m_log);
         for (std::size_t i = 0; i < m_config.size(); ++i) ConfigControls()[i]->Attach(m_config[i]);
         ASSERT_TRUE(g_fileMenu.LoadMenu(153));
-        g_fileMenu.BuildInto(m_window, [](int) {});
+        g_fileMenu.BuildInto(*new QVBoxLayout(&m_window), [](int) {});
     }
 
     void TearDown() override {
