@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "app/command_line.h"
 #include "app/finder_app.h"
 #include "app/qt_start.h"
 #include "app/simulation.h"
+#include "platform/ui/close_all.h"
 
 namespace {
 
@@ -49,5 +51,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return theApp.InitInstance();
+    // A signal closes the windows as the user would, so that a console is not left logged in.
+    platform::ui::CloseAllWindowsOnSignals();
+    const int result = theApp.InitInstance();
+    if (const int signal = platform::ui::ClosingSignal(); signal != 0) {
+        std::fprintf(stderr, "tq7config: closed its windows on SIG%s\n", sigabbrev_np(signal));
+        return 128 + signal;
+    }
+    return result;
 }

@@ -35,6 +35,8 @@ class DialogWindow : public QDialog {
 public:
     DialogWindow(CDialog& dialog, QWidget* parent) : QDialog(parent), m_dialog(dialog) {}
 
+    CDialog& Dialog() const { return m_dialog; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (Blocked()) return event->ignore();
@@ -67,6 +69,11 @@ private:
 
     CDialog& m_dialog;
 };
+
+CDialog* DialogOfWindow(QWidget* window) {
+    const auto* dialogWindow = dynamic_cast<DialogWindow*>(window);
+    return dialogWindow != nullptr ? &dialogWindow->Dialog() : nullptr;
+}
 
 CDialog::CDialog(int templateId, CDialog* parent)
     : m_template(resources::FindDialogTemplate(templateId)), m_parent(parent) {}

@@ -121,4 +121,7 @@ private:
     bool m_enterReachesDefault = true;
 };
 
+// The dialog whose window `window` is; nullptr for any other widget (a message box, say).
+CDialog* DialogOfWindow(QWidget* window);
+
 }  // namespace platform::ui

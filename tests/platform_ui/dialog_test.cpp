@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/time.h"
+#include "platform/ui/close_all.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/seams.h"
 #include "tests/support/modal.h"
@@ -63,6 +64,7 @@ public:
         commands.push_back(kIdCancel);
         CDialog::OnCancel();
     }
+    using CDialog::KeepEnterFromDefaultButton;
     QString text = "abc";
     int mode = -1;
     CComboBox combo;
@@ -185,6 +187,40 @@ TEST_F(DialogTest, AWindowUnderAModalDialogTakesNoEscapeAndNoCloseRequest) {
     EXPECT_TRUE(belowDuringAbove.empty()) << belowDuringAbove.size() << " commands reached the window below";
     EXPECT_EQ(below.commands, (std::vector<int>{kIdCancel}));
     EXPECT_EQ(result, kIdCancel);
+}
+
+TEST_F(DialogTest, EnterKeptFromTheDefaultButtonReachesOnlyAFocusedButton) {
+    TestDialog dialog;
+    const int result = RunModal(dialog, [&] {
+        dialog.KeepEnterFromDefaultButton();
+        EXPECT_FALSE(Item<QPushButton>(dialog, 41)->isDefault()) << "it still looks like Enter's button";
+        QWidget* window = dialog.Window();
+        Item<QLineEdit>(dialog, 11)->setFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Enter);
+        Item<QPushButton>(dialog, 40)->setFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.commands, (std::vector<int>{40, kIdCancel}));
+    EXPECT_EQ(result, kIdCancel);
+}
+
+// Closing the program goes from the innermost window out, each through its own Cancel.
+TEST_F(DialogTest, ClosingAllWindowsCancelsTheInnermostFirst) {
+    TestDialog below;
+    TestDialog above(kPlainTemplate);
+    std::vector<const char*> cancelled;
+    int aboveResult = 0;
+    const int result = RunModal(below, [&] {
+        aboveResult = RunModal(above, [] { CloseAllWindows(); });
+        cancelled.push_back(below.commands.empty() ? "above" : "below first");
+    });
+    EXPECT_EQ(aboveResult, kIdCancel);
+    EXPECT_EQ(result, kIdCancel);
+    EXPECT_EQ(above.commands, (std::vector<int>{kIdCancel}));
+    EXPECT_EQ(below.commands, (std::vector<int>{kIdCancel}));
+    EXPECT_EQ(cancelled, (std::vector<const char*>{"above"}));
 }
 
 TEST_F(DialogTest, AnEndAskedForByAWorkerIsNeverLost) {

@@ -24,6 +24,7 @@
 #include "platform/ui/seams.h"
 #include "sim/console/device_tree.h"
 #include "sim/console/simulated_console.h"
+#include "platform/ui/close_all.h"
 #include "platform/ui/ip_address_field.h"
 #include "tests/support/modal.h"
 #include "tests/support/typing.h"
@@ -221,6 +222,7 @@ TEST_F(UsbWindowTest, LeavingTheWindowLogsOut) {
         {"Close window", [](CWLan&) { testsupport::Press(Qt::Key_Space); }},  // on the focused button
         {"Escape", [](CWLan&) { testsupport::Press(Qt::Key_Escape); }},
         {"the close box", [](CWLan& window) { window.Window()->close(); }},
+        {"the program closing its windows (on a signal)", [](CWLan&) { platform::ui::CloseAllWindows(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
