@@ -1,16 +1,15 @@
 // An instance's life: opening builds its session, closing stops its discovery run first. Kept
 // above both so that neither the session nor the run needs the other's functions.
 
-#include <arpa/inet.h>
-
 #include <new>
 
 #include "engine/discovery.h"
 #include "engine/session.h"
 #include "platform/sockets_library.h"
+#include "text/ipv4.h"
 
 namespace {
-constexpr const char* kGroupAddress = "224.0.5.128";
+constexpr std::string_view kGroupAddress = "224.0.5.128";
 }  // namespace
 
 AddpHandle AddpOpen(std::uint32_t magic) {
@@ -24,7 +23,7 @@ AddpHandle AddpOpen(std::uint32_t magic) {
     }
     session->magic = magic;
     AddpSetStatusOk(*session);
-    inet_pton(AF_INET, kGroupAddress, &session->groupAddress);
+    session->groupAddress = *text::ParseIpv4(kGroupAddress);
 
     session->queue = AddpListCreate();
     if (session->queue == nullptr) {
