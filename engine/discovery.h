@@ -1,5 +1,5 @@
 #pragma once
-// The discovery run's internals, shared with closing.
+// The discovery run's internals, shared with closing an instance.
 
 #include "engine/session.h"
 #include "platform/time.h"

@@ -1,17 +1,11 @@
 #include "engine/session.h"
 
-#include <arpa/inet.h>
-
 #include <cstring>
-#include <new>
 
-#include "engine/discovery.h"
 #include "engine/frames.h"
-#include "platform/sockets_library.h"
 
 namespace {
 constexpr const char* kStatusOk = "Operation Successful";
-constexpr const char* kGroupAddress = "224.0.5.128";
 }  // namespace
 
 AddpList* AddpRegistry() {
@@ -39,44 +33,6 @@ bool AddpIsUsablePassword(const char* password) {
 }
 
 bool AddpIsEveryModule(const std::uint8_t mac[6]) { return std::memcmp(mac, kAddpEveryModule, 6) == 0; }
-
-AddpHandle AddpOpen(std::uint32_t magic) {
-    if (magic == 0) return nullptr;
-    if (!platform::SocketsStartup()) return nullptr;
-
-    auto* session = new (std::nothrow) AddpSession;
-    if (session == nullptr) {
-        platform::SocketsCleanup();
-        return nullptr;
-    }
-    session->magic = magic;
-    AddpSetStatusOk(*session);
-    inet_pton(AF_INET, kGroupAddress, &session->groupAddress);
-
-    session->queue = AddpListCreate();
-    if (session->queue == nullptr) {
-        delete session;
-        platform::SocketsCleanup();
-        return nullptr;
-    }
-    if (AddpListAppend(AddpRegistry(), reinterpret_cast<std::uintptr_t>(session)) < 0) {
-        AddpListDestroy(session->queue);
-        delete session;
-        platform::SocketsCleanup();
-        return nullptr;
-    }
-    return session;
-}
-
-void AddpClose(AddpHandle handle) {
-    if (!AddpIsLive(handle)) return;
-    AddpStopDiscovery(handle);
-    AddpListRemove(AddpRegistry(), reinterpret_cast<std::uintptr_t>(handle));
-    AddpDiscardQueue(*handle);
-    AddpListDestroy(handle->queue);
-    delete handle;
-    platform::SocketsCleanup();
-}
 
 int AddpGetLastError(AddpHandle handle) {
     if (!AddpIsLive(handle)) return -1;

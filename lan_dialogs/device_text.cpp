@@ -6,41 +6,34 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/ui/table_text.h"
+#include "text/ipv4.h"
+#include "text/mac.h"
+#include "text/model_name.h"
 
 namespace lan {
-namespace {
 
-constexpr std::string_view kModuleModel = "Digi Connect ME";
-constexpr int kConverterName = 2;
-
-QString ConverterName() { return platform::ui::TableText(kConverterName); }
-
-}  // namespace
-
-QString MacText(const std::uint8_t mac[6]) {
-    return QString::asprintf("%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+QString Latin1Text(std::string_view latin1) {
+    return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
 }
 
-QString Ipv4Text(std::uint32_t networkOrder) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&networkOrder);
-    return QString::asprintf("%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
-}
+QString MacText(const std::uint8_t (&mac)[6]) { return Latin1Text(text::MacText(mac)); }
+
+QString Ipv4Text(std::uint32_t networkOrder) { return Latin1Text(text::Ipv4Text(networkOrder)); }
 
 std::uint32_t FieldValue(std::uint32_t networkOrder) { return ntohl(networkOrder); }
 
 std::uint32_t NetworkOrder(std::uint32_t fieldValue) { return htonl(fieldValue); }
 
 QString ShownModelName(const char (&modelName)[256]) {
-    if (std::string_view(modelName, strnlen(modelName, sizeof modelName)) == kModuleModel) return ConverterName();
-    return WireText(modelName);
+    return Latin1Text(text::ShownModelName(text::FieldText(modelName)));
 }
 
 void ApplyModelNameRule(AddpDevice& device) {
-    if (device.modelName != kModuleModel) return;
-    const QByteArray shown = ConverterName().toLatin1();
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(shown.size()), sizeof device.modelName - 1);
-    std::memcpy(device.modelName, shown.constData(), length);
+    const std::string_view model = text::FieldText(device.modelName);
+    const std::string_view shown = text::ShownModelName(model);
+    if (shown == model) return;
+    const std::size_t length = std::min(shown.size(), sizeof device.modelName - 1);
+    std::memcpy(device.modelName, shown.data(), length);
     device.modelName[length] = '\0';
 }
 

@@ -3,21 +3,24 @@
 
 #include <QString>
 #include <cstdint>
-#include <cstring>
+#include <string_view>
 
 #include "engine/addp.h"
+#include "text/latin1.h"
 
 namespace lan {
 
-// Text a converter sent (a record's text field, its status message): one byte per character,
-// Latin-1, up to the terminator and never past the field.
+// Text a converter sent: one byte per character, Latin-1.
+QString Latin1Text(std::string_view latin1);
+// The same of a record's text field or a status message, up to the terminator and never past the
+// field.
 template <std::size_t N>
 QString WireText(const char (&field)[N]) {
-    return QString::fromLatin1(field, static_cast<qsizetype>(strnlen(field, N)));
+    return Latin1Text(text::FieldText(field));
 }
 
 // "0a:1b:2c:3d:4e:5f": lower-case hex pairs separated by colons.
-QString MacText(const std::uint8_t mac[6]);
+QString MacText(const std::uint8_t (&mac)[6]);
 // Dotted decimal of an address held in network order.
 QString Ipv4Text(std::uint32_t networkOrder);
 // The same address as the IP-address field holds it: the first octet most significant.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "text/utf8.h"
+
 namespace platform::ftdi_sysfs {
 namespace fs = std::filesystem;
 
@@ -89,17 +91,7 @@ std::int32_t TtyUsbNumber(std::string_view name) {
 }
 
 void CopyDescription(std::string_view text, std::span<char> field) {
-    std::size_t length = std::min(text.size(), field.size() - 1);
-    // A cut inside a UTF-8 character moves back to where the character starts. A character has at
-    // most three continuation bytes; a longer run, or one without a lead byte, is no UTF-8 (a
-    // Latin-1 "±" is such a byte), and cutting it by bytes splits nothing.
-    if (length < text.size()) {
-        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-        std::size_t start = length;
-        while (start > 0 && length - start < 3 && (byte(start) & 0xC0) == 0x80) --start;
-        const std::size_t announced = byte(start) >= 0xF0 ? 4 : byte(start) >= 0xE0 ? 3 : 2;
-        if (start < length && byte(start) >= 0xC0 && announced > length - start) length = start;
-    }
+    const std::size_t length = text::Utf8CutLength(text, field.size() - 1);
     std::fill(field.begin(), field.end(), '\0');
     std::copy_n(text.data(), length, field.data());
 }

@@ -2,17 +2,18 @@
 // What a simulated converter module is: its description as its discovery reply presents it, how
 // it answers configuration requests, and the faults it can be told to commit.
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "text/ipv4.h"
+#include "text/mac.h"
 
 namespace sim {
 
-using Mac = std::array<std::uint8_t, 6>;
+using Mac = text::Mac;
 
 // One reply field as it goes on the wire: code, then the value (its length is the value's size).
 struct ReplyField {
@@ -83,12 +84,9 @@ struct Faults {
     std::optional<std::uint32_t> onlyFrom;
 };
 
-// "00:40:9d:01:02:03" (either case) into six bytes; nothing when the text is not six hex pairs.
-std::optional<Mac> ParseMac(std::string_view text);
-std::string MacText(const Mac& mac);
-
-// Dotted IPv4 text into network order; nothing when it is not an address.
-std::optional<std::uint32_t> ParseIpv4(std::string_view text);
-std::string Ipv4Text(std::uint32_t address);
+// Addresses are read and written by the rules every program shares.
+using text::Ipv4Text;
+using text::MacText;
+using text::ParseIpv4;
 
 }  // namespace sim

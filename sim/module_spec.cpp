@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kDefaultModel = "Digi Connect ME";
 constexpr std::uint16_t kDefaultRealPort = 771;
+// mac= and as-mac= take the colon form their help shows.
+constexpr text::MacSeparators kMacForm = text::MacSeparators::kColonOnly;
 
 struct Pair {
     std::string key;
@@ -135,7 +137,7 @@ const std::map<std::string, Setter, std::less<>>& Setters() {
     static const std::map<std::string, Setter, std::less<>> setters{
         {"mac",
          [](const Pair& pair, ModuleSpec& spec) {
-             const auto mac = ParseMac(pair.value);
+             const auto mac = text::ParseMac(pair.value, kMacForm);
              if (mac) spec.description.mac = *mac;
              return mac.has_value();
          }},
@@ -196,7 +198,7 @@ const std::map<std::string, Setter, std::less<>>& Setters() {
          }},
         {"as-mac",
          [](const Pair& pair, ModuleSpec& spec) {
-             spec.faults.answerAsMac = ParseMac(pair.value);
+             spec.faults.answerAsMac = text::ParseMac(pair.value, kMacForm);
              return spec.faults.answerAsMac.has_value();
          }},
         {"only-from",

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <string>
 
+#include "text/latin1.h"
 #include "usb_console/exchanges.h"
 #include "usb_console/io.h"
 #include "usb_console/link.h"
-#include "usb_console/text.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ std::int32_t ConsoleSendSet(ConsoleEvents& events, std::string_view command) {
         g_usbLink.errorState = kNoError;
     } else {
         g_usbLink.errorState = kSetRefused;
-        events.Tell(NoticeKind::kRefused, Latin1ToUtf8(refusal));
+        events.Tell(NoticeKind::kRefused, text::Latin1ToUtf8(refusal));
     }
     events.Log(SetAnswer());
     return g_usbLink.errorState;

@@ -1,10 +1,8 @@
 #include "usb_console/shown_settings.h"
 
-#include <array>
-#include <charconv>
-
 #include "resources/dialog_template.h"
-#include "usb_console/text.h"
+#include "text/ipv4.h"
+#include "text/latin1.h"
 
 namespace {
 
@@ -40,7 +38,7 @@ std::optional<std::string> CheckList(const ShownChoice& list, int label) {
 
 ShownChoice Loaded(std::optional<int> position, std::string_view text, ShownChoice (*choiceAt)(int)) {
     if (position) return choiceAt(*position);
-    return {settings::kNoPosition, Latin1ToUtf8(text)};
+    return {settings::kNoPosition, text::Latin1ToUtf8(text)};
 }
 
 }  // namespace
@@ -66,24 +64,8 @@ ShownSettings InitialShownSettings() {
 }
 
 std::string ShownAddressText(std::string_view text) {
-    std::array<unsigned, 4> numbers{};
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0) {
-            if (at >= text.size() || text[at] != '.') return {};
-            ++at;
-        }
-        std::size_t digits = 0;
-        while (at + digits < text.size() && digits < 4 && text[at + digits] >= '0' && text[at + digits] <= '9')
-            ++digits;
-        if (digits == 0 || digits > 3) return {};
-        std::from_chars(text.data() + at, text.data() + at + digits, numbers[i]);
-        if (numbers[i] > 255) return {};
-        at += digits;
-    }
-    if (at != text.size()) return {};
-    return std::to_string(numbers[0]) + '.' + std::to_string(numbers[1]) + '.' + std::to_string(numbers[2]) + '.' +
-           std::to_string(numbers[3]);
+    const auto address = text::ParseIpv4(text, text::LeadingZeros::kDropped);
+    return address ? text::Ipv4Text(*address) : std::string();
 }
 
 std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, bool withAddresses) {

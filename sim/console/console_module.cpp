@@ -1,12 +1,11 @@
 #include "sim/console/console_module.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "sim/console/console_replies.h"
+#include "text/ipv4.h"
 
 namespace sim::console {
 namespace {
@@ -50,8 +49,7 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 bool IsAddress(const std::string& value) {
-    in_addr address{};
-    return inet_pton(AF_INET, value.c_str(), &address) == 1;
+    return text::ParseIpv4(value).has_value();
 }
 
 bool IsOnOff(const std::string& value) {

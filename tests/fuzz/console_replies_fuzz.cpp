@@ -13,14 +13,15 @@
 
 #include "platform/ftdi.h"
 #include "platform/time.h"
+#include "text/latin1.h"
 #include "usb_console/exchanges.h"
 #include "usb_console/link.h"
-#include "usb_console/text.h"
 
 namespace {
 
 using platform::FtdiHandle;
 using platform::FtdiStatus;
+using text::Latin1ToUtf8;
 
 constexpr char kReplyEnd = '\x1e';
 constexpr int kTries = 6;

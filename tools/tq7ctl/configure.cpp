@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "platform/time.h"
+#include "text/mac.h"
 #include "tools/tq7ctl/commands.h"
-#include "tools/tq7ctl/device_format.h"
 #include "tools/tq7ctl/engine_instance.h"
 #include "tools/tq7ctl/outcome.h"
 #include "tools/tq7ctl/reboot_wait.h"
@@ -33,18 +33,18 @@ std::string Seconds(platform::Clock::duration elapsed) {
 }
 
 ExitCode WaitForReboot(AddpHandle handle, const Mac& mac, std::ostream& out, std::ostream& err) {
-    out << "waiting for " << MacText(mac.data()) << " to answer again" << std::endl;
+    out << "waiting for " << text::MacText(mac) << " to answer again" << std::endl;
     const auto start = platform::Clock::now();
     AddpDevice answer{};
     const PollOutcome outcome = PollUntilAnswered(
         [&] { return AddpQueryDevice(handle, mac.data(), &answer) == 0; }, platform::SleepFor);
     const std::string elapsed = Seconds(platform::Clock::now() - start);
     if (!outcome.answered) {
-        err << "tq7ctl: timed out: " << MacText(mac.data()) << " did not answer " << outcome.polls
+        err << "tq7ctl: timed out: " << text::MacText(mac) << " did not answer " << outcome.polls
             << " queries in " << elapsed << '\n';
         return kExitNoAnswer;
     }
-    out << MacText(mac.data()) << " answered again after " << elapsed << " (" << outcome.polls
+    out << text::MacText(mac) << " answered again after " << elapsed << " (" << outcome.polls
         << (outcome.polls == 1 ? " query)" : " queries)") << '\n';
     return kExitOk;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/message_queue.h"
 #include "platform/time.h"
+#include "text/ipv4.h"
+#include "text/latin1.h"
 #include "tools/tq7ctl/commands.h"
 #include "tools/tq7ctl/device_format.h"
 #include "tools/tq7ctl/engine_instance.h"
@@ -36,8 +38,8 @@ bool ReportInterfaces(bool verbose, std::ostream& err) {
         return false;
     }
     for (int i = 0; verbose && i < count; ++i)
-        err << "tq7ctl: searching through " << Ipv4Text(interfaces[i].address) << " ("
-            << PlainText(FieldText(interfaces[i].name)) << ")\n";
+        err << "tq7ctl: searching through " << text::Ipv4Text(interfaces[i].address) << " ("
+            << PlainText(text::FieldText(interfaces[i].name)) << ")\n";
     err.flush();
     return true;
 }

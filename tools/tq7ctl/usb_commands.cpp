@@ -7,6 +7,8 @@
 #include "platform/ftdi_linux.h"
 #include "platform/whole_file.h"
 #include "settings/config_file_format.h"
+#include "text/latin1.h"
+#include "text/terminal_text.h"
 #include "tools/tq7ctl/tty_access.h"
 #include "tools/tq7ctl/usb_output.h"
 #include "usb_console/converters.h"
@@ -15,7 +17,6 @@
 #include "usb_console/link.h"
 #include "usb_console/reports.h"
 #include "usb_console/settings_exchanges.h"
-#include "usb_console/text.h"
 
 namespace tq7ctl {
 namespace {
@@ -29,12 +30,12 @@ public:
         : m_err(err), m_verbose(verbose), m_password(password) {}
     void Log(std::string_view entry) override {
         if (!m_verbose) return;
-        m_err << "tq7ctl: log: " << (entry == m_password ? "(the password)" : '"' + Utf8PlainText(entry) + '"')
-              << '\n';
+        m_err << "tq7ctl: log: "
+              << (entry == m_password ? "(the password)" : '"' + text::TerminalText(entry) + '"') << '\n';
     }
     void ClearLog() override {}
     void Tell(NoticeKind kind, std::string_view text) override {
-        if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << Utf8PlainText(text) << '\n';
+        if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
     }
     void Show(ConsoleView) override {}
 
@@ -125,7 +126,7 @@ public:
         UsbLatchLineSettings(m_invocation.baudPosition, m_invocation.modePosition);
         if (!UsbOpenConverter(m_events, converter.text)) {
             if (auto why = WhyTtyDidNotOpen(TtyPath(converter), g_usbLink.lastStatus))
-                m_err << "tq7ctl: " << Utf8PlainText(*why) << '\n';
+                m_err << "tq7ctl: " << text::TerminalText(*why) << '\n';
             return kExitEngineFailure;
         }
         UsbPurge();
@@ -221,7 +222,8 @@ private:
                 return kExitNoAnswer;
             }
             m_out << which.command << '\n';
-            for (const std::string& line : outcome.lines) m_out << Utf8PlainText(Latin1ToUtf8(line)) << '\n';
+            for (const std::string& line : outcome.lines)
+                m_out << text::TerminalText(text::Latin1ToUtf8(line)) << '\n';
         }
         return kExitOk;
     }
@@ -237,7 +239,7 @@ private:
 
     // The session goes on to log out; the command fails with `why`.
     ExitCode Refuse(const std::string& why) {
-        m_err << "tq7ctl: " << Utf8PlainText(why) << '\n';
+        m_err << "tq7ctl: " << text::TerminalText(why) << '\n';
         return kExitRefused;
     }
 

@@ -23,8 +23,4 @@ std::string SettingsJson(const settings::ConfigFileValues& values);
 // line end.
 std::string SetOutcomeLine(const SetOutcome& outcome);
 
-// UTF-8 text for a terminal line: control characters as \xNN and the backslash doubled, so no
-// text can break a column or a line. A byte that is no part of UTF-8 is read as Latin-1.
-std::string Utf8PlainText(std::string_view text);
-
 }  // namespace tq7ctl
