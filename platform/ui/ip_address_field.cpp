@@ -9,8 +9,11 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
+#include <cstring>
 #include <optional>
 #include <utility>
+
+#include "text/ipv4.h"
 
 namespace platform::ui {
 namespace {
@@ -19,18 +22,13 @@ constexpr int kLast = 3;
 constexpr int kAtEnd = -1;
 constexpr int kSelectAll = -2;
 
-// Four dotted numbers of 0 to 255, each of one to three digits; nothing else.
+// Four dotted numbers of 0 to 255; leading zeros are dropped, as the four numbers hold no zeros.
 std::optional<std::array<uint, 4>> WholeAddress(const QString& text) {
-    static const QRegularExpression kDotted(QRegularExpression::anchoredPattern(
-        QStringLiteral("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})")));
-    const QRegularExpressionMatch match = kDotted.match(text);
-    if (!match.hasMatch()) return std::nullopt;
-    std::array<uint, 4> numbers{};
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        numbers[i] = match.captured(static_cast<int>(i) + 1).toUInt();
-        if (numbers[i] > 255) return std::nullopt;
-    }
-    return numbers;
+    const std::optional<std::uint32_t> address = text::ParseIpv4(text.toStdString(), text::LeadingZeros::kDropped);
+    if (!address) return std::nullopt;
+    std::array<std::uint8_t, 4> octets{};  // network order: the first number first in memory
+    std::memcpy(octets.data(), &*address, octets.size());
+    return std::array<uint, 4>{octets[0], octets[1], octets[2], octets[3]};
 }
 
 }  // namespace
