@@ -9,6 +9,7 @@
 
 #include "engine/addp.h"
 #include "tests/tools/refused_command_lines.h"
+#include "tools/tq7ctl/help.h"
 
 namespace tq7ctl {
 namespace {
