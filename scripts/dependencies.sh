@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev iproute2
-          qt6-base-dev libgl-dev fonts-dejavu-core librsvg2-bin "$@")
+          qt6-base-dev libgl-dev fonts-dejavu-core librsvg2-bin libcli11-dev dpkg-dev zsh "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -35,6 +35,12 @@ message=$(tq7config 2>&1) || status=$?
 [ "$status" -eq 1 ] && [ "$message" = "tq7config: no display: start it in a desktop session, or use tq7ctl for the LAN side" ] ||
     fail "tq7config without a display ended with $status: $message"
 
+# The shell completion where bash-completion and zsh look for it.
+offered=$(bash --norc -c 'source /usr/share/bash-completion/completions/tq7ctl &&
+    COMP_WORDS=(tq7ctl us) COMP_CWORD=1 && _tq7ctl && echo "${COMPREPLY[*]}"') || true
+[ "$offered" = usb ] || fail "the installed bash completion offers \"$offered\" for tq7ctl us, not usb"
+[ -f /usr/share/zsh/vendor-completions/_tq7ctl ] || fail "the zsh completion is missing"
+
 trap - EXIT
 apt_get purge tq7config
 for file in /usr/bin/tq7config /usr/lib/udev/rules.d/99-tq7-converter.rules /usr/share/applications/tq7config.desktop; do

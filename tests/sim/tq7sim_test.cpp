@@ -112,10 +112,12 @@ TEST(Tq7simCommandLine, RefusesBadArgumentsWithUsageError) {
     } cases[] = {
         {{}, "at least one --module"},
         {{"--module", "ip=10.0.0.5"}, "needs a mac"},
-        {{"--module", module, "--colour"}, "unknown option \"--colour\""},
+        {{"--module", module, "--colour"}, "unknown option '--colour'"},
         {{"--module"}, "--module needs a value"},
         {{"--module", module, "--bind", "localhost"}, "--bind"},
         {{"--module", module, "--port", "70000"}, "--port"},
+        {{"--module", module, "--port=70000"}, "bad value for --port '70000'"},
+        {{"--module", module, "--port", "2362", "--port=2363"}, "--port given twice"},
         {{"--module", module, "--reboot-silence", "-1"}, "--reboot-silence"},
     };
     for (const auto& c : cases) {
@@ -124,6 +126,8 @@ TEST(Tq7simCommandLine, RefusesBadArgumentsWithUsageError) {
         EXPECT_EQ(program.Wait(), 2);
         const std::string errors = program.ReadAllErrors();
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_TRUE(errors.ends_with(" (tq7sim --help)\n") && errors.find('\n') + 1 == errors.size())
+            << errors;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "engine/addp.h"
 #include "tests/tools/refused_command_lines.h"
+#include "tools/tq7ctl/help.h"
+#include "tools/tq7ctl/option_table.h"
 
 namespace tq7ctl {
 namespace {
@@ -146,6 +149,29 @@ TEST(CommandLine, HelpNamesEveryCommandAndTheTimeScale) {
                                   "--wait", "--seconds", "--json", "--verbose", "--loopback", "Latin-1",
                                   "TQ7_TIME_SCALE", std::string_view(records)})
         EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
+}
+
+// COMMAND --help: its synopsis, what it does and each of its options, and nothing of the others.
+TEST(CommandLine, EachCommandsHelpIsItsOwn) {
+    const cmdline::Program& program = Tq7ctlProgram();
+    for (const cmdline::Command& command : program.commands) {
+        if (command.id == kProgram || command.id == kHelp ||
+            !cmdline::CommandsBelow(program, command).empty())
+            continue;
+        const std::string help = CommandHelp(command);
+        EXPECT_TRUE(help.starts_with("usage: tq7ctl " + std::string(command.path) + " ")) << help;
+        EXPECT_NE(help.find(command.about), std::string::npos) << command.path;
+        for (const cmdline::Option* option : cmdline::OptionsOf(command))
+            EXPECT_NE(help.find("\n  " + std::string(option->name) + " "), std::string::npos)
+                << command.path << " " << option->name;
+        EXPECT_NE(help.find("\n  -h, --help "), std::string::npos) << command.path;
+        for (const cmdline::Command& other : program.commands) {
+            if (other.about.empty() || other.about == command.about) continue;
+            EXPECT_EQ(help.find(other.about), std::string::npos)
+                << command.path << " tells of " << other.path;
+        }
+        EXPECT_LT(std::ranges::count(help, '\n'), 40) << command.path;
+    }
 }
 
 }  // namespace

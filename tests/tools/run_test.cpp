@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,17 +44,32 @@ protected:
     void TearDown() override { platform::SetTimeScale(1.0); }
 };
 
+// The whole help, or the help of the command --help follows, without the others'.
 TEST_F(RunTest, HelpGoesToStdoutWithStatusZero) {
-    for (const auto& args : {std::vector<std::string_view>{"--help"},
-                             {"help"},
-                             {"reboot", "--help"},
-                             {"usb", "--help"},
-                             {"usb", "show", "--password-stdin", "--help"}}) {
-        const Outcome outcome = RunWith(args);
-        EXPECT_EQ(outcome.exit, kExitOk);
-        EXPECT_NE(outcome.out.find("set-network MAC IP MASK GATEWAY"), std::string::npos);
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_TRUE(outcome.passwordAsks.empty());
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view shown;
+        std::string_view leftOut;  // empty: the whole help
+    };
+    const Case cases[] = {
+        {{"--help"}, "set-network MAC IP MASK GATEWAY", ""},
+        {{"help"}, "set-network MAC IP MASK GATEWAY", ""},
+        {{"reboot", "--help"}, "usage: tq7ctl reboot MAC [--password-stdin] [--wait]", "set-network"},
+        {{"usb", "--help"}, "usb set [USB OPTIONS] [--ip A]", "set-network"},
+        {{"usb", "show", "--password-stdin", "--help"},
+         "usage: tq7ctl usb show [USB OPTIONS] [--json]",
+         "usb set"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = RunWith(c.args);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(outcome.exit, kExitOk) << shown;
+        EXPECT_NE(outcome.out.find(c.shown), std::string::npos) << shown << ":\n" << outcome.out;
+        if (!c.leftOut.empty()) {
+            EXPECT_EQ(outcome.out.find(c.leftOut), std::string::npos) << shown;
+        }
+        EXPECT_EQ(outcome.err, "") << shown;
+        EXPECT_TRUE(outcome.passwordAsks.empty()) << shown;
     }
 }
 
@@ -65,29 +81,46 @@ TEST_F(RunTest, VersionGoesToStdoutWithStatusZero) {
     EXPECT_TRUE(outcome.passwordAsks.empty());
 }
 
-TEST_F(RunTest, UsageErrorsExitTwoWithTheBadArgumentAndTheUsageOnStderr) {
+// One line: what is wrong, then where the help of the command at fault is.
+void ExpectOneLineNaming(const std::string& err, std::string_view named, std::string_view help,
+                         const std::string& shown) {
+    EXPECT_EQ(std::ranges::count(err, '\n'), 1) << shown << ": " << err;
+    EXPECT_TRUE(err.starts_with("tq7ctl: ")) << shown << ": " << err;
+    EXPECT_NE(err.find(named), std::string::npos) << shown << ": " << err;
+    EXPECT_TRUE(err.ends_with(" " + std::string(help) + "\n")) << shown << ": " << err;
+}
+
+TEST_F(RunTest, UsageErrorsExitTwoWithTheBadArgumentAndWhereTheHelpIsOnStderr) {
     struct Case {
         std::vector<std::string_view> args;
         std::optional<std::string_view> timeScale;
         std::string_view named;
+        std::string_view help;
     };
     const Case cases[] = {
-        {{}, {}, "no command given"},
-        {{"explode"}, {}, "unknown command 'explode'"},
-        {{"query", "00:40:9d:01:02"}, {}, "bad MAC address '00:40:9d:01:02'"},
-        {{"set-network", "00:40:9d:01:02:03", "1.2.3.4", "255.0.0.0", "1.2.3"}, {}, "bad gateway '1.2.3'"},
-        {{"discover", "--seconds", "zero"}, {}, "--seconds 'zero'"},
-        {{"query", "00:40:9d:01:02:03"}, "0", "bad TQ7_TIME_SCALE '0'"},
-        {{"discover"}, "fast", "bad TQ7_TIME_SCALE 'fast'"},
-        {{"usb"}, {}, "usb needs a command"},
-        {{"usb", "set", "--password-stdin"}, {}, "usb set needs something to set"},
+        {{}, {}, "no command given", "(tq7ctl --help)"},
+        {{"explode"}, {}, "unknown command 'explode'", "(tq7ctl --help)"},
+        {{"query", "00:40:9d:01:02"}, {}, "bad MAC address '00:40:9d:01:02'", "(tq7ctl query --help)"},
+        {{"set-network", "00:40:9d:01:02:03", "1.2.3.4", "255.0.0.0", "1.2.3"},
+         {},
+         "bad gateway '1.2.3'",
+         "(tq7ctl set-network --help)"},
+        {{"discover", "--seconds", "zero"}, {}, "--seconds 'zero'", "(tq7ctl discover --help)"},
+        {{"discover", "--seconds", "2", "--seconds=3"},
+         {},
+         "--seconds given twice",
+         "(tq7ctl discover --help)"},
+        {{"query", "00:40:9d:01:02:03"}, "0", "bad TQ7_TIME_SCALE '0'", "(tq7ctl query --help)"},
+        {{"discover"}, "fast", "bad TQ7_TIME_SCALE 'fast'", "(tq7ctl discover --help)"},
+        {{"usb"}, {}, "usb needs a command", "(tq7ctl usb --help)"},
+        {{"usb", "--all", "report"}, {}, "unknown usb command '--all'", "(tq7ctl usb --help)"},
+        {{"usb", "set", "--password-stdin"}, {}, "usb set needs something to set", "(tq7ctl usb set --help)"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunWith(c.args, c.timeScale);
         const std::string shown = ::testing::PrintToString(c.args);
         EXPECT_EQ(outcome.exit, kExitUsage) << shown;
-        EXPECT_NE(outcome.err.find(c.named), std::string::npos) << shown << ": " << outcome.err;
-        EXPECT_NE(outcome.err.find("usage: tq7ctl"), std::string::npos) << shown;
+        ExpectOneLineNaming(outcome.err, c.named, c.help, shown);
         EXPECT_EQ(outcome.out, "") << shown;
         EXPECT_TRUE(outcome.passwordAsks.empty()) << shown;
     }
@@ -113,7 +146,8 @@ TEST_F(RunTest, ConfigurationCommandsAskForThePasswordAndStopWhenThereIsNone) {
         EXPECT_EQ(outcome.passwordAsks, std::vector<bool>{c.fromStdin}) << shown;
         EXPECT_NE(outcome.err.find("tq7ctl: the password is longer than 255 bytes"), std::string::npos)
             << shown;
-        EXPECT_NE(outcome.err.find("usage: tq7ctl"), std::string::npos) << shown;
+        ExpectOneLineNaming(outcome.err, "255 bytes", "(tq7ctl " + std::string(c.args[0]) + " --help)",
+                            shown);
     }
     // The scale is taken from the environment before the password is asked for.
     EXPECT_EQ(platform::TimeScale(), 0.5);

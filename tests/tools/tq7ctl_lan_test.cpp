@@ -421,7 +421,9 @@ TEST_F(Tq7ctlOnTheLan, UsageErrorsExitTwoAndNameTheBadArgument) {
         EXPECT_EQ(result.exitCode, 2) << Shown(result);
         EXPECT_EQ(result.out, "") << Shown(result);
         EXPECT_NE(result.err.find(c.named), std::string::npos) << Shown(result);
-        EXPECT_NE(result.err.find("usage: tq7ctl"), std::string::npos) << Shown(result);
+        // One line, that ends with where the help is.
+        EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << Shown(result);
+        EXPECT_TRUE(result.err.ends_with(" --help)\n")) << Shown(result);
     }
 
     const CommandResult help = Ctl({"--help"});

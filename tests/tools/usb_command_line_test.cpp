@@ -8,6 +8,8 @@
 
 #include "tests/tools/refused_command_lines.h"
 #include "tools/tq7ctl/command_line.h"
+#include "tools/tq7ctl/help.h"
+#include "tools/tq7ctl/option_table.h"
 
 namespace tq7ctl {
 
@@ -200,7 +202,7 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
         {{"usb", "set", "--dhcp", "yes"}, "bad value for --dhcp 'yes': expected one of 'On', 'Off'"},
         {{"usb", "set", "--speed", "100"},
          "bad value for --speed '100': expected one of 'auto', '10 Mbit/s', '100 Mbit/s'"},
-        {{"usb", "set", "--speed="}, "bad value for --speed ''"},
+        {{"usb", "set", "--speed="}, "--speed needs a value"},
         {{"usb", "set", "--profile", "Serial Bridge"},
          "bad value for --profile 'Serial Bridge': expected one of 'Console Management', 'Industrial "
          "Automation', "
@@ -209,7 +211,8 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
         {{"usb", "set", "--ip", "10.0.0"}, "bad value for --ip '10.0.0': expected four decimal octets"},
         {{"usb", "set", "--mask=255.255.255.256"}, "bad value for --mask '255.255.255.256'"},
         {{"usb", "set", "--gateway", "010.0.0.1"}, "bad value for --gateway '010.0.0.1'"},
-        {{"usb", "show", "--device="}, "bad value for --device ''"},
+        {{"usb", "show", "--device="}, "--device needs a value"},
+        {{"usb", "show", "--device", ""}, "bad value for --device ''"},
         {{"usb", "show", "--login", ""},
          "bad value for --login '': expected a user name of 1 to 16 characters"},
         {{"usb", "show", "--login", "abcdefghijklmnopq"}, "bad value for --login 'abcdefghijklmnopq'"},
@@ -268,8 +271,9 @@ TEST(UsbCommandLine, HelpNamesTheCommandsOptionsAndEveryListValue) {
     for (const auto& entry : settings::kSerialProfiles) words.emplace_back(entry.text);
     for (const std::string_view name : kUsbReportNames) words.emplace_back(name);
     for (const std::string& word : words) EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
+    const std::string usbHelp = CommandHelp(CommandWithId(kUsb));
     for (std::string_view word : {"usb list", "usb set", "usb report", "--password-stdin"})
-        EXPECT_NE(UsageText().find(word), std::string_view::npos) << word;
+        EXPECT_NE(usbHelp.find(word), std::string_view::npos) << word;
 }
 
 }  // namespace

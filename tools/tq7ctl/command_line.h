@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/command_line/option_table.h"
 #include "tools/tq7ctl/arguments.h"
 #include "tools/tq7ctl/usb_command_line.h"
 
@@ -33,6 +34,9 @@ struct Invocation {
 struct ParsedCommandLine {
     std::optional<Invocation> invocation;
     std::string error;  // names the bad argument when there is no invocation
+    // The command the line names, as far as it was read: whose help Command::Help prints, and
+    // where an error sends the user.
+    const cmdline::Command* command = nullptr;
 };
 
 // The arguments after the program name.
@@ -40,9 +44,5 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The converter's LAN password; the usb commands log in to its console instead (UsbNeedsLogin).
 bool NeedsPassword(Command command);
-
-std::string_view HelpText();
-std::string_view UsageText();
-std::string VersionText();
 
 }  // namespace tq7ctl

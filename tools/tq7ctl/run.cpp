@@ -5,21 +5,26 @@
 #include "engine/addp.h"
 #include "platform/time.h"
 #include "tools/tq7ctl/commands.h"
+#include "tools/tq7ctl/help.h"
 #include "tools/tq7ctl/usb_commands.h"
 
 namespace tq7ctl {
 
-ExitCode UsageError(std::ostream& err, std::string_view message) {
-    err << "tq7ctl: " << message << '\n' << UsageText() << "Try 'tq7ctl --help' for more.\n";
+ExitCode UsageError(std::ostream& err, std::string_view message, const cmdline::Command& command) {
+    err << "tq7ctl: " << message << ' ' << HelpPointer(command) << '\n';
     return kExitUsage;
+}
+
+ExitCode UsageError(std::ostream& err, std::string_view message, UsbCommand command) {
+    return UsageError(err, message, UsbCommandEntry(command));
 }
 
 ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroundings) {
     const ParsedCommandLine parsed = ParseCommandLine(args);
-    if (!parsed.invocation) return UsageError(surroundings.err, parsed.error);
+    if (!parsed.invocation) return UsageError(surroundings.err, parsed.error, *parsed.command);
     const Invocation& invocation = *parsed.invocation;
     if (invocation.command == Command::Help) {
-        surroundings.out << HelpText();
+        surroundings.out << CommandHelp(*parsed.command);
         return kExitOk;
     }
     if (invocation.command == Command::Version) {
@@ -30,9 +35,10 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
     if (surroundings.timeScale) {
         const auto scale = ParseTimeScale(*surroundings.timeScale);
         if (!scale)
-            return UsageError(surroundings.err, "bad TQ7_TIME_SCALE '" +
-                                                    std::string(*surroundings.timeScale) +
-                                                    "': expected a number above 0");
+            return UsageError(surroundings.err,
+                              "bad TQ7_TIME_SCALE '" + std::string(*surroundings.timeScale) +
+                                  "': expected a number above 0",
+                              *parsed.command);
         platform::SetTimeScale(*scale);
     }
 
@@ -41,7 +47,7 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
     std::string password;
     if (NeedsPassword(invocation.command)) {
         PasswordResult read = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kLanRequest);
-        if (!read.password) return UsageError(surroundings.err, read.error);
+        if (!read.password) return UsageError(surroundings.err, read.error, *parsed.command);
         password = std::move(*read.password);
     }
 

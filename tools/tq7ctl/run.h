@@ -9,8 +9,10 @@
 #include <span>
 #include <string_view>
 
+#include "tools/command_line/option_table.h"
 #include "tools/tq7ctl/exit_codes.h"
 #include "tools/tq7ctl/password.h"
+#include "tools/tq7ctl/usb_command_line.h"
 
 namespace tq7ctl {
 
@@ -22,8 +24,9 @@ struct Surroundings {
     std::istream& in;  // what "-" reads as a file
 };
 
-// Says on `err` what is wrong, with the usage; returns kExitUsage.
-ExitCode UsageError(std::ostream& err, std::string_view message);
+// Says on `err`, in one line, what is wrong and where the command's help is; returns kExitUsage.
+ExitCode UsageError(std::ostream& err, std::string_view message, const cmdline::Command& command);
+ExitCode UsageError(std::ostream& err, std::string_view message, UsbCommand command);
 
 // `args` are the arguments after the program name.
 ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroundings);

@@ -5,12 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "settings/value_tables.h"
+#include "tools/command_line/parse.h"
 
 namespace tq7ctl {
 
@@ -38,15 +38,13 @@ struct UsbInvocation {
     friend bool operator==(const UsbInvocation&, const UsbInvocation&) = default;
 };
 
-struct ParsedUsbCommandLine {
-    std::optional<UsbInvocation> invocation;  // nothing when help was asked for, or on an error
-    bool help = false;
-    std::string error;  // names the bad argument
-};
-
-// The arguments after "usb".
-ParsedUsbCommandLine ParseUsbCommandLine(std::span<const std::string_view> args);
+// A usb command's options and operands, read from a line whose form is checked; an error message
+// naming the bad argument when one does not fit.
+std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& usb);
 
 bool UsbNeedsLogin(UsbCommand command);  // all but List
+
+// The command's entry in tq7ctl's option table.
+const cmdline::Command& UsbCommandEntry(UsbCommand command);
 
 }  // namespace tq7ctl

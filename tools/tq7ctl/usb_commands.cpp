@@ -270,15 +270,15 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
 
     std::string why;
     const std::optional<ConverterEntry> converter = Chosen(converters, invocation.device, why);
-    if (!converter) return UsageError(surroundings.err, why);
+    if (!converter) return UsageError(surroundings.err, why, invocation.command);
     std::optional<ShownSettings> fromFile;
     if (invocation.command == UsbCommand::Load) {
         LoadedFile loaded = ReadSettingsFile(invocation.file, surroundings.in);
-        if (!loaded.shown) return UsageError(surroundings.err, loaded.error);
+        if (!loaded.shown) return UsageError(surroundings.err, loaded.error, invocation.command);
         fromFile = std::move(loaded.shown);
     }
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
-    if (!password.password) return UsageError(surroundings.err, password.error);
+    if (!password.password) return UsageError(surroundings.err, password.error, invocation.command);
 
     Session session(invocation, surroundings, *password.password);
     if (const ExitCode login = session.LogIn(*converter); login != kExitOk) return login;

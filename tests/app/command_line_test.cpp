@@ -1,0 +1,54 @@
+// The program's command line, read before Qt starts as well as after.
+
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Arguments(std::initializer_list<const char*> given) {
+    QStringList arguments{QStringLiteral("tq7config")};
+    for (const char* argument : given) arguments << QString::fromUtf8(argument);
+    return arguments;
+}
+
+TEST(CommandLine, ReadsEachOption) {
+    const struct {
+        QStringList arguments;
+        bool help, version, simulate;
+    } cases[] = {
+        {Arguments({}), false, false, false},           {Arguments({"--simulate"}), false, false, true},
+        {Arguments({"--help"}), true, false, false},    {Arguments({"-h", "--simulate"}), true, false, true},
+        {Arguments({"--version"}), false, true, false},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const std::optional<CommandLine> line = ParseCommandLine(c.arguments, error);
+        ASSERT_TRUE(line) << qPrintable(c.arguments.join(' ')) << ": " << qPrintable(error);
+        EXPECT_EQ(line->help, c.help) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(line->version, c.version) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(line->simulate, c.simulate) << qPrintable(c.arguments.join(' '));
+    }
+}
+
+// Qt's own options are refused too: they are read only once Qt has taken them out.
+TEST(CommandLine, NamesTheArgumentItRefusesAsGiven) {
+    const struct {
+        QStringList arguments;
+        const char* refused;
+    } cases[] = {
+        {Arguments({"--bogus"}), "--bogus"},
+        {Arguments({"--simulate", "-x"}), "-x"},
+        {Arguments({"--simulate=yes"}), "--simulate=yes"},
+        {Arguments({"-simulate"}), "-simulate"},
+        {Arguments({"converter"}), "converter"},
+        {Arguments({"-platform", "offscreen", "--help"}), "-platform"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(ParseCommandLine(c.arguments, error)) << c.refused;
+        EXPECT_EQ(error, QString::fromUtf8(c.refused));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "tools/command_line/help_layout.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/command_line/joined.h"
+
+namespace cmdline {
+namespace {
+
+const Option kHelpEntry{"-h, --help", "", "this text"};
+
+std::string NameAndValue(const Option& option) {
+    return option.value.empty() ? std::string(option.name) : Joined({option.name, " ", option.value});
+}
+
+}  // namespace
+
+std::string Synopsis(const Command& command, std::string_view lead, std::size_t width) {
+    std::vector<std::string> parts;
+    for (const Operand& operand : command.operands)
+        if (!operand.many) parts.emplace_back(operand.name);
+    if (command.group != nullptr) parts.push_back(Joined({"[", command.group->name, "]"}));
+    for (const Option* option : command.options)
+        parts.push_back(Joined({"[", NameAndValue(*option), "]", option->repeatable ? "..." : ""}));
+    for (const Operand& operand : command.operands)
+        if (operand.many) parts.push_back(Joined({"[", operand.name, "...]"}));
+
+    std::string text = std::string(lead) + std::string(command.path);
+    if (!text.empty() && text.back() != ' ') text.append(" ");
+    const std::size_t continuation = text.size();
+    std::size_t lineStart = 0;
+    for (const std::string& part : parts) {
+        const bool fresh = text.size() - lineStart == continuation;
+        if (!fresh && text.size() - lineStart + part.size() > width) {
+            text.back() = '\n';
+            lineStart = text.size();
+            text.append(continuation, ' ');
+        }
+        text.append(part).append(" ");
+    }
+    text.pop_back();
+    return text;
+}
+
+std::string OptionList(std::span<const Option* const> options, bool withHelp) {
+    std::vector<const Option*> listed(options.begin(), options.end());
+    if (withHelp) listed.push_back(&kHelpEntry);
+    std::size_t widest = 0;
+    for (const Option* option : listed) widest = std::max(widest, NameAndValue(*option).size());
+    const std::size_t column = 2 + widest + 2;
+
+    std::string text;
+    for (const Option* option : listed) {
+        const std::string name = NameAndValue(*option);
+        const std::string lines = Indented(option->help, column);
+        text.append("  ").append(name).append(lines.empty() ? "\n" : lines.substr(2 + name.size()));
+    }
+    return text;
+}
+
+std::string Indented(std::string_view text, std::size_t indent) {
+    std::string indented;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        if (end > 0) indented.append(indent, ' ').append(text.substr(0, end));
+        indented.append("\n");
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return indented;
+}
+
+}  // namespace cmdline

@@ -1,0 +1,127 @@
+#include "tools/tq7ctl/help.h"
+
+#include "product_version.h"
+#include "tools/command_line/help_layout.h"
+#include "tools/tq7ctl/option_table.h"
+
+namespace tq7ctl {
+namespace {
+
+constexpr std::string_view kIntro =
+    "tq7ctl: find and configure TQ7 converters on the local network and over USB.\n";
+
+constexpr std::string_view kRequests =
+    "Requests on the LAN reach the converter through the multicast group, addressed by\n"
+    "its MAC, so they work whatever its IP settings. Each waits up to 7.5 seconds for\n"
+    "the answer.\n"
+    "\n"
+    "Interfaces: every IPv4 address of every interface that is up and can multicast;\n"
+    "loopback only when there is no other. With --loopback, this computer's loopback\n"
+    "alone: that is where tq7sim serves its converters unless told otherwise.\n";
+
+constexpr std::string_view kShared =
+    "An option's value is the next argument or follows '=' (--baud=115200). A value\n"
+    "given twice is a usage error, and so, for the usb commands, is one no list holds;\n"
+    "the error names the valid ones. A usage error is one line on standard error: what\n"
+    "is wrong, and where the help is.\n"
+    "\n"
+    "MAC is six hex pairs separated by ':' or '-' (00:40:9d:01:02:03). Addresses are\n"
+    "dotted IPv4 (192.168.1.10).\n"
+    "\n"
+    "A converter's texts are single bytes, read as Latin-1. The lines print them in UTF-8,\n"
+    "with control characters as \\xNN and the backslash doubled, so a name never breaks a\n"
+    "column or a line; JSON writes each byte above 0x7e as \\u00NN.\n"
+    "\n"
+    "Password: set-network, dhcp and reboot carry the converter's password. It is never\n"
+    "taken from the command line. With --password-stdin the first line of standard input\n"
+    "is the password; otherwise it is asked for without echo on the terminal tq7ctl runs\n"
+    "in, also when standard input is a pipe or a file; with no terminal (cron, a\n"
+    "service) that is a usage error. It is read as UTF-8 and sent in Latin-1, the\n"
+    "converter's own text: at most 255 characters, each of them Latin-1 (a password with\n"
+    "any other character is refused, nothing is sent).\n"
+    "Every usb command but list logs in to the converter's console instead, with the\n"
+    "console user's password: taken the same way, from standard input with\n"
+    "--password-stdin or else asked for on the terminal, never from the command line,\n"
+    "and sent as typed, in UTF-8.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done: the run completed, or the converter answered and accepted the request\n"
+    "  1  the converter answered and refused the request (its error code and message\n"
+    "     are printed; over USB, its refusal text, or why what was read or loaded\n"
+    "     cannot be applied or saved as it stands); also when what was to be printed\n"
+    "     could not be written to standard output\n"
+    "  2  usage error\n"
+    "  3  no answer before the deadline (or, for reboot --wait, the converter did not\n"
+    "     answer again); a MAC of ff:ff:ff:ff:ff:ff addresses no single converter and is\n"
+    "     never sent a request. Over USB: the console did not answer, or the login was\n"
+    "     refused (the message says which)\n"
+    "  4  the discovery engine could not be started, or there is no local interface to\n"
+    "     search through. Over USB: no converter is attached, or it could not be opened\n"
+    "     (and why, where that is known: another program holds it, the user is not in\n"
+    "     the group its tty belongs to, or no serial driver took it for want of the udev\n"
+    "     rule)\n"
+    "\n"
+    "Environment:\n"
+    "  TQ7_TIME_SCALE  a testing aid: a positive number by which every wait is multiplied\n"
+    "                  (0.01 makes the 7.5 s deadline 75 ms, and discover's N seconds\n"
+    "                  a hundredth as long). Leave it unset for real converters.\n"
+    "  TQ7_SYSFS_ROOT, TQ7_DEV_ROOT\n"
+    "                  testing aids: where the usb commands look for USB serial devices\n"
+    "                  (default /sys and /dev); tq7sim prints the two for the converter\n"
+    "                  it simulates on USB.\n";
+
+constexpr std::string_view kElsewhere =
+    "The password, the exit statuses and the environment: tq7ctl --help, or man tq7ctl.\n";
+
+// Each command at or below `group` that does something, with its synopsis and what it does.
+std::string CommandEntries(const cmdline::Command& group) {
+    std::string entries;
+    for (const cmdline::Command* command : cmdline::CommandsBelow(Tq7ctlProgram(), group)) {
+        if (command->id == kHelp) continue;
+        if (!cmdline::CommandsBelow(Tq7ctlProgram(), *command).empty()) {
+            entries += CommandEntries(*command);
+            continue;
+        }
+        entries += cmdline::Synopsis(*command, "  ") + "\n" + cmdline::Indented(command->about, 6);
+    }
+    return entries;
+}
+
+std::string UsbOptions() {
+    return "USB options, for every usb command but list:\n" +
+           cmdline::OptionList(option::kUsbOptions.options, false);
+}
+
+std::string GroupHelp(const cmdline::Command& group) {
+    return "usage: tq7ctl " + std::string(group.path) + " COMMAND ...\n\n" + std::string(group.about) +
+           "\n\nCommands:\n" + CommandEntries(group) + "\n" + UsbOptions() + "\ntq7ctl " +
+           std::string(group.path) + " COMMAND --help shows one command's help.\n" + std::string(kElsewhere);
+}
+
+}  // namespace
+
+std::string HelpText() {
+    const cmdline::Command& program = Tq7ctlProgram().commands.front();
+    return std::string(kIntro) + "\nCommands:\n" + CommandEntries(program) + "  help, --help\n" +
+           cmdline::Indented(CommandWithId(kHelp).about, 6) + "  --version\n      Show the version.\n\n" +
+           std::string(kRequests) + "\n" + UsbOptions() + std::string(kShared);
+}
+
+std::string CommandHelp(const cmdline::Command& command) {
+    if (command.id == kProgram || command.id == kHelp) return HelpText();
+    if (!cmdline::CommandsBelow(Tq7ctlProgram(), command).empty()) return GroupHelp(command);
+    const std::vector<const cmdline::Option*> options = cmdline::OptionsOf(command);
+    return cmdline::Synopsis(command, "usage: tq7ctl ") + "\n\n" + std::string(command.about) +
+           "\n\nOptions:\n" + cmdline::OptionList(options, true) + "\n" + std::string(kElsewhere);
+}
+
+std::string HelpPointer(const cmdline::Command& command) {
+    if (command.id == kHelp) return "(tq7ctl --help)";
+    return "(tq7ctl " + std::string(command.path) + (command.path.empty() ? "" : " ") + "--help)";
+}
+
+std::string VersionText() {
+    return std::string("tq7ctl ") + kProductVersion + "\n";
+}
+
+}  // namespace tq7ctl

@@ -1,0 +1,223 @@
+#include "tools/tq7ctl/option_table.h"
+
+#include <algorithm>
+
+#include "settings/value_tables.h"
+#include "tools/tq7ctl/usb_command_line.h"
+
+namespace tq7ctl {
+namespace {
+
+template <typename Table, typename Column>
+std::vector<std::string> ColumnTexts(const Table& table, Column column) {
+    std::vector<std::string> texts;
+    for (const auto& row : table) texts.emplace_back(row.*column);
+    return texts;
+}
+
+std::vector<std::string> BaudRateTexts() {
+    std::vector<std::string> texts;
+    for (const settings::BaudRateEntry& entry : settings::kBaudRates)
+        texts.push_back(std::to_string(entry.rate));
+    return texts;
+}
+
+const cmdline::Completion kAnyFile{{}, true};
+
+}  // namespace
+
+namespace option {
+
+const cmdline::Option kVersion{"--version", "", "the version"};
+
+const cmdline::Option kSeconds{"--seconds", "N",
+                               "how long to listen, a whole number of seconds above 0\n(default 3)"};
+const cmdline::Option kJson{"--json", "",
+                            "each answer as one JSON object on a line, with every field\nof the answer"};
+const cmdline::Option kVerbose{"--verbose", "",
+                               "first name, on standard error, each local address it\nsearches through"};
+const cmdline::Option kLoopback{"--loopback", "",
+                                "this computer's loopback alone: that is where tq7sim serves\n"
+                                "its converters unless told otherwise"};
+const cmdline::Option kPasswordStdin{"--password-stdin", "",
+                                     "the converter's password from the first line of standard\ninput"};
+const cmdline::Option kWait{"--wait", "",
+                            "then ask the converter to describe itself until it answers\n"
+                            "again, and print how long that took"};
+
+const cmdline::Option kUsbJson{"--json", "", "JSON instead of lines, as said above"};
+const cmdline::Option kDevice{"--device", "TEXT",
+                              "the converter: its entry text as usb list prints it, its tty\n"
+                              "(ttyUSB0) or a path that leads to the tty (/dev/ttyUSB0,\n"
+                              "/dev/serial/by-id/...). Default: the only one attached;\n"
+                              "with several, a usage error names them.",
+                              kAnyFile};
+const cmdline::Option kBaud{"--baud",
+                            "N",
+                            "the line speed in bit/s: 300, 600, 1200, 2400, 4800, 9600\n"
+                            "(default), 19200, 38400, 57600 or 115200.",
+                            {BaudRateTexts()}};
+const cmdline::Option kMode{"--mode",
+                            "MODE",
+                            "the framing: 8N2, 8N1 (default), 8E1 or 8O1.",
+                            {ColumnTexts(settings::kLineModes, &settings::LineModeEntry::text)}};
+const cmdline::Option kLogin{"--login", "USER",
+                             "the console's user name, 1 to 16 characters (default root)."};
+const cmdline::Option kUsbPasswordStdin{"--password-stdin", "",
+                                        "the console password from standard input (see Password)."};
+const cmdline::Option kUsbVerbose{"--verbose", "",
+                                  "the exchange log on standard error as it grows, as the window\n"
+                                  "keeps it: every line sent to the console and every reply, one\n"
+                                  "a line, quoted; the password is shown as \"(the password)\"."};
+
+const cmdline::Option kIp{"--ip", "A", "the IP address, dotted IPv4"};
+const cmdline::Option kMask{"--mask", "M", "the subnet mask, dotted IPv4"};
+const cmdline::Option kGateway{"--gateway", "G", "the default gateway, dotted IPv4"};
+const cmdline::Option kDhcp{"--dhcp",
+                            "on|off",
+                            "whether the converter takes its address from DHCP",
+                            {ColumnTexts(settings::kDhcpModes, &settings::DhcpEntry::text)}};
+const cmdline::Option kSpeed{"--speed",
+                             "TEXT",
+                             "the Ethernet speed",
+                             {ColumnTexts(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::text)}};
+const cmdline::Option kProfile{"--profile",
+                               "TEXT",
+                               "the serial port profile",
+                               {ColumnTexts(settings::kSerialProfiles, &settings::SerialProfileEntry::text)}};
+const cmdline::Option kAll{"--all", "", "every report, as when no NAME is given"};
+
+const cmdline::OptionGroup kUsbOptions{"USB OPTIONS",
+                                       {&kDevice, &kBaud, &kMode, &kLogin, &kUsbPasswordStdin, &kUsbVerbose}};
+
+}  // namespace option
+
+const cmdline::Operand kReportNames{"NAME", true, {{kUsbReportNames.begin(), kUsbReportNames.end()}}};
+
+const cmdline::Program& Tq7ctlProgram() {
+    const cmdline::Operand mac{"MAC"};
+    const cmdline::Operand file{"FILE", false, kAnyFile};
+    static const cmdline::Program program{
+        "tq7ctl",
+        {
+            {"", kProgram, nullptr, {&option::kVersion}},
+            {"discover",
+             kDiscover,
+             nullptr,
+             {&option::kSeconds, &option::kJson, &option::kVerbose, &option::kLoopback},
+             {},
+             "Ask every converter on the LAN to describe itself and print each answer as it\n"
+             "arrives, for N seconds (default 3). A converter that answers through two\n"
+             "interfaces is listed twice. One line per answer: IP address, MAC, name and\n"
+             "model, tab-separated; with --json one JSON object per line with every field\n"
+             "of the answer. With --verbose it first names, on standard error, each local\n"
+             "address it searches through. One run keeps at most 4096 answers; how many more\n"
+             "it dropped is said on standard error."},
+            {"query",
+             kQuery,
+             nullptr,
+             {&option::kJson, &option::kLoopback},
+             {mac},
+             "Ask one converter to describe itself and print its answer as discover does."},
+            {"set-network",
+             kSetNetwork,
+             nullptr,
+             {&option::kPasswordStdin, &option::kLoopback},
+             {mac, {"IP"}, {"MASK"}, {"GATEWAY"}},
+             "Give the converter a static IP address, subnet mask and default gateway."},
+            {"dhcp",
+             kDhcp,
+             nullptr,
+             {&option::kPasswordStdin, &option::kLoopback},
+             {mac},
+             "Tell the converter to take its network settings from DHCP."},
+            {"reboot",
+             kReboot,
+             nullptr,
+             {&option::kPasswordStdin, &option::kWait, &option::kLoopback},
+             {mac},
+             "Reboot the converter. With --wait, then ask it to describe itself until it\n"
+             "answers again (at once, then up to 40 more times, 500 ms apart) and print how\n"
+             "long that took."},
+            {"usb", kUsb, nullptr, {}, {}, "Configure a converter attached over USB, through its console."},
+            {"usb list",
+             kUsbList,
+             nullptr,
+             {&option::kUsbJson},
+             {},
+             "List the converters attached over USB, as the Device list of the Configuration\n"
+             "via USB window shows them. One line each: the entry text (\"TQ7 Converter,\n"
+             "COM 0\"), the tty (/dev/ttyUSB0), vendor:product in hex (0403:6009) and the\n"
+             "serial number, tab-separated; with --json one JSON object per line with the keys\n"
+             "\"entry\", \"tty\", \"id\" and \"serial\". With none attached it says so on\n"
+             "standard error and exits with 4."},
+            {"usb show",
+             kUsbShow,
+             &option::kUsbOptions,
+             {&option::kUsbJson},
+             {},
+             "Log in to the converter's console, read its network, Ethernet and serial port\n"
+             "profile settings, print them and log out. Six lines \"key: value\" with the keys\n"
+             "of the configuration file, in its order: ip, submask, gateway, dhcp, speed,\n"
+             "serial port profile; the values as the window shows and saves them. With --json\n"
+             "one JSON object with those six keys."},
+            {"usb set",
+             kUsbSet,
+             &option::kUsbOptions,
+             {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed,
+              &option::kProfile},
+             {},
+             "Read the converter's settings, change those given and send the \"set\" lines\n"
+             "the window sends for them. At least one is needed. --ip, --mask and --gateway\n"
+             "are sent only when DHCP ends up off, so they do not go with --dhcp on.\n"
+             "--dhcp takes On or Off; --speed auto, \"10 Mbit/s\" or \"100 Mbit/s\"; --profile\n"
+             "\"Console Management\", \"Industrial Automation\", \"Modem Emulation\", \"RealPort\",\n"
+             "\"TCP Sockets\", \"Serial Brigde\", \"UDP Sockets\", \"Custom\", \"Local configuration\"\n"
+             "or \"PPP Server\": the texts of the window's lists, in any case. Prints one line\n"
+             "per line sent: the command as sent (without its line feed), a tab, then \"ok\"\n"
+             "or the converter's refusal; it stops at the first refusal. The converter uses\n"
+             "the new settings once restarted (usb restart)."},
+            {"usb save",
+             kUsbSave,
+             &option::kUsbOptions,
+             {},
+             {file},
+             "Read the converter's settings and write them to FILE as the window's \"Save to\n"
+             "file\" does, byte for byte: six lines, each ended by a carriage return. A FILE\n"
+             "of - means standard output."},
+            {"usb load",
+             kUsbLoad,
+             &option::kUsbOptions,
+             {},
+             {file},
+             "Read a configuration file (as usb save or the window writes it) and apply its\n"
+             "values to the converter by the rules of the window's \"Load from file\"; prints\n"
+             "what the converter answered as usb set does. A FILE of - means standard input;\n"
+             "the password then comes from the terminal."},
+            {"usb report",
+             kUsbReport,
+             &option::kUsbOptions,
+             {&option::kAll},
+             {kReportNames},
+             "Print the converter's device-information reports: device, ethernet, network,\n"
+             "uptime, permissions, the console's \"display device\", \"show ethernet\",\n"
+             "\"show network\", \"display uptime\" and \"show permissions\". With no NAME, or\n"
+             "with --all, every one in that order; each NAME at most once. For each a line\n"
+             "with its command, then the report's lines as the device-information dialog\n"
+             "lists them."},
+            {"usb restart",
+             kUsbRestart,
+             &option::kUsbOptions,
+             {},
+             {},
+             "Restart the converter (\"boot action=r\"). Prints nothing when it worked."},
+            {"help", kHelp, nullptr, {}, {}, "Show this text; COMMAND --help shows that command's alone."},
+        }};
+    return program;
+}
+
+const cmdline::Command& CommandWithId(CommandId id) {
+    return *std::ranges::find(Tq7ctlProgram().commands, static_cast<int>(id), &cmdline::Command::id);
+}
+
+}  // namespace tq7ctl

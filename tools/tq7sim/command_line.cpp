@@ -1,0 +1,109 @@
+#include "tools/tq7sim/command_line.h"
+
+#include <charconv>
+
+#include "sim/module.h"
+#include "tools/command_line/help_layout.h"
+#include "tools/command_line/parse.h"
+
+namespace tq7sim {
+namespace {
+
+const cmdline::Option kModule{"--module", "SPEC", "a module to serve on the LAN (repeatable)", {}, true};
+const cmdline::Option kUsb{"--usb", "",
+                           "present a converter on USB: a pseudo-terminal under a device tree\n"
+                           "of its own; start the program with the printed TQ7_SYSFS_ROOT and\n"
+                           "TQ7_DEV_ROOT to reach it (the tree goes when tq7sim ends)"};
+const cmdline::Option kBind{"--bind",
+                            "ADDRESS",
+                            "join the discovery group on this local address (repeatable); the\n"
+                            "modules then answer every computer on that network. Default:\n"
+                            "loopback only, reached by \"tq7ctl --loopback\" on this computer",
+                            {},
+                            true};
+const cmdline::Option kPort{"--port", "N", "UDP port to listen on (2362)"};
+const cmdline::Option kRebootSilence{"--reboot-silence", "SECS",
+                                     "how long a module stays quiet after a reboot (10)"};
+const cmdline::Option kVersion{"--version", "", "the version"};
+
+std::optional<std::chrono::nanoseconds> ParseSeconds(std::string_view text) {
+    double seconds = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (problem != std::errc() || end != text.data() + text.size() || !(seconds >= 0) || seconds > 86400)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+std::optional<std::uint16_t> ParsePort(std::string_view text) {
+    std::uint16_t port = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (problem != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return port;
+}
+
+// The options' values; an error message when one does not fit.
+std::string Read(const cmdline::ParsedLine& line, Invocation& invocation) {
+    invocation.version = line.Given(kVersion);
+    invocation.usb = line.Given(kUsb);
+    if (line.Given(kModule))
+        for (const std::string& text : line.given.at(&kModule)) {
+            sim::ModuleSpec spec;
+            std::string error;
+            if (!sim::ParseModuleSpec(text, spec, error)) return "--module: " + error;
+            invocation.modules.push_back(std::move(spec));
+        }
+    if (line.Given(kBind))
+        for (const std::string& text : line.given.at(&kBind)) {
+            const auto address = sim::ParseIpv4(text);
+            if (!address) return cmdline::BadValue(kBind.name, text, "an IPv4 address of this computer");
+            invocation.lan.interfaces.push_back(*address);
+        }
+    if (const auto text = line.Value(kPort)) {
+        const auto port = ParsePort(*text);
+        if (!port) return cmdline::BadValue(kPort.name, *text, "a UDP port, 0 to 65535");
+        invocation.lan.port = *port;
+    }
+    if (const auto text = line.Value(kRebootSilence)) {
+        const auto silence = ParseSeconds(*text);
+        if (!silence) return cmdline::BadValue(kRebootSilence.name, *text, "a number of seconds, 0 to 86400");
+        invocation.lan.rebootSilence = *silence;
+    }
+    if (!invocation.version && invocation.modules.empty() && !invocation.usb)
+        return "give at least one --module, or --usb";
+    return {};
+}
+
+}  // namespace
+
+const cmdline::Program& Tq7simProgram() {
+    static const cmdline::Program program{
+        "tq7sim",
+        {{"",
+          0,
+          nullptr,
+          {&kModule, &kUsb, &kBind, &kPort, &kRebootSilence, &kVersion},
+          {},
+          "Answers discovery and configuration requests for each module, and serves a converter\n"
+          "console on a simulated USB device, until SIGINT or SIGTERM. Prints one line per module\n"
+          "and, with --usb, the device and the roots to give the program, then \"ready\"."}}};
+    return program;
+}
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
+    const cmdline::ParsedLine line = cmdline::Parse(Tq7simProgram(), args);
+    Invocation invocation;
+    invocation.help = line.help;
+    std::string error = line.help ? std::string() : line.error;
+    if (!line.help && error.empty()) error = Read(line, invocation);
+    if (!error.empty()) return {std::nullopt, std::move(error)};
+    return {std::move(invocation), {}};
+}
+
+std::string HelpText() {
+    const cmdline::Command& program = Tq7simProgram().commands.front();
+    return cmdline::Synopsis(program, "Usage: tq7sim") + "\n" + std::string(program.about) +
+           "\n\nOptions:\n" + cmdline::OptionList(cmdline::OptionsOf(program), true) + "\n" +
+           sim::ModuleSpecHelp();
+}
+
+}  // namespace tq7sim
