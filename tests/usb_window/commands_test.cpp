@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/usb_console/console_fixture.h"
+#include "tests/usb_window/console_fixture.h"
 
 namespace {
 
