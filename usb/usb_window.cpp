@@ -24,7 +24,7 @@ constexpr unsigned kProgressTickMs = 100;
 
 }  // namespace
 
-CWLan::CWLan(platform::ui::CDialog* parent) : CDialog(kUsbWindowTemplate, parent) {
+CWLan::CWLan(platform::ui::CDialog* parent) : CDialog(settings::kUsbWindowTemplate, parent) {
     OnCommand(kIdConnect, [this] { OnConnect(); });
     OnCommand(kIdDisconnect, [this] { OnDisconnect(); });
     OnCommand(kIdRefresh, [this] { OnRefreshList(); });
@@ -44,9 +44,9 @@ CWLan::CWLan(platform::ui::CDialog* parent) : CDialog(kUsbWindowTemplate, parent
 void CWLan::DoDataExchange(platform::ui::DataExchange& dx) {
     BindWindowControls(dx);
     dx.Text(kIdPassword, g_strPassword);
-    dx.MaxChars(kIdPassword, g_strPassword, kLongestLoginText);
+    dx.MaxChars(kIdPassword, g_strPassword, settings::kLongestLoginText);
     dx.Text(kIdLogin, g_strLogin);
-    dx.MaxChars(kIdLogin, g_strLogin, kLongestLoginText);
+    dx.MaxChars(kIdLogin, g_strLogin, settings::kLongestLoginText);
 }
 
 bool CWLan::OnInitDialog() {

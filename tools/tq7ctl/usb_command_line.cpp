@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "settings/window_fields.h"
 #include "tools/tq7ctl/arguments.h"
 #include "tools/tq7ctl/option_reading.h"
-#include "usb_console/login_text.h"
 
 namespace tq7ctl {
 namespace {
@@ -142,9 +142,9 @@ std::string Choose(const std::vector<std::string>& texts, std::string_view optio
 std::string ReadLogin(std::string& into, std::string_view option, std::string_view value) {
     const auto characters = std::ranges::count_if(value, [](char c) { return (c & 0xc0) != 0x80; });
     const bool control = std::ranges::any_of(value, [](char c) { return c >= 0 && (c < 0x20 || c == 0x7f); });
-    if (characters == 0 || characters > kLongestLoginText || control)
+    if (characters == 0 || characters > settings::kLongestLoginText || control)
         return BadValue(option, value,
-                        "a user name of 1 to " + std::to_string(kLongestLoginText) +
+                        "a user name of 1 to " + std::to_string(settings::kLongestLoginText) +
                             " characters, none of them a control character");
     into = std::string(value);
     return {};
