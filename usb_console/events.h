@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "usb_console/link.h"
+
 // The states the window's connection controls go through.
 enum class ConsoleView {
     kLoggingIn,       // the connection fields, Connect and Refresh list off, Disconnect on
@@ -32,4 +34,8 @@ public:
 };
 
 // Tells the connection error and records the link failure in errorState.
-void ReportConnectionError(ConsoleEvents& events);
+void ReportConnectionError(UsbLink& link, ConsoleEvents& events);
+
+// How a session ends once its link is lost: shows kDisconnected, closes the link and tells the
+// connection error (errorState 1). Without a logout, which could not reach the converter.
+void EndOnLostLink(UsbLink& link, ConsoleEvents& events);

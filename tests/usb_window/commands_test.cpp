@@ -47,16 +47,16 @@ TEST_P(LogoutTest, LeavesTheLinkAndTheWindow) {
     StartConsole({.startLoggedIn = true}, c.faults);
     OpenLoggedInLink();
     g_lbLog.AddString("from before");
-    if (c.linkFailedBefore) g_usbLink.lastStatus = platform::FtdiStatus::kIoError;
+    if (c.linkFailedBefore) m_link.lastStatus = platform::FtdiStatus::kIoError;
     if (c.exitFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == kExit; });
     PresetWindow(c.window);
 
-    EXPECT_EQ(ConsoleLogout(WindowEvents(), LogoutCaller::kDisconnect), c.result);
+    EXPECT_EQ(ConsoleLogout(m_link, WindowEvents(), LogoutCaller::kDisconnect), c.result);
 
     EXPECT_EQ(LinesReceived(), c.lines);
     EXPECT_FALSE(LogEntries().contains("from before"));
     EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(UsbIsOpen(), c.linkOpen);
+    EXPECT_EQ(UsbIsOpen(m_link), c.linkOpen);
     ExpectWindow(c.window);
 }
 
@@ -87,10 +87,10 @@ TEST_P(RestartTest, SendsTheBootCommandByteByByte) {
     StartConsole({.startLoggedIn = true, .bootSilence = kEndlessBoot}, c.faults);
     OpenLoggedInLink();
     if (c.lineFeedFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    g_usbLink.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
+    m_link.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
 
-    EXPECT_EQ(ConsoleRestart(WindowEvents()), c.errorState);
-    EXPECT_EQ(g_usbLink.errorState, c.errorState);
+    EXPECT_EQ(ConsoleRestart(m_link, WindowEvents()), c.errorState);
+    EXPECT_EQ(m_link.errorState, c.errorState);
 
     std::vector<std::string> bytes;
     for (const char byte : std::string_view("boot action=r\n")) bytes.emplace_back(1, byte);
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Console, RestartTest, ::testing::ValuesIn(kRestarts),
 TEST_F(ConsoleTest, ARestartAcceptedReachesTheConsole) {
     StartConsole({.startLoggedIn = true, .bootSilence = kEndlessBoot});
     OpenLoggedInLink();
-    EXPECT_EQ(ConsoleRestart(WindowEvents()), kNoError);
+    EXPECT_EQ(ConsoleRestart(m_link, WindowEvents()), kNoError);
     EXPECT_EQ(m_console->State(), ConsoleState::kBooting);
     EXPECT_EQ(LogEntries(), QStringList({"boot action=r\r\n\r\nRebooting...\r\n"}));
 }
@@ -146,10 +146,10 @@ TEST_P(SetTest, ReadsTheConvertersAnswer) {
     if (!c.reply.empty()) faults.replies[kSetCommand] = c.reply;
     StartConsole({.startLoggedIn = true}, faults);
     OpenLoggedInLink();
-    g_usbLink.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
+    m_link.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
 
-    EXPECT_EQ(ConsoleSendSet(WindowEvents(), kSetCommand + "\n"), c.errorState);
-    EXPECT_EQ(g_usbLink.errorState, c.errorState);
+    EXPECT_EQ(ConsoleSendSet(m_link, WindowEvents(), kSetCommand + "\n").errorState, c.errorState);
+    EXPECT_EQ(m_link.errorState, c.errorState);
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(m_scripted.Writes().size(), kSetCommand.size() + 1);
 }
@@ -161,24 +161,24 @@ TEST_F(ConsoleTest, SetAndShowCommandsFailOnTheDriver) {
     StartConsole({.startLoggedIn = true});
     OpenLoggedInLink();
     m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    EXPECT_EQ(ConsoleSendSet(WindowEvents(), "set ethernet speed=auto\n"), kLinkFailed);
-    g_usbLink.errorState = kNoError;
-    EXPECT_FALSE(ConsoleShow("show network"));
-    EXPECT_EQ(g_usbLink.errorState, kLinkFailed);
+    EXPECT_EQ(ConsoleSendSet(m_link, WindowEvents(), "set ethernet speed=auto\n").errorState, kLinkFailed);
+    m_link.errorState = kNoError;
+    EXPECT_FALSE(ConsoleShow(m_link, "show network"));
+    EXPECT_EQ(m_link.errorState, kLinkFailed);
 
     m_scripted.FailWritesOf({});
     m_scripted.FailReadsFrom(0);
-    g_usbLink.errorState = kNoError;
-    EXPECT_EQ(ConsoleSendSet(WindowEvents(), "set ethernet speed=auto\n"), kLinkFailed);
+    m_link.errorState = kNoError;
+    EXPECT_EQ(ConsoleSendSet(m_link, WindowEvents(), "set ethernet speed=auto\n").errorState, kLinkFailed);
     EXPECT_TRUE(Messages().isEmpty());  // the apply worker reports it
 }
 
 TEST_F(ConsoleTest, AShowCommandLeavesTheReplyInTheReceiveBuffer) {
     StartConsole({.startLoggedIn = true});
     OpenLoggedInLink();
-    ASSERT_TRUE(ConsoleShow("show network"));
-    EXPECT_TRUE(UsbReplyText().starts_with("show network\r\n"));
-    EXPECT_NE(UsbReplyText().find("ipaddress : 192.168.1.50"), std::string_view::npos);
+    ASSERT_TRUE(ConsoleShow(m_link, "show network"));
+    EXPECT_TRUE(UsbReplyText(m_link).starts_with("show network\r\n"));
+    EXPECT_NE(UsbReplyText(m_link).find("ipaddress : 192.168.1.50"), std::string_view::npos);
     EXPECT_EQ(m_scripted.Writes().size(), std::string_view("show network\n").size());
     EXPECT_EQ(LinesReceived(), std::vector<std::string>{"show network\n"});
 }

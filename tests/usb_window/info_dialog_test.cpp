@@ -27,7 +27,7 @@ protected:
     void Open(const ConsoleFaults& faults = {}) {
         StartConsole({.startLoggedIn = true}, faults);
         OpenLoggedInLink();
-        m_info.SetDevice(g_usbLink.handle);
+        m_info.SetDevice(m_link.handle);
     }
 
     // Shows the dialog and presses the buttons in turn, then Close; returns how it ended and what

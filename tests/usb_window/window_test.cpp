@@ -61,7 +61,7 @@ TEST_F(UsbWindowTest, WithoutAConverterConnectIsOffUntilRefreshFindsOne) {
     InWindow([this] {
         EXPECT_EQ(m_window.GetDlgItem(kIdDevice)->property("currentText").toString(), "No device connected");
         EXPECT_FALSE(Enabled(kIdConnect));
-        EXPECT_EQ(g_usbLink.errorState, 1);
+        EXPECT_EQ(m_window.Link().errorState, 1);
         Attach();
         Click(kIdRefresh);
     }, {.connect = true, .disconnect = false, .fields = true, .errorState = 0});
@@ -104,7 +104,6 @@ TEST_F(UsbWindowTest, EachConnectOutcomeLeavesTheWindowAsItShould) {
         SCOPED_TRACE(c.what);
         c.arrange(*this);
         InWindow([&] { Connect(c.login, c.password); }, c.expected);
-        UsbClose();
         ClearMessages();
         m_tree.Remove(0);
     }
@@ -185,7 +184,6 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
         if (c.console) {
             EXPECT_EQ(m_console->State(), *c.console);
         }
-        UsbClose();
         ClearMessages();
         m_tree.Remove(0);
     }
@@ -206,7 +204,7 @@ TEST_F(UsbWindowTest, ClosingTheWindowDoesNotLogOut) {
         Connect();
         console.ClearLog();
     });
-    EXPECT_FALSE(UsbIsOpen());
+    EXPECT_FALSE(UsbIsOpen(m_window.Link()));
     EXPECT_TRUE(console.ReceivedLines().empty()) << "something was sent on closing";
     EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
 }
