@@ -27,6 +27,9 @@ public:
     virtual ~ConsoleEvents() = default;
     // One entry of the exchange log: a line sent or a reply, byte for byte.
     virtual void Log(std::string_view entry) = 0;
+    // The password as sent: an entry like any other in the window's hidden log, but one that a
+    // log shown to anyone leaves out.
+    virtual void LogSecret(std::string_view entry) = 0;
     virtual void ClearLog() = 0;
     // A message for the user, in UTF-8: the window shows it in a message box and waits for OK.
     virtual void Tell(NoticeKind kind, std::string_view text) = 0;

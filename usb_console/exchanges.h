@@ -43,12 +43,12 @@ bool ConsoleConnect(UsbLink& link, ConsoleEvents& events, std::string_view login
 // say nothing. Blocks about a second per try.
 ConsoleStand ConsoleProbe(UsbLink& link, ConsoleEvents& events);
 
-// Up to six tries of user name and password. A try fails when the user name is answered with the
-// prompt, or the password with fewer than five bytes or with "Login incorrect". On success the
-// view is kConnected and "Connected" is told; after six failures the view is kDisconnected, the
-// link is closed and "Wrong login or password" (or the connection error, when the last try ended
-// on a driver failure) is told. Returns whether the login succeeded (errorState 0) or not
-// (errorState 1).
+// Up to six tries of user name and password; the password is logged as a secret entry. A try
+// fails when the user name is answered with the prompt, or the password with fewer than five
+// bytes or with "Login incorrect". On success the view is kConnected and "Connected" is told;
+// after six failures the view is kDisconnected, the link is closed and "Wrong login or password"
+// (or the connection error, when the last try ended on a driver failure) is told. Returns whether
+// the login succeeded (errorState 0) or not (errorState 1).
 bool ConsoleLogin(UsbLink& link, ConsoleEvents& events, std::string_view login, std::string_view password);
 
 // Sends "exit" up to six times, after emptying the exchange log; does nothing more when the last

@@ -39,7 +39,7 @@ bool TryLogin(UsbLink& link, ConsoleEvents& events, std::string_view login, std:
 
     ClearReceiveBuffer(link);
     sent = UsbWriteLine(link, std::string(password) + '\r');
-    events.Log(password);
+    events.LogSecret(password);
     if (!sent || !UsbReadReply(link)) return false;
     events.Log(UsbReplyText(link));
     if (answeredWithPrompt || link.rxCount < kShortestWelcome) return false;

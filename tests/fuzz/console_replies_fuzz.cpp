@@ -104,6 +104,7 @@ struct Session final : ConsoleEvents {
         platform::SetDefaultFtdiDriver(&line);
     }
     void Log(std::string_view) override {}
+    void LogSecret(std::string_view) override {}
     void ClearLog() override {}
     void Tell(NoticeKind, std::string_view text) override { messages.emplace_back(text); }
     void Show(ConsoleView) override {}

@@ -25,13 +25,9 @@ namespace {
 // line sent and each reply, on a line of its own, the password never shown.
 class PrintedEvents final : public ConsoleEvents {
 public:
-    PrintedEvents(std::ostream& err, bool verbose, std::string_view password)
-        : m_err(err), m_verbose(verbose), m_password(password) {}
-    void Log(std::string_view entry) override {
-        if (!m_verbose) return;
-        m_err << "tq7ctl: log: " << (entry == m_password ? "(the password)" : '"' + Utf8PlainText(entry) + '"')
-              << '\n';
-    }
+    PrintedEvents(std::ostream& err, bool verbose) : m_err(err), m_verbose(verbose) {}
+    void Log(std::string_view entry) override { Print('"' + Utf8PlainText(entry) + '"'); }
+    void LogSecret(std::string_view) override { Print("(the password)"); }
     void ClearLog() override {}
     void Tell(NoticeKind kind, std::string_view text) override {
         if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << Utf8PlainText(text) << '\n';
@@ -39,9 +35,12 @@ public:
     void Show(ConsoleView) override {}
 
 private:
+    void Print(const std::string& entry) {
+        if (m_verbose) m_err << "tq7ctl: log: " << entry << '\n';
+    }
+
     std::ostream& m_err;
     bool m_verbose;
-    std::string_view m_password;
 };
 
 std::string TtyPath(const ConverterEntry& converter) {
@@ -120,7 +119,7 @@ public:
           m_invocation(invocation),
           m_out(surroundings.out),
           m_err(surroundings.err),
-          m_events(surroundings.err, invocation.verbose, password),
+          m_events(surroundings.err, invocation.verbose),
           m_password(password) {}
 
     ExitCode LogIn(const ConverterEntry& converter) {
