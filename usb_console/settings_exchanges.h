@@ -51,6 +51,8 @@ struct SetOutcome {
     std::string line;             // as sent, its line feed included
     std::int32_t errorState = 0;  // of the exchange: 0 taken, 1 the link failed, 2 refused
     std::string refusal;          // the converter's words when refused, Latin-1
+
+    bool operator==(const SetOutcome&) const = default;
 };
 
 // Sends SetLinesFor(shown), stopping at the first command that fails, after forgetting a refusal
