@@ -5,8 +5,8 @@
 #include "usb/window_controls.h"
 #include "usb/window_events.h"
 
-void ApplyWorker() {
-    ApplySettings(WindowEvents(), ShownInWindow());
+void ApplyWorker(UsbLink& link) {
+    ApplySettings(link, WindowEvents(), ShownInWindow());
     EnableConnectionFields(true);
     // Before the panel ends, so that the window sees every change once it goes on.
     ShowWindowControls(true);

@@ -13,42 +13,41 @@
 #include "usb/window_events.h"
 #include "usb/window_states.h"
 #include "usb_console/exchanges.h"
-#include "usb_console/link.h"
 
 namespace {
 
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
 // False, with the user told why, when there is nothing to log in to.
-bool OpenChosenConverter() {
+bool OpenChosenConverter(UsbLink& link) {
     const QString noDevice = platform::ui::TableText(kStringNoDevice);
     if (g_cbDevice.GetCount() == 1 && g_cbDevice.GetWindowText() == noDevice) {
         platform::ui::MessageBox(noDevice);
-        g_usbLink.errorState = kLinkFailed;
+        link.errorState = kLinkFailed;
         return false;
     }
     ClearExchangeLog();
-    UsbOpenSelected(g_cbDevice.GetWindowText());
+    UsbOpenSelected(link, g_cbDevice.GetWindowText());
     LogExchange("open success");
-    if (g_usbLink.errorState == kNoError) return true;
+    if (link.errorState == kNoError) return true;
     ShowDisconnected();
     return false;
 }
 
 }  // namespace
 
-void LogInAsCommitted() {
+void LogInAsCommitted(UsbLink& link) {
     // Taken once: the whole login goes with these lengths.
     const QByteArray login = g_strLogin.toUtf8();
     const QByteArray password = g_strPassword.toUtf8();
-    ConsoleConnect(WindowEvents(), View(login), View(password));
+    ConsoleConnect(link, WindowEvents(), View(login), View(password));
 }
 
-void ConnectWorker() {
-    g_usbLink.errorState = kNoError;
-    if (OpenChosenConverter()) {
-        UsbPurge();
-        LogInAsCommitted();
+void ConnectWorker(UsbLink& link) {
+    link.errorState = kNoError;
+    if (OpenChosenConverter(link)) {
+        UsbPurge(link);
+        LogInAsCommitted(link);
         LogExchange("Check ok");
     }
     g_dlgProgress.Finish();

@@ -6,7 +6,6 @@
 #include "usb/window_text.h"
 #include "usb_console/converters.h"
 #include "usb_console/line_settings.h"
-#include "usb_console/link.h"
 
 namespace {
 
@@ -14,11 +13,11 @@ QString EntryText(const ConverterEntry& converter) { return FromUtf8(converter.t
 
 }  // namespace
 
-void UsbEnumerate() {
+void UsbEnumerate(UsbLink& link) {
     for (int entry = g_cbDevice.GetCount() - 1; entry >= 0; --entry) g_cbDevice.DeleteString(entry);
 
-    const std::vector<ConverterEntry> converters = UsbFindConverters();
-    LatchLineSettingsFromLists();
+    const std::vector<ConverterEntry> converters = UsbFindConverters(link);
+    LatchLineSettingsFromLists(link);
     for (const ConverterEntry& converter : converters) {
         g_cbDevice.AddString(EntryText(converter));
         g_btnConnect.EnableWindow(true);
@@ -31,19 +30,21 @@ void UsbEnumerate() {
         g_btnConnect.EnableWindow(false);
         g_btnDisconnect.EnableWindow(false);
         EnableConnectionFields(true);
-        g_usbLink.errorState = kLinkFailed;
+        link.errorState = kLinkFailed;
     }
     g_cbDevice.SetCurSel(0);
 
-    if (!platform::IsOk(g_usbLink.lastStatus)) ReportConnectionError(WindowEvents());
+    if (!platform::IsOk(link.lastStatus)) ReportConnectionError(link, WindowEvents());
 }
 
 // The list shows each entry as its text reads in UTF-8; the converter is the one shown so.
-bool UsbOpenSelected(const QString& entry) {
+bool UsbOpenSelected(UsbLink& link, const QString& entry) {
     std::string bytes = entry.toUtf8().toStdString();
-    for (const ConverterEntry& converter : UsbListedConverters())
+    for (const ConverterEntry& converter : UsbListedConverters(link))
         if (EntryText(converter) == entry) bytes = converter.text;
-    return UsbOpenConverter(WindowEvents(), bytes);
+    return UsbOpenConverter(link, WindowEvents(), bytes);
 }
 
-void LatchLineSettingsFromLists() { UsbLatchLineSettings(g_cbBaudRate.GetCurSel(), g_cbLineMode.GetCurSel()); }
+void LatchLineSettingsFromLists(UsbLink& link) {
+    UsbLatchLineSettings(link, g_cbBaudRate.GetCurSel(), g_cbLineMode.GetCurSel());
+}

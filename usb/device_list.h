@@ -4,18 +4,20 @@
 
 #include <QString>
 
-// Rebuilds the Device list from the attached converters, sorted, the first entry selected, and
-// latches the line settings. No device is opened. A converter gets Connect enabled and Disconnect
+#include "usb_console/link.h"
+
+// Rebuilds the Device list from the converters `link` finds attached, sorted, the first entry
+// selected, and latches the line settings into the link. No device is opened. A converter gets Connect enabled and Disconnect
 // disabled; none gives the one entry "No device connected", Connect and Disconnect disabled and
 // errorState 1. The connection fields end enabled. When the driver could not give its device
 // list, the connection error is shown and errorState is 1. Any thread; the window's lists must be
 // filled first.
-void UsbEnumerate();
+void UsbEnumerate(UsbLink& link);
 
 // Opens the converter of the last enumeration listed under `entry` (see UsbOpenConverter).
-bool UsbOpenSelected(const QString& entry);
+bool UsbOpenSelected(UsbLink& link, const QString& entry);
 
 // Takes the selected positions of the Baud rate and Transmission mode lists into the link's line
 // settings; a list with no selected entry (the user typed a text of their own) leaves the settings
 // it controls as they were. Any thread.
-void LatchLineSettingsFromLists();
+void LatchLineSettingsFromLists(UsbLink& link);

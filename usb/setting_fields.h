@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "usb_console/login_text.h"
+#include "settings/window_fields.h"
 
 // The Login and Password fields as committed at the last Connect; at most kLongestLoginText
 // characters each.

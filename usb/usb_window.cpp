@@ -15,7 +15,6 @@
 #include "usb/window_events.h"
 #include "usb/window_states.h"
 #include "usb_console/exchanges.h"
-#include "usb_console/link.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr unsigned kProgressTickMs = 100;
 
 }  // namespace
 
-CWLan::CWLan(platform::ui::CDialog* parent) : CDialog(kUsbWindowTemplate, parent) {
+CWLan::CWLan(platform::ui::CDialog* parent) : CDialog(settings::kUsbWindowTemplate, parent) {
     OnCommand(kIdConnect, [this] { OnConnect(); });
     OnCommand(kIdDisconnect, [this] { OnDisconnect(); });
     OnCommand(kIdRefresh, [this] { OnRefreshList(); });
@@ -44,9 +43,9 @@ CWLan::CWLan(platform::ui::CDialog* parent) : CDialog(kUsbWindowTemplate, parent
 void CWLan::DoDataExchange(platform::ui::DataExchange& dx) {
     BindWindowControls(dx);
     dx.Text(kIdPassword, g_strPassword);
-    dx.MaxChars(kIdPassword, g_strPassword, kLongestLoginText);
+    dx.MaxChars(kIdPassword, g_strPassword, settings::kLongestLoginText);
     dx.Text(kIdLogin, g_strLogin);
-    dx.MaxChars(kIdLogin, g_strLogin, kLongestLoginText);
+    dx.MaxChars(kIdLogin, g_strLogin, settings::kLongestLoginText);
 }
 
 bool CWLan::OnInitDialog() {
@@ -57,7 +56,7 @@ bool CWLan::OnInitDialog() {
     g_btnDisconnect.EnableWindow(false);
     EnableConnectionFields(true);
     FillSettingLists();
-    UsbEnumerate();
+    UsbEnumerate(m_link);
     EnableConfigurationControls(false);
     if (!g_fileMenu.LoadMenu(kMenu)) throw std::logic_error("the USB window's menu is missing");
     SetMenu(g_fileMenu);
@@ -70,10 +69,10 @@ bool CWLan::OnInitDialog() {
 
 // Hiding right after the start is safe: the worker's own control changes wait for this thread,
 // which serves them only once the panel's loop runs.
-void CWLan::RunBehindProgress(WorkerThread& worker, void (*work)()) {
+void CWLan::RunBehindProgress(WorkerThread& worker, void (*work)(UsbLink&)) {
     g_dlgProgress.SetInterval(kProgressTickMs);
     g_dlgProgress.ExpectFinish();
-    worker.Start(work);
+    worker.Start([this, work] { work(m_link); });
     ShowWindowControls(false);
     g_dlgProgress.DoModal();
     // A worker's last steps may follow its Finish; the handler goes on, perhaps to the next
@@ -89,7 +88,7 @@ void CWLan::DisableWhatNeedsTheConsole() {
 void CWLan::OnConnect() {
     UpdateData(true);  // a field over its limit has been reported; the login goes ahead as typed
     RunBehindProgress(m_connectWorker, ConnectWorker);
-    if (g_usbLink.errorState != kNoError) {
+    if (m_link.errorState != kNoError) {
         ShowWindowControls(true);
         return;
     }
@@ -101,7 +100,7 @@ void CWLan::OnLoadConfiguration() {
     ShowWindowControls(false);
     RunBehindProgress(m_loadWorker, LoadWorker);
     UpdateData(false);
-    if (g_usbLink.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
+    if (m_link.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
 }
 
 void CWLan::OnSaveConfiguration() {
@@ -109,42 +108,40 @@ void CWLan::OnSaveConfiguration() {
     // The address fields are sent for a static address only.
     if (!SettingsMeanWhatTheyShow(g_cbDhcp.GetCurSel() == settings::kDhcpOff)) return;
     RunBehindProgress(m_applyWorker, ApplyWorker);
-    if (g_usbLink.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
+    if (m_link.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
 }
 
-void CWLan::OnDisconnect() { ConsoleLogout(WindowEvents(), LogoutCaller::kDisconnect); }
+void CWLan::OnDisconnect() { ConsoleLogout(m_link, WindowEvents(), LogoutCaller::kDisconnect); }
 
 void CWLan::OnRefreshList() {
-    g_usbLink.errorState = kNoError;
-    UsbEnumerate();
+    m_link.errorState = kNoError;
+    UsbEnumerate(m_link);
 }
 
 void CWLan::OnRestart() {
-    ConsoleRestart(WindowEvents());
+    ConsoleRestart(m_link, WindowEvents());
     ShowWindowControls(true);
     ShowDisconnected();
-    UsbClose();
+    UsbClose(m_link);
     // The file menu keeps its state: what it works on is still in the fields.
     EnableConfigurationControls(false);
-    if (g_usbLink.errorState == kLinkFailed) ReportConnectionError(WindowEvents());
+    if (m_link.errorState == kLinkFailed) ReportConnectionError(m_link, WindowEvents());
 }
 
 void CWLan::OnDeviceInfo() {
-    m_info.SetDevice(g_usbLink.handle);
+    m_info.SetDevice(m_link.handle);
     if (m_info.DoModal() != platform::ui::kIdCancel) return;
-    g_usbLink.errorState = m_info.HasFailed();
-    if (g_usbLink.errorState != kLinkFailed) return;
-    ShowReadyToConnect();
-    SetStatusText(kStringDisconnected);
+    m_link.errorState = m_info.HasFailed();
+    if (m_link.errorState != kLinkFailed) return;
+    // The file menu keeps its state: what it works on is still in the fields.
     EnableConfigurationControls(false);
-    UsbClose();
-    ReportConnectionError(WindowEvents());
+    EndOnLostLink(m_link, WindowEvents());
 }
 
 // Leaving logs out as Disconnect does, or the next person at that console would find it logged in
 // as this user. The window closes whatever the logout's outcome.
 void CWLan::OnCloseWindow() {
-    if (g_btnDisconnect.IsWindowEnabled()) ConsoleLogout(WindowEvents(), LogoutCaller::kDisconnect);
-    UsbClose();
+    if (g_btnDisconnect.IsWindowEnabled()) ConsoleLogout(m_link, WindowEvents(), LogoutCaller::kDisconnect);
+    UsbClose(m_link);
     EndDialog(platform::ui::kIdCancel);
 }

@@ -1,16 +1,21 @@
 #pragma once
 // "Configuration via USB": picks a converter attached by USB, opens the link with the chosen
 // speed and framing, logs in to the converter's console, reads and writes its settings, restarts
-// it, shows its diagnostics and saves or loads its settings as a file. The link and the control
-// objects are module-level and outlive the window; the window binds them each time it opens.
+// it, shows its diagnostics and saves or loads its settings as a file. The window owns its link
+// for its whole life; the control objects are module-level and outlive the window, which binds
+// them each time it opens.
 
 #include "platform/ui/dialog.h"
 #include "usb/info_dialog.h"
 #include "usb/worker_thread.h"
+#include "usb_console/link.h"
 
 class CWLan : public platform::ui::CDialog {
 public:
     explicit CWLan(platform::ui::CDialog* parent = nullptr);
+
+    // To look at: only the window works on its link.
+    const UsbLink& Link() const { return m_link; }
 
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
@@ -26,11 +31,14 @@ private:
     void OnRestart();
     void OnCloseWindow();
 
-    // Runs `work` behind the modal progress panel and returns once the worker has ended it.
-    void RunBehindProgress(WorkerThread& worker, void (*work)());
+    // Runs `work` on the link behind the modal progress panel and returns once the worker has
+    // ended it.
+    void RunBehindProgress(WorkerThread& worker, void (*work)(UsbLink&));
     // After a worker that lost the link: nothing that needs a console stays usable.
     void DisableWhatNeedsTheConsole();
 
+    // Before the workers, which may still use it until they are gone.
+    UsbLink m_link;
     CInfo m_info;
     WorkerThread m_connectWorker;
     WorkerThread m_loadWorker;

@@ -7,7 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/menu.h"
-#include "usb_console/shown_settings.h"
+#include "settings/window_fields.h"
 #include "usb_console/string_ids.h"
 
 // Control identifiers of the window's template.

@@ -10,6 +10,8 @@ namespace {
 class WindowConsoleEvents final : public ConsoleEvents {
 public:
     void Log(std::string_view entry) override { LogExchange(entry); }
+    // Nobody sees the log: the password is an entry like any other.
+    void LogSecret(std::string_view entry) override { LogExchange(entry); }
     void ClearLog() override { ClearExchangeLog(); }
     void Tell(NoticeKind, std::string_view text) override {
         platform::ui::MessageBox(FromUtf8(text));

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 
-void WorkerThread::Start(void (*work)()) {
+void WorkerThread::Start(std::function<void()> work) {
     Wait();
     m_running = true;
-    m_thread = std::thread([this, work] {
+    m_thread = std::thread([this, work = std::move(work)] {
         work();
         m_running = false;
     });

@@ -5,6 +5,7 @@
 // next start of the same kind and the window's end wait too.
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class WorkerThread {
@@ -15,7 +16,7 @@ public:
     ~WorkerThread() { Wait(); }
 
     // Runs `work` on a thread of its own, at once. UI thread.
-    void Start(void (*work)());
+    void Start(std::function<void()> work);
     // Returns once the thread has ended. UI thread.
     void Wait();
 

@@ -14,14 +14,14 @@ constexpr std::size_t kExaminedLength = 170;
 // The reply opens with the echo of the command, whose start is not looked at.
 constexpr std::size_t kSetEchoLength = 20;
 
-std::int32_t Fail() {
-    g_usbLink.errorState = kLinkFailed;
-    return g_usbLink.errorState;
+std::int32_t Fail(UsbLink& link) {
+    link.errorState = kLinkFailed;
+    return link.errorState;
 }
 
 // The bytes after the echo, as text up to the first NUL.
-std::string_view SetAnswer() {
-    const std::string_view received(g_usbLink.rxBuffer.data(), std::min(g_usbLink.rxCount, kRxBufferSize));
+std::string_view SetAnswer(const UsbLink& link) {
+    const std::string_view received(link.rxBuffer.data(), std::min(link.rxCount, kRxBufferSize));
     if (received.size() <= kSetEchoLength) return {};
     const std::string_view answer = received.substr(kSetEchoLength, kExaminedLength);
     return answer.substr(0, answer.find('\0'));
@@ -36,40 +36,41 @@ std::string_view RefusalText(std::string_view answer, std::size_t at) {
     return answer.substr(at, end - at);
 }
 
-}  // namespace
-
-std::int32_t ConsoleRestart(ConsoleEvents& events) {
-    if (!UsbWriteCommand(kRestartLine) || !UsbReadReply()) return Fail();
-    const std::string_view reply = UsbReplyText().substr(0, kExaminedLength);
-    g_usbLink.errorState = reply.find("Error") != std::string_view::npos ? kLinkFailed : kNoError;
-    events.Log(reply);
-    return g_usbLink.errorState;
-}
-
-std::int32_t ConsoleSendSet(ConsoleEvents& events, std::string_view command) {
-    UsbWriteCommand(command);
-    if (!platform::IsOk(g_usbLink.lastStatus) || !UsbReadReply()) return Fail();
-    const std::string_view refusal = LastSetRefusal();
-    if (refusal.empty()) {
-        g_usbLink.errorState = kNoError;
-    } else {
-        g_usbLink.errorState = kSetRefused;
-        events.Tell(NoticeKind::kRefused, text::Latin1ToUtf8(refusal));
-    }
-    events.Log(SetAnswer());
-    return g_usbLink.errorState;
-}
-
-std::string_view LastSetRefusal() {
-    const std::string_view answer = SetAnswer();
+// The converter's words of refusal in a set command's answer; empty when it did not refuse.
+std::string_view Refusal(std::string_view answer) {
     const std::size_t at = answer.find("error");
     return at == std::string_view::npos ? std::string_view() : RefusalText(answer, at);
 }
 
-bool ConsoleShow(std::string_view command) {
-    if (!UsbWriteCommand(std::string(command) + '\n') || !UsbReadReply()) {
-        Fail();
-        return false;
+}  // namespace
+
+std::int32_t ConsoleRestart(UsbLink& link, ConsoleEvents& events) {
+    if (!UsbWriteCommand(link, kRestartLine) || !UsbReadReply(link)) return Fail(link);
+    const std::string_view reply = UsbReplyText(link).substr(0, kExaminedLength);
+    link.errorState = reply.find("Error") != std::string_view::npos ? kLinkFailed : kNoError;
+    events.Log(reply);
+    return link.errorState;
+}
+
+SetReply ConsoleSendSet(UsbLink& link, ConsoleEvents& events, std::string_view command) {
+    UsbWriteCommand(link, command);
+    if (!platform::IsOk(link.lastStatus) || !UsbReadReply(link)) return {Fail(link), {}};
+    const std::string_view answer = SetAnswer(link);
+    const std::string_view refusal = Refusal(answer);
+    if (refusal.empty()) {
+        link.errorState = kNoError;
+    } else {
+        link.errorState = kSetRefused;
+        events.Tell(NoticeKind::kRefused, text::Latin1ToUtf8(refusal));
     }
-    return true;
+    events.Log(answer);
+    return {link.errorState, std::string(refusal)};
+}
+
+std::optional<std::string> ConsoleShow(UsbLink& link, std::string_view command) {
+    if (!UsbWriteCommand(link, std::string(command) + '\n') || !UsbReadReply(link)) {
+        Fail(link);
+        return std::nullopt;
+    }
+    return std::string(UsbReplyText(link));
 }

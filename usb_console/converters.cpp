@@ -29,14 +29,16 @@ bool IsConverter(const FtdiDeviceNode& node) {
     return node.deviceId == kConverterDeviceId;
 }
 
-// The nodes of the last search that the driver's list still has room for.
-std::span<FtdiDeviceNode> ListedNodes() {
-    const std::size_t count = std::min<std::size_t>(g_usbLink.deviceCount, g_usbLink.deviceNodes.size());
-    return std::span(g_usbLink.deviceNodes.data(), count);
+// The nodes of the last search that the driver's list still has room for; writable only through
+// a link that is.
+template <typename Link>
+auto ListedNodes(Link& link) {
+    const std::size_t count = std::min<std::size_t>(link.deviceCount, link.deviceNodes.size());
+    return std::span(link.deviceNodes).first(count);
 }
 
-std::optional<std::uint32_t> ConverterIndexOf(std::string_view entry) {
-    const std::span<FtdiDeviceNode> nodes = ListedNodes();
+std::optional<std::uint32_t> ConverterIndexOf(const UsbLink& link, std::string_view entry) {
+    const std::span<const FtdiDeviceNode> nodes = ListedNodes(link);
     for (std::uint32_t index = 0; index < nodes.size(); ++index)
         if (IsConverter(nodes[index]) && EntryText(nodes[index]) == entry) return index;
     return std::nullopt;
@@ -44,41 +46,42 @@ std::optional<std::uint32_t> ConverterIndexOf(std::string_view entry) {
 
 }  // namespace
 
-std::vector<ConverterEntry> UsbFindConverters() {
+std::vector<ConverterEntry> UsbFindConverters(UsbLink& link) {
     const std::vector<ConverterEntry> none;
-    g_usbLink.lastStatus = DefaultFtdiDriver().BuildDeviceList(g_usbLink.deviceCount);
-    if (!IsOk(g_usbLink.lastStatus) || g_usbLink.deviceCount == 0) return none;
-    g_usbLink.deviceNodes.assign(g_usbLink.deviceCount, FtdiDeviceNode{});
-    g_usbLink.lastStatus = DefaultFtdiDriver().ReadDeviceList(g_usbLink.deviceNodes, g_usbLink.deviceCount);
-    if (!IsOk(g_usbLink.lastStatus)) return none;
-    return UsbListedConverters();
+    link.lastStatus = DefaultFtdiDriver().BuildDeviceList(link.deviceCount);
+    if (!IsOk(link.lastStatus) || link.deviceCount == 0) return none;
+    link.deviceNodes.assign(link.deviceCount, FtdiDeviceNode{});
+    link.lastStatus = DefaultFtdiDriver().ReadDeviceList(link.deviceNodes, link.deviceCount);
+    if (!IsOk(link.lastStatus)) return none;
+    return UsbListedConverters(link);
 }
 
-std::vector<ConverterEntry> UsbListedConverters() {
+std::vector<ConverterEntry> UsbListedConverters(const UsbLink& link) {
     std::vector<ConverterEntry> converters;
-    for (const FtdiDeviceNode& node : ListedNodes())
+    for (const FtdiDeviceNode& node : ListedNodes(link))
         if (IsConverter(node))
             converters.push_back(
                 {EntryText(node), node.comPort, node.deviceId, std::string(FieldText(node.serialNumber))});
     return converters;
 }
 
-bool UsbOpenConverter(ConsoleEvents& events, std::string_view entry) {
+bool UsbOpenConverter(UsbLink& link, ConsoleEvents& events, std::string_view entry) {
     // One device at a time: a link still open would keep its device held.
-    UsbClose();
-    g_usbLink.lastStatus = DefaultFtdiDriver().ReadDeviceList(ListedNodes(), g_usbLink.deviceCount);
+    UsbClose(link);
+    link.lastStatus = DefaultFtdiDriver().ReadDeviceList(ListedNodes(link), link.deviceCount);
     FtdiHandle handle = platform::kNoFtdiHandle;
-    if (const auto index = ConverterIndexOf(entry)) g_usbLink.lastStatus = DefaultFtdiDriver().Open(*index, handle);
+    if (const auto index = ConverterIndexOf(link, entry))
+        link.lastStatus = DefaultFtdiDriver().Open(*index, handle);
     if (handle == platform::kNoFtdiHandle) {
-        ReportConnectionError(events);
+        ReportConnectionError(link, events);
         return false;
     }
-    g_usbLink.handle = handle;
-    g_usbLink.lastStatus = DefaultFtdiDriver().SetBaudRate(handle, g_usbLink.baudRate);
-    if (IsOk(g_usbLink.lastStatus)) {
-        g_usbLink.lastStatus = DefaultFtdiDriver().SetDataCharacteristics(
-            handle, static_cast<std::uint8_t>(g_usbLink.wordLength), static_cast<std::uint8_t>(g_usbLink.stopBits),
-            static_cast<std::uint8_t>(g_usbLink.parity));
+    link.handle = handle;
+    link.lastStatus = DefaultFtdiDriver().SetBaudRate(handle, link.baudRate);
+    if (IsOk(link.lastStatus)) {
+        link.lastStatus = DefaultFtdiDriver().SetDataCharacteristics(
+            handle, static_cast<std::uint8_t>(link.wordLength), static_cast<std::uint8_t>(link.stopBits),
+            static_cast<std::uint8_t>(link.parity));
     }
     return true;
 }

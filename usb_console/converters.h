@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "usb_console/events.h"
+#include "usb_console/link.h"
 
 struct ConverterEntry {
     std::string text;  // the entry text, UTF-8 as the driver describes the device
@@ -18,17 +19,17 @@ struct ConverterEntry {
     std::string serialNumber;  // empty when the device has none
 };
 
-// Rebuilds the driver's device list into the link (deviceNodes, deviceCount, lastStatus) and
+// Rebuilds the driver's device list into `link` (deviceNodes, deviceCount, lastStatus) and
 // gives the converters in it (vendor 0x0403, product 0x6009), in the driver's order. No device is
 // opened. Empty when there is none or the driver could not give its list (lastStatus says which).
-std::vector<ConverterEntry> UsbFindConverters();
+std::vector<ConverterEntry> UsbFindConverters(UsbLink& link);
 
-// The converters of the last search, as it found them; nothing is asked of the driver.
-std::vector<ConverterEntry> UsbListedConverters();
+// The converters of the link's last search, as it found them; nothing is asked of the driver.
+std::vector<ConverterEntry> UsbListedConverters(const UsbLink& link);
 
-// Opens the converter of the last search whose entry text equals `entry`, byte for byte, and
-// gives it the link's line settings; it stays open even when they fail, with their result in
-// lastStatus. Any link still open is closed first, and no other device is opened. Returns false
-// when no converter matched or it would not open: the connection error has then been told once,
-// errorState is 1 and the link is not open. Blocks only on the driver.
-bool UsbOpenConverter(ConsoleEvents& events, std::string_view entry);
+// Opens, on `link`, the converter of its last search whose entry text equals `entry`, byte for
+// byte, and gives it the link's line settings; it stays open even when they fail, with their
+// result in lastStatus. A device the link still holds is closed first, and no other device is
+// opened. Returns false when no converter matched or it would not open: the connection error has
+// then been told once, errorState is 1 and the link is not open. Blocks only on the driver.
+bool UsbOpenConverter(UsbLink& link, ConsoleEvents& events, std::string_view entry);

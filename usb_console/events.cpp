@@ -1,9 +1,14 @@
 #include "usb_console/events.h"
 
-#include "usb_console/link.h"
 #include "usb_console/string_ids.h"
 
-void ReportConnectionError(ConsoleEvents& events) {
+void ReportConnectionError(UsbLink& link, ConsoleEvents& events) {
     events.Tell(NoticeKind::kFailed, StringText(kStringConnectionError));
-    g_usbLink.errorState = kLinkFailed;
+    link.errorState = kLinkFailed;
+}
+
+void EndOnLostLink(UsbLink& link, ConsoleEvents& events) {
+    events.Show(ConsoleView::kDisconnected);
+    UsbClose(link);
+    ReportConnectionError(link, events);
 }

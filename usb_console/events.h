@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "usb_console/link.h"
+
 // The states the window's connection controls go through.
 enum class ConsoleView {
     kLoggingIn,       // the connection fields, Connect and Refresh list off, Disconnect on
@@ -25,6 +27,9 @@ public:
     virtual ~ConsoleEvents() = default;
     // One entry of the exchange log: a line sent or a reply, byte for byte.
     virtual void Log(std::string_view entry) = 0;
+    // The password as sent: an entry like any other in the window's hidden log, but one that a
+    // log shown to anyone leaves out.
+    virtual void LogSecret(std::string_view entry) = 0;
     virtual void ClearLog() = 0;
     // A message for the user, in UTF-8: the window shows it in a message box and waits for OK.
     virtual void Tell(NoticeKind kind, std::string_view text) = 0;
@@ -32,4 +37,8 @@ public:
 };
 
 // Tells the connection error and records the link failure in errorState.
-void ReportConnectionError(ConsoleEvents& events);
+void ReportConnectionError(UsbLink& link, ConsoleEvents& events);
+
+// How a session ends once its link is lost: shows kDisconnected, closes the link and tells the
+// connection error (errorState 1). Without a logout, which could not reach the converter.
+void EndOnLostLink(UsbLink& link, ConsoleEvents& events);

@@ -1,14 +1,12 @@
 #include "usb_console/io.h"
 
-#include "usb_console/link.h"
-
 using platform::DefaultFtdiDriver;
 using platform::IsOk;
 
-bool UsbWriteLine(std::string_view bytes) {
+bool UsbWriteLine(UsbLink& link, std::string_view bytes) {
     std::uint32_t written = 0;
-    g_usbLink.lastStatus = DefaultFtdiDriver().Write(g_usbLink.handle, bytes, written);
-    return IsOk(g_usbLink.lastStatus);
+    link.lastStatus = DefaultFtdiDriver().Write(link.handle, bytes, written);
+    return IsOk(link.lastStatus);
 }
 
 platform::FtdiStatus WriteByteByByte(platform::FtdiHandle handle, std::string_view bytes,
@@ -20,11 +18,11 @@ platform::FtdiStatus WriteByteByByte(platform::FtdiHandle handle, std::string_vi
     return status;
 }
 
-bool UsbWriteCommand(std::string_view bytes) {
-    return IsOk(WriteByteByByte(g_usbLink.handle, bytes, g_usbLink.lastStatus));
+bool UsbWriteCommand(UsbLink& link, std::string_view bytes) {
+    return IsOk(WriteByteByByte(link.handle, bytes, link.lastStatus));
 }
 
-bool UsbReadReply() {
-    ClearReceiveBuffer();
-    return IsOk(UsbRead());
+bool UsbReadReply(UsbLink& link) {
+    ClearReceiveBuffer(link);
+    return IsOk(UsbRead(link));
 }

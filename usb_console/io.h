@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "platform/ftdi.h"
+#include "usb_console/link.h"
 
 // One write of every byte, to the link; the result goes to lastStatus. True on success.
-bool UsbWriteLine(std::string_view bytes);
+bool UsbWriteLine(UsbLink& link, std::string_view bytes);
 
 // One write per byte to `handle`, each result stored in `status`. Every byte is written even after
 // a failure, so only the last one's result counts; with no bytes `status` keeps its value.
@@ -16,7 +17,7 @@ platform::FtdiStatus WriteByteByByte(platform::FtdiHandle handle, std::string_vi
                                      platform::FtdiStatus& status);
 
 // WriteByteByByte to the link, its results going to lastStatus. True when the last byte went.
-bool UsbWriteCommand(std::string_view bytes);
+bool UsbWriteCommand(UsbLink& link, std::string_view bytes);
 
 // Clears the receive buffer and reads once: the reply is then UsbReplyText. True on success.
-bool UsbReadReply();
+bool UsbReadReply(UsbLink& link);

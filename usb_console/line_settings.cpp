@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "settings/value_tables.h"
-#include "usb_console/link.h"
 
 namespace {
 
@@ -15,11 +14,11 @@ const typename Table::value_type* At(const Table& table, int position) {
 
 }  // namespace
 
-void UsbLatchLineSettings(int baudPosition, int modePosition) {
-    if (const auto* rate = At(settings::kBaudRates, baudPosition)) g_usbLink.baudRate = rate->rate;
+void UsbLatchLineSettings(UsbLink& link, int baudPosition, int modePosition) {
+    if (const auto* rate = At(settings::kBaudRates, baudPosition)) link.baudRate = rate->rate;
     if (const auto* mode = At(settings::kLineModes, modePosition)) {
-        g_usbLink.wordLength = mode->wordLength;
-        g_usbLink.stopBits = mode->stopBits;
-        g_usbLink.parity = mode->parity;
+        link.wordLength = mode->wordLength;
+        link.stopBits = mode->stopBits;
+        link.parity = mode->parity;
     }
 }

@@ -4,40 +4,42 @@
 
 namespace {
 
-std::uint32_t ReadSize() {
-    return std::min(g_usbLink.rxSize, kRxBufferSize);
+std::uint32_t ReadSize(const UsbLink& link) {
+    return std::min(link.rxSize, kRxBufferSize);
 }
 
 }  // namespace
 
-UsbLinkState g_usbLink;
-
-bool UsbIsOpen() {
-    return g_usbLink.handle != platform::kNoFtdiHandle;
+UsbLink::~UsbLink() {
+    UsbClose(*this);
 }
 
-void ClearReceiveBuffer() {
-    std::fill_n(g_usbLink.rxBuffer.begin(), ReadSize(), '\0');
+bool UsbIsOpen(const UsbLink& link) {
+    return link.handle != platform::kNoFtdiHandle;
 }
 
-platform::FtdiStatus UsbRead() {
-    g_usbLink.rxCount = 0;
-    g_usbLink.lastStatus = platform::DefaultFtdiDriver().Read(
-        g_usbLink.handle, std::span(g_usbLink.rxBuffer.data(), ReadSize()), g_usbLink.rxCount);
-    return g_usbLink.lastStatus;
+void ClearReceiveBuffer(UsbLink& link) {
+    std::fill_n(link.rxBuffer.begin(), ReadSize(link), '\0');
 }
 
-std::string_view UsbReplyText() {
-    const std::string_view received(g_usbLink.rxBuffer.data(), std::min(g_usbLink.rxCount, ReadSize()));
+platform::FtdiStatus UsbRead(UsbLink& link) {
+    link.rxCount = 0;
+    link.lastStatus = platform::DefaultFtdiDriver().Read(
+        link.handle, std::span(link.rxBuffer.data(), ReadSize(link)), link.rxCount);
+    return link.lastStatus;
+}
+
+std::string_view UsbReplyText(const UsbLink& link) {
+    const std::string_view received(link.rxBuffer.data(), std::min(link.rxCount, ReadSize(link)));
     return received.substr(0, received.find('\0'));
 }
 
-void UsbPurge() {
-    platform::DefaultFtdiDriver().Purge(g_usbLink.handle, platform::kFtdiPurgeRx | platform::kFtdiPurgeTx);
+void UsbPurge(UsbLink& link) {
+    platform::DefaultFtdiDriver().Purge(link.handle, platform::kFtdiPurgeRx | platform::kFtdiPurgeTx);
 }
 
-void UsbClose() {
-    if (!UsbIsOpen()) return;
-    platform::DefaultFtdiDriver().Close(g_usbLink.handle);
-    g_usbLink.handle = platform::kNoFtdiHandle;
+void UsbClose(UsbLink& link) {
+    if (!UsbIsOpen(link)) return;
+    platform::DefaultFtdiDriver().Close(link.handle);
+    link.handle = platform::kNoFtdiHandle;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The one USB link of the process: the converter's FTDI bridge, opened when a session connects and
-// closed by whoever ends it. The state lives for the whole run, also while the Configuration via
-// USB window is closed, and has no lock: one thread uses it at a time (in the window, the modal
-// progress panel keeps the user-interface thread off it while a worker runs).
+// A USB link to one converter: the converter's FTDI bridge, opened when a session connects and
+// closed by whoever ends it, with what the exchanges over it leave behind. Each client owns its
+// links: the Configuration via USB window one for its whole life, tq7ctl one per command. A link
+// has no lock: one thread uses it at a time (in the window, the modal progress panel keeps the
+// user-interface thread off it while a worker runs).
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,14 @@ inline constexpr std::int32_t kNoError = 0;
 inline constexpr std::int32_t kLinkFailed = 1;  // the link or the login failed, or nothing to work on
 inline constexpr std::int32_t kSetRefused = 2;  // the converter answered a "set" command with an error
 
-struct UsbLinkState {
+struct UsbLink {
+    UsbLink() = default;
+    // It holds the device: a copy would close it a second time.
+    UsbLink(const UsbLink&) = delete;
+    UsbLink& operator=(const UsbLink&) = delete;
+    // A link that goes away leaves no converter held; like the window's Close, without a logout.
+    ~UsbLink();
+
     platform::FtdiHandle handle = platform::kNoFtdiHandle;  // kNoFtdiHandle: not open
     platform::FtdiStatus lastStatus = platform::FtdiStatus::kOk;
     std::int32_t errorState = kNoError;
@@ -42,24 +50,22 @@ struct UsbLinkState {
     std::uint32_t deviceCount = 0;                      // length of the driver's list
 };
 
-extern UsbLinkState g_usbLink;
-
-bool UsbIsOpen();
+bool UsbIsOpen(const UsbLink& link);
 
 // Zeroes the bytes a read may fill.
-void ClearReceiveBuffer();
+void ClearReceiveBuffer(UsbLink& link);
 
 // One read of rxSize bytes into rxBuffer: returns when they have all arrived or the read time-out
 // has run out, whichever comes first. Stores the result in lastStatus and the count in rxCount.
 // Blocks; the caller clears the buffer first when it takes the reply as text.
-platform::FtdiStatus UsbRead();
+platform::FtdiStatus UsbRead(UsbLink& link);
 
 // The reply of the last read as text: the bytes received, up to the first NUL, never more than
-// rxCount.
-std::string_view UsbReplyText();
+// rxCount. Valid until the next read.
+std::string_view UsbReplyText(const UsbLink& link);
 
 // Discards what waits in the driver's receive and transmit buffers. The result is not kept.
-void UsbPurge();
+void UsbPurge(UsbLink& link);
 
 // Closes the link; a link that is not open is left alone. The result is not kept.
-void UsbClose();
+void UsbClose(UsbLink& link);

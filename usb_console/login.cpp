@@ -25,88 +25,88 @@ bool Contains(std::string_view text, std::string_view part) {
 
 // The user name goes with a NUL before its carriage return, as the wake-up line does (the two
 // share their ending); the password without one.
-bool TryLogin(ConsoleEvents& events, std::string_view login, std::string_view password) {
+bool TryLogin(UsbLink& link, ConsoleEvents& events, std::string_view login, std::string_view password) {
     platform::SleepFor(kPauseBeforeTry);
-    ClearReceiveBuffer();
+    ClearReceiveBuffer(link);
     std::string loginLine(login);
     loginLine.append(kWakeUp);
-    bool sent = UsbWriteLine(loginLine);
+    bool sent = UsbWriteLine(link, loginLine);
     events.Log(login);
-    if (!sent || !UsbReadReply()) return false;
+    if (!sent || !UsbReadReply(link)) return false;
     // Still at the prompt: the console did not take the line as a user name.
-    const bool answeredWithPrompt = UsbReplyText().starts_with(kPrompt);
-    events.Log(UsbReplyText());
+    const bool answeredWithPrompt = UsbReplyText(link).starts_with(kPrompt);
+    events.Log(UsbReplyText(link));
 
-    ClearReceiveBuffer();
-    sent = UsbWriteLine(std::string(password) + '\r');
-    events.Log(password);
-    if (!sent || !UsbReadReply()) return false;
-    events.Log(UsbReplyText());
-    if (answeredWithPrompt || g_usbLink.rxCount < kShortestWelcome) return false;
+    ClearReceiveBuffer(link);
+    sent = UsbWriteLine(link, std::string(password) + '\r');
+    events.LogSecret(password);
+    if (!sent || !UsbReadReply(link)) return false;
+    events.Log(UsbReplyText(link));
+    if (answeredWithPrompt || link.rxCount < kShortestWelcome) return false;
     // A refused password is answered at length too; taking it for a login would leave every
     // later command talking to the login prompt.
-    return !Contains(UsbReplyText(), kLoginIncorrect);
+    return !Contains(UsbReplyText(link), kLoginIncorrect);
 }
 
 }  // namespace
 
-ConsoleStand ConsoleProbe(ConsoleEvents& events) {
-    platform::DefaultFtdiDriver().SetTimeouts(g_usbLink.handle, kTimeoutMs, kTimeoutMs);
+ConsoleStand ConsoleProbe(UsbLink& link, ConsoleEvents& events) {
+    platform::DefaultFtdiDriver().SetTimeouts(link.handle, kTimeoutMs, kTimeoutMs);
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const bool sent = UsbWriteLine(kWakeUp);
+        const bool sent = UsbWriteLine(link, kWakeUp);
         events.Log({});
-        if (!sent || !UsbReadReply()) {
-            g_usbLink.errorState = kLinkFailed;
+        if (!sent || !UsbReadReply(link)) {
+            link.errorState = kLinkFailed;
             return ConsoleStand::kFailed;
         }
-        const std::string_view reply = UsbReplyText();
+        const std::string_view reply = UsbReplyText(link);
         events.Log(reply);
         // Asked first: a reply holding both comes from the login prompt.
         if (Contains(reply, kLoginIncorrect)) return ConsoleStand::kAtLoginPrompt;
         if (Contains(reply, kPrompt)) return ConsoleStand::kLoggedIn;
     }
-    g_usbLink.errorState = kLinkFailed;
+    link.errorState = kLinkFailed;
     return ConsoleStand::kFailed;
 }
 
-bool ConsoleLogin(ConsoleEvents& events, std::string_view login, std::string_view password) {
+bool ConsoleLogin(UsbLink& link, ConsoleEvents& events, std::string_view login, std::string_view password) {
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (!TryLogin(events, login, password)) continue;
-        g_usbLink.errorState = kNoError;
+        if (!TryLogin(link, events, login, password)) continue;
+        link.errorState = kNoError;
         events.Show(ConsoleView::kConnected);
         events.Tell(NoticeKind::kDone, StringText(kStringConnected));
         return true;
     }
-    g_usbLink.errorState = kLinkFailed;
+    link.errorState = kLinkFailed;
     events.Show(ConsoleView::kDisconnected);
-    UsbClose();
-    if (!platform::IsOk(g_usbLink.lastStatus))
-        ReportConnectionError(events);
+    UsbClose(link);
+    if (!platform::IsOk(link.lastStatus))
+        ReportConnectionError(link, events);
     else
         events.Tell(NoticeKind::kFailed, StringText(kStringWrongLogin));
     return false;
 }
 
-void ConsoleConnect(ConsoleEvents& events, std::string_view login, std::string_view password) {
+bool ConsoleConnect(UsbLink& link, ConsoleEvents& events, std::string_view login, std::string_view password) {
     if (login.empty() || password.empty()) {
-        g_usbLink.errorState = kLinkFailed;
-        UsbClose();
+        link.errorState = kLinkFailed;
+        UsbClose(link);
         events.Tell(NoticeKind::kFailed, StringText(kStringFillBoth));
-        return;
+        return false;
     }
-    switch (ConsoleProbe(events)) {
+    switch (ConsoleProbe(link, events)) {
         case ConsoleStand::kLoggedIn:
             // Every connect ends with a login by the user named, not by whoever was left logged in.
-            if (ConsoleLogout(events, LogoutCaller::kConnect) == LogoutResult::kFailed) return;
+            if (ConsoleLogout(link, events, LogoutCaller::kConnect) == LogoutResult::kFailed) return false;
             [[fallthrough]];
         case ConsoleStand::kAtLoginPrompt:
             events.Show(ConsoleView::kLoggingIn);
-            ConsoleLogin(events, login, password);
-            return;
+            return ConsoleLogin(link, events, login, password);
         case ConsoleStand::kFailed:
             events.Show(ConsoleView::kReadyToConnect);
-            ReportConnectionError(events);
-            UsbClose();
-            return;
+            ReportConnectionError(link, events);
+            UsbClose(link);
+            return false;
     }
+    return false;
 }

@@ -7,28 +7,28 @@ namespace {
 constexpr int kTries = 6;
 constexpr std::string_view kLogoutLine("exit\0\r", 6);
 
-bool TryLogout(ConsoleEvents& events) {
-    const bool sent = UsbWriteLine(kLogoutLine);
+bool TryLogout(UsbLink& link, ConsoleEvents& events) {
+    const bool sent = UsbWriteLine(link, kLogoutLine);
     events.Log("exit");
-    if (!sent || !UsbReadReply()) return false;
-    events.Log(UsbReplyText());
-    return !UsbReplyText().starts_with("login");
+    if (!sent || !UsbReadReply(link)) return false;
+    events.Log(UsbReplyText(link));
+    return !UsbReplyText(link).starts_with("login");
 }
 
 }  // namespace
 
-LogoutResult ConsoleLogout(ConsoleEvents& events, LogoutCaller caller) {
+LogoutResult ConsoleLogout(UsbLink& link, ConsoleEvents& events, LogoutCaller caller) {
     events.ClearLog();
-    if (!platform::IsOk(g_usbLink.lastStatus)) return LogoutResult::kUndecided;
+    if (!platform::IsOk(link.lastStatus)) return LogoutResult::kUndecided;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (!TryLogout(events)) continue;
+        if (!TryLogout(link, events)) continue;
         events.Show(ConsoleView::kLoggedOut);
-        if (caller == LogoutCaller::kDisconnect) UsbClose();
+        if (caller == LogoutCaller::kDisconnect) UsbClose(link);
         return LogoutResult::kLoggedOut;
     }
-    if (platform::IsOk(g_usbLink.lastStatus)) return LogoutResult::kUndecided;
+    if (platform::IsOk(link.lastStatus)) return LogoutResult::kUndecided;
     events.Show(ConsoleView::kLoggedOut);
-    UsbClose();
-    ReportConnectionError(events);
+    UsbClose(link);
+    ReportConnectionError(link, events);
     return LogoutResult::kFailed;
 }

@@ -19,26 +19,21 @@ constexpr std::chrono::milliseconds kPauseBetweenQueries{1000};
 
 // A refusal was told when it happened and concerns that one command; left standing it would
 // make the next read or write skip every command without a word.
-void ForgetEarlierRefusal() {
-    if (g_usbLink.errorState == kSetRefused) g_usbLink.errorState = kNoError;
+void ForgetEarlierRefusal(UsbLink& link) {
+    if (link.errorState == kSetRefused) link.errorState = kNoError;
 }
 
 // The reply to `command` as the parsers read it, behind the command itself; nothing when the
 // exchange was skipped or failed.
-std::optional<std::string> Query(std::string_view command) {
-    if (g_usbLink.errorState != kNoError) return std::nullopt;
-    if (!ConsoleShow(command)) return std::nullopt;
-    return std::string(command).append(UsbReplyText());
+std::optional<std::string> Query(UsbLink& link, std::string_view command) {
+    if (link.errorState != kNoError) return std::nullopt;
+    std::optional<std::string> reply = ConsoleShow(link, command);
+    if (reply) reply->insert(0, command);
+    return reply;
 }
 
 ShownAddress AddressIn(std::string_view reply, std::string_view keyword) {
     return {ShownAddressText(settings::ExtractColonValue(reply, keyword))};
-}
-
-void EndOnLostLink(ConsoleEvents& events) {
-    events.Show(ConsoleView::kDisconnected);
-    UsbClose();
-    ReportConnectionError(events);
 }
 
 }  // namespace
@@ -55,22 +50,24 @@ void ShownSettingsSink::ShowSpeed(int position) { m_shown.speed = ChoiceOfSpeed(
 
 void ShownSettingsSink::ShowProfile(int position) { m_shown.profile = ChoiceOfProfile(position); }
 
-void LoadSettings(ConsoleEvents& events, SettingsSink& sink) {
-    ForgetEarlierRefusal();
-    if (const auto reply = Query("show network"))
+bool LoadSettings(UsbLink& link, ConsoleEvents& events, SettingsSink& sink) {
+    ForgetEarlierRefusal(link);
+    if (const auto reply = Query(link, "show network"))
         sink.ShowNetwork(AddressIn(*reply, "ipaddress"), AddressIn(*reply, "submask"), AddressIn(*reply, "gateway"),
                          settings::ParseDhcp(*reply));
     platform::SleepFor(kPauseBetweenQueries);
-    if (const auto reply = Query("show ethernet"))
+    if (const auto reply = Query(link, "show ethernet"))
         if (const auto speed = settings::ParseEthernetSpeed(*reply)) sink.ShowSpeed(*speed);
     platform::SleepFor(kPauseBetweenQueries);
-    if (const auto reply = Query("show profile")) {
+    if (const auto reply = Query(link, "show profile")) {
         if (const auto profile = settings::ParseSerialProfile(*reply)) sink.ShowProfile(*profile);
         events.Tell(NoticeKind::kDone, StringText(kStringLoaded));
     }
     events.Log("Load wlan ok");
     events.Log("Load serial ok");
-    if (g_usbLink.errorState == kLinkFailed) EndOnLostLink(events);
+    if (link.errorState != kLinkFailed) return true;
+    EndOnLostLink(link, events);
+    return false;
 }
 
 std::vector<std::string> SetLinesFor(const ShownSettings& shown) {
@@ -95,18 +92,18 @@ std::vector<std::string> SetLinesFor(const ShownSettings& shown) {
     return lines;
 }
 
-std::vector<SetOutcome> ApplySettings(ConsoleEvents& events, const ShownSettings& shown) {
-    ForgetEarlierRefusal();
-    ClearReceiveBuffer();
+std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown) {
+    ForgetEarlierRefusal(link);
+    ClearReceiveBuffer(link);
     std::vector<SetOutcome> outcomes;
     for (const std::string& line : SetLinesFor(shown)) {
-        if (g_usbLink.errorState != kNoError) break;
-        const std::int32_t state = ConsoleSendSet(events, line);
-        outcomes.push_back({line, state, state == kSetRefused ? std::string(LastSetRefusal()) : std::string()});
+        if (link.errorState != kNoError) break;
+        SetReply reply = ConsoleSendSet(link, events, line);
+        outcomes.push_back({line, reply.errorState, std::move(reply.refusal)});
     }
-    if (g_usbLink.errorState == kLinkFailed)
-        EndOnLostLink(events);
-    else if (g_usbLink.errorState == kNoError)
+    if (link.errorState == kLinkFailed)
+        EndOnLostLink(link, events);
+    else if (link.errorState == kNoError)
         events.Tell(NoticeKind::kDone, StringText(kStringSaved));
     return outcomes;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Reading the converter's settings over the logged-in console and writing them back with "set"
-// commands. Each runs on one thread, like every exchange, and its outcome is errorState.
+// commands. Each runs on one thread, like every exchange, and leaves its outcome in the link's
+// errorState too.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "usb_console/events.h"
+#include "usb_console/link.h"
 #include "usb_console/shown_settings.h"
 
 // Where the settings read go as each reply comes in, before the next is asked for.
@@ -23,9 +25,9 @@ public:
 
 // Reads "show network", "show ethernet" and "show profile", a second apart, into `sink`, and says
 // "Configuration loaded" after the last. A refusal left from an earlier command is forgotten
-// first. A lost link skips what is left, shows kDisconnected, closes the link and tells the
-// connection error. Blocks a few seconds.
-void LoadSettings(ConsoleEvents& events, SettingsSink& sink);
+// first. A lost link skips what is left and ends the session (EndOnLostLink). False when the link
+// was lost. Blocks a few seconds.
+bool LoadSettings(UsbLink& link, ConsoleEvents& events, SettingsSink& sink);
 
 // A SettingsSink that keeps what it is given over a picture of the settings.
 class ShownSettingsSink final : public SettingsSink {
@@ -49,10 +51,12 @@ struct SetOutcome {
     std::string line;             // as sent, its line feed included
     std::int32_t errorState = 0;  // of the exchange: 0 taken, 1 the link failed, 2 refused
     std::string refusal;          // the converter's words when refused, Latin-1
+
+    bool operator==(const SetOutcome&) const = default;
 };
 
 // Sends SetLinesFor(shown), stopping at the first command that fails, after forgetting a refusal
-// left from an earlier command. A lost link shows kDisconnected, closes the link and tells the
-// connection error; a refusal has been told by its exchange; otherwise "Configuration saved" is
-// told. Gives each command sent with its outcome. About a second a command.
-std::vector<SetOutcome> ApplySettings(ConsoleEvents& events, const ShownSettings& shown);
+// left from an earlier command. A lost link ends the session (EndOnLostLink); a refusal has been
+// told by its exchange; otherwise "Configuration saved" is told. Gives each command sent with its
+// outcome. About a second a command.
+std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown);

@@ -1,38 +1,25 @@
 #include "usb_console/shown_settings.h"
 
-#include "resources/dialog_template.h"
+#include "settings/window_fields.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
 
 namespace {
 
 using settings::ColumnAt;
+using settings::FieldLabel;
 using settings::PositionOf;
+using settings::SettingField;
 
-// The labels beside the fields, whose texts name the fields to the user.
-constexpr int kIpAddressLabel = 1106;
-constexpr int kSubmaskLabel = 1116;
-constexpr int kGatewayLabel = 1111;
-constexpr int kDhcpLabel = 1113;
-constexpr int kSpeedLabel = 1117;
-constexpr int kProfileLabel = 1105;
-
-std::string_view FieldName(int labelId) {
-    if (const resources::DialogTemplate* window = resources::FindDialogTemplate(kUsbWindowTemplate))
-        for (const resources::ControlTemplate& control : window->controls)
-            if (control.id == labelId) return control.text;
-    return {};
-}
-
-std::optional<std::string> CheckAddress(const ShownAddress& field, int label) {
+std::optional<std::string> CheckAddress(const ShownAddress& field, SettingField which) {
     if (!field.partlyFilled) return std::nullopt;
-    return std::string(FieldName(label)) + ": \"" + field.text +
+    return std::string(FieldLabel(which)) + ": \"" + field.text +
            "\" is not a whole address. Fill in all four numbers, or clear the field.";
 }
 
-std::optional<std::string> CheckList(const ShownChoice& list, int label) {
+std::optional<std::string> CheckList(const ShownChoice& list, SettingField which) {
     if (list.position >= 0) return std::nullopt;
-    return std::string(FieldName(label)) + ": no entry of the list is chosen; the field shows \"" + list.text +
+    return std::string(FieldLabel(which)) + ": no entry of the list is chosen; the field shows \"" + list.text +
            "\". Choose an entry from the list.";
 }
 
@@ -70,13 +57,13 @@ std::string ShownAddressText(std::string_view text) {
 
 std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, bool withAddresses) {
     if (withAddresses) {
-        if (auto why = CheckAddress(shown.ipAddress, kIpAddressLabel)) return why;
-        if (auto why = CheckAddress(shown.submask, kSubmaskLabel)) return why;
-        if (auto why = CheckAddress(shown.gateway, kGatewayLabel)) return why;
+        if (auto why = CheckAddress(shown.ipAddress, SettingField::kIpAddress)) return why;
+        if (auto why = CheckAddress(shown.submask, SettingField::kSubmask)) return why;
+        if (auto why = CheckAddress(shown.gateway, SettingField::kGateway)) return why;
     }
-    if (auto why = CheckList(shown.dhcp, kDhcpLabel)) return why;
-    if (auto why = CheckList(shown.speed, kSpeedLabel)) return why;
-    return CheckList(shown.profile, kProfileLabel);
+    if (auto why = CheckList(shown.dhcp, SettingField::kDhcp)) return why;
+    if (auto why = CheckList(shown.speed, SettingField::kSpeed)) return why;
+    return CheckList(shown.profile, SettingField::kProfile);
 }
 
 settings::ConfigFileValues FileValuesOf(const ShownSettings& shown) {

@@ -10,9 +10,6 @@
 #include "settings/config_file_format.h"
 #include "settings/value_tables.h"
 
-// The window whose labels name the settings to the user.
-inline constexpr int kUsbWindowTemplate = 141;
-
 struct ShownAddress {
     std::string text;           // dotted, as the field shows it; "" when blank
     bool partlyFilled = false;  // some of the four numbers are blank (only typing leaves that)

@@ -105,21 +105,20 @@ struct Session final : ConsoleEvents {
         platform::SetDefaultFtdiDriver(&line);
     }
     void Log(std::string_view) override {}
+    void LogSecret(std::string_view) override {}
     void ClearLog() override {}
     void Tell(NoticeKind, std::string_view text) override { messages.emplace_back(text); }
     void Show(ConsoleView) override {}
 
-    // An open link with nothing gone wrong yet, and the converter about to give `replies`.
+    // The converter about to give `replies`.
     void Start(const std::vector<std::string_view>& replies) {
-        g_usbLink = UsbLinkState{};
-        g_usbLink.handle = kOpenLink;
         line.Serve(replies);
         messages.clear();
     }
 };
 
-void CheckProbe(Session& session) {
-    const ConsoleStand stand = ConsoleProbe(session);
+void CheckProbe(Session& session, UsbLink& link) {
+    const ConsoleStand stand = ConsoleProbe(link, session);
     const std::vector<std::string_view>& served = session.line.Served();
     Require(!served.empty() && served.size() <= kTries);
     for (std::size_t i = 0; i + 1 < served.size(); ++i)
@@ -134,63 +133,64 @@ void CheckProbe(Session& session) {
             break;
         case ConsoleStand::kFailed:
             Require(served.size() == kTries && !Contains(last, "Login incorrect") && !Contains(last, "#>"));
-            Require(g_usbLink.errorState == kLinkFailed);
+            Require(link.errorState == kLinkFailed);
             break;
     }
 }
 
-void CheckLogin(Session& session) {
-    const bool loggedIn = ConsoleLogin(session, "root", "tq7");
+void CheckLogin(Session& session, UsbLink& link) {
+    const bool loggedIn = ConsoleLogin(link, session, "root", "tq7");
     const std::vector<std::string_view>& served = session.line.Served();
     Require(served.size() % 2 == 0 && served.size() <= 2 * kTries);
     for (std::size_t i = 0; i + 2 < served.size(); i += 2)
         Require(!WelcomesTheUser(served[i], served[i + 1]));
     if (loggedIn) {
         Require(WelcomesTheUser(served[served.size() - 2], served.back()));
-        Require(g_usbLink.errorState == kNoError && UsbIsOpen());
+        Require(link.errorState == kNoError && UsbIsOpen(link));
         Require(session.messages == std::vector<std::string>{"Connected"});
     } else {
         Require(served.size() == 2 * kTries && !WelcomesTheUser(served[served.size() - 2], served.back()));
-        Require(g_usbLink.errorState == kLinkFailed && !UsbIsOpen());
+        Require(link.errorState == kLinkFailed && !UsbIsOpen(link));
         Require(session.messages == std::vector<std::string>{"Wrong login or password"});
     }
 }
 
-void CheckLogout(Session& session) {
-    const LogoutResult result = ConsoleLogout(session, LogoutCaller::kDisconnect);
+void CheckLogout(Session& session, UsbLink& link) {
+    const LogoutResult result = ConsoleLogout(link, session, LogoutCaller::kDisconnect);
     const std::vector<std::string_view>& served = session.line.Served();
     Require(!served.empty() && served.size() <= kTries);
     for (std::size_t i = 0; i + 1 < served.size(); ++i) Require(Text(served[i]).starts_with("login"));
     Require(result != LogoutResult::kFailed);  // the line never fails here
     if (result == LogoutResult::kLoggedOut) {
-        Require(!Text(served.back()).starts_with("login") && !UsbIsOpen());
+        Require(!Text(served.back()).starts_with("login") && !UsbIsOpen(link));
     } else {
-        Require(served.size() == kTries && Text(served.back()).starts_with("login") && UsbIsOpen());
+        Require(served.size() == kTries && Text(served.back()).starts_with("login") && UsbIsOpen(link));
     }
     Require(session.messages.empty());
 }
 
-void CheckSet(Session& session) {
-    const std::int32_t state = ConsoleSendSet(session, "set network ip=10.0.0.7\n");
+void CheckSet(Session& session, UsbLink& link) {
+    const SetReply reply = ConsoleSendSet(link, session, "set network ip=10.0.0.7\n");
+    const std::int32_t state = reply.errorState;
     const std::vector<std::string_view>& served = session.line.Served();
-    Require(served.size() == 1 && state == g_usbLink.errorState);
+    Require(served.size() == 1 && state == link.errorState);
     // The echo's twenty bytes are not looked at, nor anything after the next 170.
     const std::string_view examined = served[0].size() > 20 ? Text(served[0].substr(20, 170)) : "";
     const std::size_t error = examined.find("error");
     if (error == std::string_view::npos) {
-        Require(state == kNoError && session.messages.empty() && LastSetRefusal().empty());
+        Require(state == kNoError && session.messages.empty() && reply.refusal.empty());
         return;
     }
     Require(state == kSetRefused && session.messages.size() == 1);
-    const std::string_view refusal = LastSetRefusal();
+    const std::string_view refusal = reply.refusal;
     Require(refusal.starts_with("error") && examined.substr(error).starts_with(refusal));
     Require(session.messages[0] == Latin1ToUtf8(refusal));
 }
 
-void CheckRestart(Session& session) {
-    const std::int32_t state = ConsoleRestart(session);
+void CheckRestart(Session& session, UsbLink& link) {
+    const std::int32_t state = ConsoleRestart(link, session);
     const std::vector<std::string_view>& served = session.line.Served();
-    Require(served.size() == 1 && state == g_usbLink.errorState);
+    Require(served.size() == 1 && state == link.errorState);
     Require((state == kLinkFailed) == Contains(Text(served[0]).substr(0, 170), "Error"));
     Require(session.messages.empty());  // the window reports it
 }
@@ -208,9 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         replies.push_back(all.substr(start, end - start));
         start = end + 1;
     }
-    for (void (*check)(Session&) : {CheckProbe, CheckLogin, CheckLogout, CheckSet, CheckRestart}) {
+    for (void (*check)(Session&, UsbLink&) : {CheckProbe, CheckLogin, CheckLogout, CheckSet, CheckRestart}) {
         session.Start(replies);
-        check(session);
+        UsbLink link;  // open, nothing gone wrong yet
+        link.handle = kOpenLink;
+        check(session, link);
     }
     return 0;
 }

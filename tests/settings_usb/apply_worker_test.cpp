@@ -45,12 +45,12 @@ TEST_F(ApplyWorkerTest, SendsTheAddressLinesOnlyForAStaticAddress) {
 
         RunWorker(ApplyWorker);
 
-        EXPECT_EQ(g_usbLink.errorState, kNoError);
+        EXPECT_EQ(m_link.errorState, kNoError);
         EXPECT_EQ(LinesReceived(), c.lines);
         EXPECT_EQ(console.Settings(), c.after);
         EXPECT_EQ(Messages(), QStringList{kSaved});
         for (const platform::ui::CWnd* field : ConnectionFields()) EXPECT_TRUE(field->IsWindowEnabled());
-        EXPECT_TRUE(UsbIsOpen());
+        EXPECT_TRUE(UsbIsOpen(m_link));
     }
 }
 
@@ -82,24 +82,24 @@ TEST_F(ApplyWorkerTest, ARefusalStopsTheRunAndLeavesLaterReadsAndWritesWorking) 
 
     RunWorker(ApplyWorker);
 
-    EXPECT_EQ(g_usbLink.errorState, kSetRefused);
+    EXPECT_EQ(m_link.errorState, kSetRefused);
     EXPECT_EQ(LinesReceived(), std::vector<std::string>{"set network static=off\n"});
     // Shown once, in the converter's words, and no word of success.
     EXPECT_EQ(Messages(), QStringList{"error: static addressing is locked\r\nSettings not changed."});
-    EXPECT_TRUE(UsbIsOpen());
+    EXPECT_TRUE(UsbIsOpen(m_link));
 
     // The refusal was about one command; the next read and the next write go ahead.
     console.SetFaults({});
     console.ClearLog();
     ClearMessages();
     RunWorker(LoadWorker);
-    EXPECT_EQ(g_usbLink.errorState, kNoError);
+    EXPECT_EQ(m_link.errorState, kNoError);
     EXPECT_EQ(LinesReceived(), (std::vector<std::string>{"show network\n", "show ethernet\n", "show profile\n"}));
     EXPECT_EQ(Messages(), QStringList{kLoaded});
 
     console.ClearLog();
     ClearMessages();
-    g_usbLink.errorState = kSetRefused;
+    m_link.errorState = kSetRefused;
     SelectSettings(settings::kDhcpOn, 2, 3);
     RunWorker(ApplyWorker);
     const std::vector<std::string> lines{"set network static=off\n", "set network dhcp=on\n",
@@ -118,13 +118,13 @@ TEST_F(ApplyWorkerTest, ALostLinkStopsTheRunAndDisconnects) {
 
     RunWorker(ApplyWorker);
 
-    EXPECT_EQ(g_usbLink.errorState, kLinkFailed);
+    EXPECT_EQ(m_link.errorState, kLinkFailed);
     std::string sent;
     for (const std::string& write : m_scripted.Writes()) sent += write;
     EXPECT_EQ(sent, "set network ip=10.9.8.7") << "nothing after the first failed command";
     EXPECT_EQ(Messages(), QStringList{kConnectionError});
     ExpectWindow({.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true});
-    EXPECT_FALSE(UsbIsOpen());
+    EXPECT_FALSE(UsbIsOpen(m_link));
 }
 
 }  // namespace

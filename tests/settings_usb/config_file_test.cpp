@@ -27,7 +27,7 @@ using namespace std::string_literals;
 // The real window's template with its controls bound and its lists filled, and nothing else.
 class SettingsWindow : public platform::ui::CDialog {
 public:
-    SettingsWindow() : CDialog(kUsbWindowTemplate) {}
+    SettingsWindow() : CDialog(settings::kUsbWindowTemplate) {}
 
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override { BindWindowControls(dx); }

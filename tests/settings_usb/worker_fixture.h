@@ -8,7 +8,7 @@
 
 #include "usb/settings_workers.h"
 #include "settings/value_tables.h"
-#include "tests/usb_console/console_fixture.h"
+#include "tests/usb_window/console_fixture.h"
 
 class SettingsWorkerTest : public ConsoleTest {
 protected:

@@ -25,8 +25,8 @@ TEST_F(UsbEnumerationTest, ListsOnlyConvertersAndOpensNoDevice) {
     for (const char* node : {"ttyUSB0", "ttyUSB1"}) watch.Watch(m_tree.DevRoot() / node);
     SetControlsEnabled(false);
 
-    UsbEnumerate();
-    UsbEnumerate();  // Refresh list
+    UsbEnumerate(m_link);
+    UsbEnumerate(m_link);  // Refresh list
 
     EXPECT_EQ(watch.Opens(m_tree.DevRoot() / "ttyUSB0"), 0);
     EXPECT_EQ(watch.Opens(m_tree.DevRoot() / "ttyUSB1"), 0);
@@ -35,7 +35,7 @@ TEST_F(UsbEnumerationTest, ListsOnlyConvertersAndOpensNoDevice) {
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_FALSE(DisconnectEnabled());
     EXPECT_TRUE(ConnectionFieldsEnabled());
-    EXPECT_EQ(g_usbLink.errorState, kNoError);
+    EXPECT_EQ(m_link.errorState, kNoError);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -54,15 +54,15 @@ TEST_F(UsbEnumerationTest, NoConverterLeavesTheOneEntryNoDeviceConnected) {
         for (const FakeUsbSerial& device : c.devices) tree.AddPort(device);
         platform::SysfsFtdiDriver driver(tree.Roots());
         platform::SetDefaultFtdiDriver(&driver);
-        g_usbLink.errorState = kNoError;
+        m_link.errorState = kNoError;
         SetControlsEnabled(false);
         g_btnConnect.EnableWindow(true);
 
-        UsbEnumerate();
+        UsbEnumerate(m_link);
 
         EXPECT_EQ(DeviceEntries(), QStringList{"No device connected"});
         EXPECT_EQ(g_cbDevice.GetWindowText(), "No device connected");
-        EXPECT_EQ(g_usbLink.errorState, kLinkFailed);
+        EXPECT_EQ(m_link.errorState, kLinkFailed);
         EXPECT_FALSE(ConnectEnabled());
         EXPECT_FALSE(DisconnectEnabled());
         EXPECT_TRUE(ConnectionFieldsEnabled());
@@ -102,14 +102,14 @@ TEST_F(UsbEnumerationTest, ADeviceThatCannotBeOpenedChangesNothingInTheList) {
         c.arrange(tree, otherProgram);
         platform::SysfsFtdiDriver driver(tree.Roots());
         platform::SetDefaultFtdiDriver(&driver);
-        g_usbLink.errorState = kNoError;
+        m_link.errorState = kNoError;
         ClearMessages();
 
-        UsbEnumerate();
+        UsbEnumerate(m_link);
 
         EXPECT_EQ(DeviceEntries(), c.entries);
         EXPECT_TRUE(Messages().isEmpty());
-        EXPECT_EQ(g_usbLink.errorState, kNoError);
+        EXPECT_EQ(m_link.errorState, kNoError);
         EXPECT_TRUE(ConnectEnabled());
     }
 
@@ -119,12 +119,12 @@ TEST_F(UsbEnumerationTest, ADeviceThatCannotBeOpenedChangesNothingInTheList) {
     platform::SysfsFtdiDriver driver(tree.Roots());
     platform::SetDefaultFtdiDriver(&driver);
     ClearMessages();
-    UsbEnumerate();
+    UsbEnumerate(m_link);
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_FALSE(UsbOpenSelected(g_cbDevice.GetWindowText()));
+    EXPECT_FALSE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
     EXPECT_EQ(Messages(), QStringList{kConnectionError});
-    EXPECT_EQ(g_usbLink.errorState, kLinkFailed);
-    EXPECT_FALSE(UsbIsOpen());
+    EXPECT_EQ(m_link.errorState, kLinkFailed);
+    EXPECT_FALSE(UsbIsOpen(m_link));
 }
 
 TEST_F(UsbEnumerationTest, ConvertersDifferingOnlyInTheirNumberAreListedSortedWithTheFirstSelected) {
@@ -133,7 +133,7 @@ TEST_F(UsbEnumerationTest, ConvertersDifferingOnlyInTheirNumberAreListedSortedWi
     g_cbDevice.AddString("an entry of an earlier enumeration");
     g_cbDevice.SetWindowText("typed by the user");
 
-    UsbEnumerate();
+    UsbEnumerate(m_link);
 
     // Alphabetical order: "COM 10" sorts before "COM 2".
     EXPECT_EQ(DeviceEntries(), (QStringList{"TQ7 Converter, COM 10", "TQ7 Converter, COM 2"}));
@@ -143,7 +143,7 @@ TEST_F(UsbEnumerationTest, ConvertersDifferingOnlyInTheirNumberAreListedSortedWi
 
     // Refresh after one is pulled out lists only the other.
     m_tree.Remove(10);
-    UsbEnumerate();
+    UsbEnumerate(m_link);
     EXPECT_EQ(DeviceEntries(), QStringList{"TQ7 Converter, COM 2"});
     EXPECT_EQ(g_cbDevice.GetWindowText(), "TQ7 Converter, COM 2");
 }
@@ -153,7 +153,7 @@ TEST_F(UsbEnumerationTest, TheEntryIsTheDescriptionCommaComAndTheNumber) {
     m_tree.AddPort({.ttyNumber = 7, .product = "Caf\xc3\xa9 desk, left"});
     m_tree.AddPort({.ttyNumber = 8, .product = ""});
     m_tree.AddPort({.ttyNumber = 9, .product = longest + "cut"});
-    UsbEnumerate();
+    UsbEnumerate(m_link);
     EXPECT_EQ(DeviceEntries(), (QStringList{", COM 8", QString::fromUtf8("Caf\xc3\xa9 desk, left, COM 7"),
                                             QString::fromStdString(longest + ", COM 9")}));
 }
@@ -170,28 +170,31 @@ TEST_F(UsbEnumerationTest, LatchesTheSelectedSpeedAndFraming) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratePosition);
-        g_usbLink = UsbLinkState{.baudRate = 1, .wordLength = 0, .stopBits = 9, .parity = 9};
+        m_link.baudRate = 1;
+        m_link.wordLength = 0;
+        m_link.stopBits = 9;
+        m_link.parity = 9;
         g_cbBaudRate.SetCurSel(c.ratePosition);
         g_cbLineMode.SetCurSel(c.modePosition);
-        UsbEnumerate();
-        EXPECT_EQ(g_usbLink.baudRate, c.rate);
-        EXPECT_EQ(g_usbLink.wordLength, c.wordLength);
-        EXPECT_EQ(g_usbLink.stopBits, c.stopBits);
-        EXPECT_EQ(g_usbLink.parity, c.parity);
+        UsbEnumerate(m_link);
+        EXPECT_EQ(m_link.baudRate, c.rate);
+        EXPECT_EQ(m_link.wordLength, c.wordLength);
+        EXPECT_EQ(m_link.stopBits, c.stopBits);
+        EXPECT_EQ(m_link.parity, c.parity);
     }
 
     // A text of the user's own is no selection: the settings it controls stay as they were.
     g_cbBaudRate.SetCurSel(-1);
     g_cbBaudRate.SetWindowText("14400 bit/s");
     g_cbLineMode.SetCurSel(1);
-    LatchLineSettingsFromLists();
-    EXPECT_EQ(g_usbLink.baudRate, 115200u);
-    EXPECT_EQ(g_usbLink.parity, 0u);
+    LatchLineSettingsFromLists(m_link);
+    EXPECT_EQ(m_link.baudRate, 115200u);
+    EXPECT_EQ(m_link.parity, 0u);
     g_cbBaudRate.SetCurSel(0);
     g_cbLineMode.SetCurSel(-1);
-    LatchLineSettingsFromLists();
-    EXPECT_EQ(g_usbLink.baudRate, 300u);
-    EXPECT_EQ(g_usbLink.parity, 0u);
+    LatchLineSettingsFromLists(m_link);
+    EXPECT_EQ(m_link.baudRate, 300u);
+    EXPECT_EQ(m_link.parity, 0u);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
 
     std::int32_t OpenComPort() {
         std::int32_t port = -1;
-        EXPECT_EQ(m_driver.GetComPortNumber(g_usbLink.handle, port), FtdiStatus::kOk);
+        EXPECT_EQ(m_driver.GetComPortNumber(m_link.handle, port), FtdiStatus::kOk);
         return port;
     }
 
@@ -56,34 +56,34 @@ TEST_F(UsbOpenTest, TheLineGetsTheSpeedAndFramingLatchedAtTheLastEnumeration) {
         SCOPED_TRACE(c.ratePosition);
         g_cbBaudRate.SetCurSel(c.ratePosition);
         g_cbLineMode.SetCurSel(c.modePosition);
-        UsbEnumerate();
-        ASSERT_TRUE(UsbOpenSelected(g_cbDevice.GetWindowText()));
-        EXPECT_EQ(g_usbLink.lastStatus, FtdiStatus::kOk);
+        UsbEnumerate(m_link);
+        ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
+        EXPECT_EQ(m_link.lastStatus, FtdiStatus::kOk);
         const termios line = LineOf(m_port);
         EXPECT_EQ(cfgetospeed(&line), c.speed);
         EXPECT_EQ((line.c_cflag & CSIZE), static_cast<tcflag_t>(CS8));
         EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.twoStopBits);
         EXPECT_EQ((line.c_cflag & PARODD) != 0, c.odd);
-        UsbClose();
+        UsbClose(m_link);
     }
 }
 
 TEST_F(UsbOpenTest, AChangeOfTheListsWithoutRefreshIsNotUsed) {
     g_cbBaudRate.SetCurSel(7);  // "38400 bit/s"
     g_cbLineMode.SetCurSel(0);  // "8N2"
-    UsbEnumerate();
+    UsbEnumerate(m_link);
     g_cbBaudRate.SetCurSel(2);  // "1200 bit/s"
     g_cbLineMode.SetCurSel(3);  // "8O1"
 
-    ASSERT_TRUE(UsbOpenSelected(g_cbDevice.GetWindowText()));
+    ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
     termios line = LineOf(m_port);
     EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B38400));
     EXPECT_NE(line.c_cflag & CSTOPB, 0u);
     EXPECT_EQ(line.c_cflag & PARODD, 0u);
-    UsbClose();
+    UsbClose(m_link);
 
-    UsbEnumerate();  // Refresh list
-    ASSERT_TRUE(UsbOpenSelected(g_cbDevice.GetWindowText()));
+    UsbEnumerate(m_link);  // Refresh list
+    ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
     line = LineOf(m_port);
     EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B1200));
     EXPECT_EQ(line.c_cflag & CSTOPB, 0u);
@@ -92,7 +92,7 @@ TEST_F(UsbOpenTest, AChangeOfTheListsWithoutRefreshIsNotUsed) {
 
 TEST_F(UsbOpenTest, ATypedEntryThatMatchesNoDeviceShowsTheErrorOnceAndOpensNothing) {
     m_tree.AddPort({.ttyNumber = 5, .product = "Spare"});
-    UsbEnumerate();
+    UsbEnumerate(m_link);
     ASSERT_EQ(DeviceEntries(), (QStringList{"Spare, COM 5", "TQ7 Converter, COM 4"}));
     const char* typed[] = {
         "TQ7 Converter, COM 7",   // no such number
@@ -103,12 +103,12 @@ TEST_F(UsbOpenTest, ATypedEntryThatMatchesNoDeviceShowsTheErrorOnceAndOpensNothi
     for (const char* text : typed) {
         SCOPED_TRACE(text);
         ClearMessages();
-        g_usbLink.errorState = kNoError;
+        m_link.errorState = kNoError;
         g_cbDevice.SetWindowText(text);
-        EXPECT_FALSE(UsbOpenSelected(g_cbDevice.GetWindowText()));
+        EXPECT_FALSE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
         EXPECT_EQ(Messages(), QStringList{kConnectionError});
-        EXPECT_EQ(g_usbLink.errorState, kLinkFailed);
-        EXPECT_FALSE(UsbIsOpen());
+        EXPECT_EQ(m_link.errorState, kLinkFailed);
+        EXPECT_FALSE(UsbIsOpen(m_link));
         EXPECT_TRUE(Free(0));
         EXPECT_TRUE(Free(1));
     }
@@ -118,7 +118,7 @@ TEST_F(UsbOpenTest, ATypedEntryThatMatchesNoDeviceShowsTheErrorOnceAndOpensNothi
 // list is read through that thread.
 TEST_F(UsbOpenTest, TheWorkerOpensTheEntryShownAndNoOther) {
     m_tree.AddPort({.ttyNumber = 12});
-    UsbEnumerate();
+    UsbEnumerate(m_link);
     ASSERT_EQ(DeviceEntries(), (QStringList{"TQ7 Converter, COM 12", "TQ7 Converter, COM 4"}));
     g_cbDevice.SetCurSel(0);  // ttyUSB12 comes after ttyUSB4 in the driver's list
     testsupport::OpenWatch watch;
@@ -127,7 +127,7 @@ TEST_F(UsbOpenTest, TheWorkerOpensTheEntryShownAndNoOther) {
     bool opened = false;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        opened = UsbOpenSelected(g_cbDevice.GetWindowText());
+        opened = UsbOpenSelected(m_link, g_cbDevice.GetWindowText());
         done = true;
     });
     EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return done.load(); }));
@@ -142,16 +142,16 @@ TEST_F(UsbOpenTest, TheWorkerOpensTheEntryShownAndNoOther) {
 }
 
 TEST_F(UsbOpenTest, ClosingFreesTheDeviceAndOnlyOnce) {
-    UsbEnumerate();
-    ASSERT_TRUE(UsbOpenSelected(g_cbDevice.GetWindowText()));
+    UsbEnumerate(m_link);
+    ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
     // Opening again gives up the device held before, so the same one opens again.
-    ASSERT_TRUE(UsbOpenSelected(g_cbDevice.GetWindowText()));
+    ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
     EXPECT_FALSE(Free(0));
-    const FtdiHandle handle = g_usbLink.handle;
-    UsbClose();
-    EXPECT_FALSE(UsbIsOpen());
+    const FtdiHandle handle = m_link.handle;
+    UsbClose(m_link);
+    EXPECT_FALSE(UsbIsOpen(m_link));
     EXPECT_TRUE(Free(0));
-    UsbClose();  // not open: skipped
+    UsbClose(m_link);  // not open: skipped
     std::int32_t port = 0;
     EXPECT_EQ(m_driver.GetComPortNumber(handle, port), FtdiStatus::kInvalidHandle);
 }

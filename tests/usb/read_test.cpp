@@ -18,18 +18,18 @@ class UsbReadTest : public UsbLinkTest {
 protected:
     void SetUp() override {
         UsbLinkTest::SetUp();
-        UsbEnumerate();
-        ASSERT_TRUE(UsbOpenSelected(g_cbDevice.GetWindowText()));
-        ASSERT_EQ(m_driver.SetTimeouts(g_usbLink.handle, 1000, 1000), FtdiStatus::kOk);
+        UsbEnumerate(m_link);
+        ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
+        ASSERT_EQ(m_driver.SetTimeouts(m_link.handle, 1000, 1000), FtdiStatus::kOk);
     }
 
     void Send(std::string_view bytes) { testsupport::WriteFarEnd(m_port.Master(), bytes); }
 
     std::string_view Read() {
-        ClearReceiveBuffer();
-        EXPECT_EQ(UsbRead(), FtdiStatus::kOk);
-        EXPECT_EQ(g_usbLink.lastStatus, FtdiStatus::kOk);
-        return UsbReplyText();
+        ClearReceiveBuffer(m_link);
+        EXPECT_EQ(UsbRead(m_link), FtdiStatus::kOk);
+        EXPECT_EQ(m_link.lastStatus, FtdiStatus::kOk);
+        return UsbReplyText(m_link);
     }
 
     sim::console::PseudoTerminal& m_port = m_tree.AddPort({.ttyNumber = 0});
@@ -40,25 +40,25 @@ TEST_F(UsbReadTest, AReadReturnsWhatArrivedByTheTimeOut) {
     const auto start = Clock::now();
     Send("login: ");
     EXPECT_EQ(Read(), "login: ");
-    EXPECT_EQ(g_usbLink.rxCount, 7u);
+    EXPECT_EQ(m_link.rxCount, 7u);
     EXPECT_GE(Clock::now() - start, timeOut);  // it waited for more
 
     EXPECT_EQ(Read(), "");  // nothing arrives: still success
-    EXPECT_EQ(g_usbLink.rxCount, 0u);
+    EXPECT_EQ(m_link.rxCount, 0u);
 }
 
 TEST_F(UsbReadTest, TheReplyTextEndsAtTheFirstNulAndAtWhatArrived) {
     Send(std::string_view("#>\0stray", 8));
     EXPECT_EQ(Read(), "#>");
-    EXPECT_EQ(g_usbLink.rxCount, 8u);
+    EXPECT_EQ(m_link.rxCount, 8u);
 
     // Without clearing, an earlier longer reply is still in the buffer; the text stops at what the
     // last read delivered.
     Send("a much longer reply");
     EXPECT_EQ(Read(), "a much longer reply");
     Send("#>");
-    ASSERT_EQ(UsbRead(), FtdiStatus::kOk);
-    EXPECT_EQ(UsbReplyText(), "#>");
+    ASSERT_EQ(UsbRead(m_link), FtdiStatus::kOk);
+    EXPECT_EQ(UsbReplyText(m_link), "#>");
 }
 
 TEST_F(UsbReadTest, SixThousandBytesEndTheReadAtOnceAndFillTheBuffer) {
@@ -75,7 +75,7 @@ TEST_F(UsbReadTest, SixThousandBytesEndTheReadAtOnceAndFillTheBuffer) {
     farEnd.join();
 
     EXPECT_LT(took, platform::Scaled(1000ms) / 2);
-    EXPECT_EQ(g_usbLink.rxCount, kRxBufferSize);
+    EXPECT_EQ(m_link.rxCount, kRxBufferSize);
     EXPECT_EQ(text.size(), kRxBufferSize);
     EXPECT_EQ(text, reply);
     // What came after the 6000th byte waits for the next read.
@@ -86,7 +86,7 @@ TEST_F(UsbReadTest, SixThousandBytesEndTheReadAtOnceAndFillTheBuffer) {
 TEST_F(UsbReadTest, PurgeDiscardsWhatWaitedOnTheLine) {
     Send("stale login: prompt");
     std::this_thread::sleep_for(50ms);  // let the bytes reach the program's side
-    UsbPurge();
+    UsbPurge(m_link);
     Send("#>");
     EXPECT_EQ(Read(), "#>");
 }
@@ -98,11 +98,11 @@ TEST_F(UsbReadTest, AReadOnALinkThatHungUpFails) {
         std::this_thread::sleep_for(20ms);
         m_port.Close();
     });
-    ClearReceiveBuffer();
-    EXPECT_NE(UsbRead(), FtdiStatus::kOk);
+    ClearReceiveBuffer(m_link);
+    EXPECT_NE(UsbRead(m_link), FtdiStatus::kOk);
     unplug.join();
-    EXPECT_NE(g_usbLink.lastStatus, FtdiStatus::kOk);
-    EXPECT_LE(UsbReplyText().size(), std::string_view("half a re").size());
+    EXPECT_NE(m_link.lastStatus, FtdiStatus::kOk);
+    EXPECT_LE(UsbReplyText(m_link).size(), std::string_view("half a re").size());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The USB window's connection controls as plain widgets bound to the module-level control
 // objects, the baud-rate and mode lists filled as the window fills them, a fake device tree whose
-// driver is the program's (its consoles answering in turn), a fresh link state, and every message
-// box recorded.
+// driver is the program's (its consoles answering in turn), a link of the test's own, and every
+// message box recorded.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,6 @@ class UsbLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetTimeScale(0.1);
-        g_usbLink = UsbLinkState{};
         platform::SetDefaultFtdiDriver(&m_inTurn);
         platform::ui::SetMessageBoxHandler([this](const QString& text, const QString&) {
             std::lock_guard guard(m_messagesLock);
@@ -52,7 +51,7 @@ protected:
     }
 
     void TearDown() override {
-        UsbClose();
+        UsbClose(m_link);
         for (platform::ui::CWnd* control : std::initializer_list<platform::ui::CWnd*>{
                  &g_cbDevice, &g_cbBaudRate, &g_cbLineMode, &g_editLogin, &g_editPassword, &g_btnConnect,
                  &g_btnDisconnect})
@@ -97,6 +96,7 @@ protected:
     sim::console::FakeDeviceTree m_tree;
     platform::SysfsFtdiDriver m_driver{m_tree.Roots()};
     InTurnDriver m_inTurn{m_driver, m_tree};
+    UsbLink m_link;
 
 private:
     QWidget m_window;

@@ -66,7 +66,7 @@ TEST_F(UsbWindowTest, TheWindowBindsTheControlsWhileItIsOpen) {
         }
         g_btnConnect.EnableWindow(false);
         EnableConnectionFields(false);
-        UsbEnumerate();
+        UsbEnumerate(m_link);
         EXPECT_EQ(window.GetDlgItem(kIdDevice)->property("currentText").toString(), "TQ7 Converter, COM 3");
         EXPECT_TRUE(window.GetDlgItem(kIdConnect)->isEnabled());
         for (const int field : {kIdDevice, kIdBaudRate, kIdLineMode, kIdLogin, kIdPassword})
@@ -77,9 +77,9 @@ TEST_F(UsbWindowTest, TheWindowBindsTheControlsWhileItIsOpen) {
     // With the window gone the objects are bound to nothing, and the link's calls on them do
     // nothing.
     EXPECT_FALSE(g_cbDevice.IsAttached());
-    UsbEnumerate();
+    UsbEnumerate(m_link);
     EXPECT_EQ(g_cbDevice.GetCount(), 0);
-    EXPECT_EQ(g_usbLink.errorState, kLinkFailed);  // no list means no converter to work on
+    EXPECT_EQ(m_link.errorState, kLinkFailed);  // no list means no converter to work on
 }
 
 }  // namespace

@@ -1,186 +1,74 @@
+// The "set" and "show" exchanges over a logged-in simulated console: what each returns, what it
+// tells and what it leaves in the link.
+
 #include <gtest/gtest.h>
 
-#include "tests/usb_console/console_fixture.h"
+#include "tests/usb_console/link_fixture.h"
 
 namespace {
 
 using sim::console::ConsoleFaults;
-using sim::console::ConsoleState;
-
-const std::string kExit("exit\0\r", 6);
-
-// The Disconnect button's logout, on the user-interface thread.
-struct LogoutCase {
-    std::string name;
-    ConsoleFaults faults;
-    bool linkFailedBefore = false;  // the last driver call had failed
-    bool exitFails = false;         // the driver fails every "exit" write
-    LogoutResult result;
-    std::vector<std::string> lines;
-    QStringList messages;
-    bool linkOpen;
-    WindowState window;
-};
-
-void PrintTo(const LogoutCase& c, std::ostream* os) { *os << c.name; }
-
-const WindowState kLoggedOut{.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true,
-                             .fields = true, .config = false, .menu = false};
-
-const LogoutCase kLogouts[] = {
-    {.name = "LogsOutAndCloses", .result = LogoutResult::kLoggedOut, .lines = {kExit}, .linkOpen = false,
-     .window = kLoggedOut},
-    {.name = "EveryReplyALoginPromptLeavesItConnected",
-     .faults = {.replies = {{"exit", "login: "}}},
-     .result = LogoutResult::kUndecided, .lines = Repeated(6, {kExit}), .linkOpen = true, .window = {}},
-    {.name = "AfterAFailedDriverCallNothingIsSent",
-     .linkFailedBefore = true, .result = LogoutResult::kUndecided, .linkOpen = true, .window = {}},
-    {.name = "ADriverFailureDisconnectsAndReports",
-     .exitFails = true, .result = LogoutResult::kFailed, .messages = {kConnectionError}, .linkOpen = false,
-     .window = kLoggedOut},
-};
-
-class LogoutTest : public ConsoleTest, public ::testing::WithParamInterface<LogoutCase> {};
-
-TEST_P(LogoutTest, LeavesTheLinkAndTheWindow) {
-    const LogoutCase& c = GetParam();
-    StartConsole({.startLoggedIn = true}, c.faults);
-    OpenLoggedInLink();
-    g_lbLog.AddString("from before");
-    if (c.linkFailedBefore) g_usbLink.lastStatus = platform::FtdiStatus::kIoError;
-    if (c.exitFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == kExit; });
-    PresetWindow(c.window);
-
-    EXPECT_EQ(ConsoleLogout(WindowEvents(), LogoutCaller::kDisconnect), c.result);
-
-    EXPECT_EQ(LinesReceived(), c.lines);
-    EXPECT_FALSE(LogEntries().contains("from before"));
-    EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(UsbIsOpen(), c.linkOpen);
-    ExpectWindow(c.window);
-}
-
-INSTANTIATE_TEST_SUITE_P(Console, LogoutTest, ::testing::ValuesIn(kLogouts),
-                         [](const auto& row) { return row.param.name; });
-
-struct RestartCase {
-    std::string name;
-    ConsoleFaults faults;
-    bool lineFeedFails = false;
-    std::int32_t errorState;
-};
-
-void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
-
-const RestartCase kRestarts[] = {
-    {.name = "Accepted", .errorState = 0},
-    {.name = "ErrorInTheReplyIsAFailure", .faults = {.failingCommands = {"boot action=r"}}, .errorState = 1},
-    {.name = "LowerCaseErrorIsNot",
-     .faults = {.replies = {{"boot action=r", "boot action=r\r\nerror: later\r\n"}}}, .errorState = 0},
-    {.name = "AFailedLastWriteIsAFailure", .lineFeedFails = true, .errorState = 1},
-};
-
-class RestartTest : public ConsoleTest, public ::testing::WithParamInterface<RestartCase> {};
-
-TEST_P(RestartTest, SendsTheBootCommandByteByByte) {
-    const RestartCase& c = GetParam();
-    StartConsole({.startLoggedIn = true, .bootSilence = kEndlessBoot}, c.faults);
-    OpenLoggedInLink();
-    if (c.lineFeedFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    g_usbLink.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
-
-    EXPECT_EQ(ConsoleRestart(WindowEvents()), c.errorState);
-    EXPECT_EQ(g_usbLink.errorState, c.errorState);
-
-    std::vector<std::string> bytes;
-    for (const char byte : std::string_view("boot action=r\n")) bytes.emplace_back(1, byte);
-    if (c.lineFeedFails) bytes.pop_back();
-    EXPECT_EQ(m_scripted.Writes(), bytes);  // no logout first, one byte a write
-    EXPECT_TRUE(Messages().isEmpty());      // the window reports it
-}
-
-INSTANTIATE_TEST_SUITE_P(Console, RestartTest, ::testing::ValuesIn(kRestarts),
-                         [](const auto& row) { return row.param.name; });
-
-TEST_F(ConsoleTest, ARestartAcceptedReachesTheConsole) {
-    StartConsole({.startLoggedIn = true, .bootSilence = kEndlessBoot});
-    OpenLoggedInLink();
-    EXPECT_EQ(ConsoleRestart(WindowEvents()), kNoError);
-    EXPECT_EQ(m_console->State(), ConsoleState::kBooting);
-    EXPECT_EQ(LogEntries(), QStringList({"boot action=r\r\n\r\nRebooting...\r\n"}));
-}
-
-// A set command's answer as the converter gives it, after an echo of at least twenty bytes.
-struct SetCase {
-    std::string name;
-    std::string reply;  // empty: the simulated console's own answer
-    std::int32_t errorState;
-    QStringList messages;
-};
-
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kSetCommand = "set network ip=10.0.0.7";
 const std::string kEcho = kSetCommand + "\r\n";
 
-const SetCase kSets[] = {
-    {.name = "Accepted", .errorState = 0},
-    {.name = "TheRefusalShowsTheErrorLineAndTheNext",
-     .reply = kEcho + "error: busy\r\nSettings not changed.\r\n\r\n#> ",
-     .errorState = 2, .messages = {"error: busy\r\nSettings not changed."}},
-    {.name = "ErrorInTheFirstTwentyBytesIsNotLookedAt",
-     .reply = "an error echoed back:\r\n\r\n#> ", .errorState = 0},
-    {.name = "ErrorPastTheExaminedBytesIsNotLookedAt",
-     .reply = kEcho + std::string(170, '.') + "error: late\r\n", .errorState = 0},
-    {.name = "ARefusalWithoutAFollowingLineRunsToTheEnd",
-     .reply = kEcho + "error: last line\r\n", .errorState = 2, .messages = {"error: last line\r\n"}},
-    {.name = "ARefusalWithoutALineFeedRunsToTheEnd",
-     .reply = kEcho + "error: cut short", .errorState = 2, .messages = {"error: cut short"}},
+struct SetCase {
+    std::string name;
+    std::string reply;  // empty: the simulated console's own answer
+    bool lineFeedFails = false;
+    std::int32_t errorState;
+    std::string refusal;  // as the converter put it, Latin-1
+    Lines told;           // UTF-8
 };
 
-class SetTest : public ConsoleTest, public ::testing::WithParamInterface<SetCase> {};
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(SetTest, ReadsTheConvertersAnswer) {
+const SetCase kSets[] = {
+    {.name = "Accepted", .errorState = kNoError},
+    {.name = "RefusedUpToTheEndOfTheLineAfterTheError",
+     .reply = kEcho + "error: busy\r\nSettings not changed.\r\n\r\n#> ", .errorState = kSetRefused,
+     .refusal = "error: busy\r\nSettings not changed.", .told = {"refused: error: busy\r\nSettings not changed."}},
+    {.name = "TheRefusalIsReturnedAsSentAndToldAsUtf8",
+     .reply = kEcho + "error: adresse r\xe9serv\xe9\x65\r\n", .errorState = kSetRefused,
+     .refusal = "error: adresse r\xe9serv\xe9\x65\r\n", .told = {"refused: error: adresse r\xc3\xa9serv\xc3\xa9\x65\r\n"}},
+    {.name = "ALostLinkIsReturnedButNotTold", .lineFeedFails = true, .errorState = kLinkFailed},
+};
+
+class SetReplyTest : public LinkTest, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(SetReplyTest, ReturnsTheOutcomeAndTheConvertersWords) {
     const SetCase& c = GetParam();
     ConsoleFaults faults;
     if (!c.reply.empty()) faults.replies[kSetCommand] = c.reply;
-    StartConsole({.startLoggedIn = true}, faults);
-    OpenLoggedInLink();
-    g_usbLink.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
+    StartConsole({}, faults);
+    LogIn(m_link);
+    if (c.lineFeedFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
 
-    EXPECT_EQ(ConsoleSendSet(WindowEvents(), kSetCommand + "\n"), c.errorState);
-    EXPECT_EQ(g_usbLink.errorState, c.errorState);
-    EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(m_scripted.Writes().size(), kSetCommand.size() + 1);
+    const SetReply reply = ConsoleSendSet(m_link, m_events, kSetCommand + "\n");
+
+    EXPECT_EQ(reply.errorState, c.errorState);
+    EXPECT_EQ(m_link.errorState, c.errorState);
+    EXPECT_EQ(reply.refusal, c.refusal);
+    EXPECT_EQ(m_events.Told(), c.told);
+    EXPECT_TRUE(UsbIsOpen(m_link));  // whoever sent it ends the session
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, SetTest, ::testing::ValuesIn(kSets),
+INSTANTIATE_TEST_SUITE_P(Console, SetReplyTest, ::testing::ValuesIn(kSets),
                          [](const auto& row) { return row.param.name; });
 
-TEST_F(ConsoleTest, SetAndShowCommandsFailOnTheDriver) {
-    StartConsole({.startLoggedIn = true});
-    OpenLoggedInLink();
-    m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    EXPECT_EQ(ConsoleSendSet(WindowEvents(), "set ethernet speed=auto\n"), kLinkFailed);
-    g_usbLink.errorState = kNoError;
-    EXPECT_FALSE(ConsoleShow("show network"));
-    EXPECT_EQ(g_usbLink.errorState, kLinkFailed);
+TEST_F(LinkTest, AShowReturnsTheReplyOrNothingOnALostLink) {
+    sim::console::SimulatedConsole& console = StartConsole();
+    LogIn(m_link);
+    const std::optional<std::string> reply = ConsoleShow(m_link, "show network");
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->starts_with("show network\r\n"));
+    EXPECT_NE(reply->find("ipaddress : 192.168.1.50"), std::string::npos);
+    EXPECT_EQ(m_link.errorState, kNoError);
 
-    m_scripted.FailWritesOf({});
-    m_scripted.FailReadsFrom(0);
-    g_usbLink.errorState = kNoError;
-    EXPECT_EQ(ConsoleSendSet(WindowEvents(), "set ethernet speed=auto\n"), kLinkFailed);
-    EXPECT_TRUE(Messages().isEmpty());  // the apply worker reports it
-}
-
-TEST_F(ConsoleTest, AShowCommandLeavesTheReplyInTheReceiveBuffer) {
-    StartConsole({.startLoggedIn = true});
-    OpenLoggedInLink();
-    ASSERT_TRUE(ConsoleShow("show network"));
-    EXPECT_TRUE(UsbReplyText().starts_with("show network\r\n"));
-    EXPECT_NE(UsbReplyText().find("ipaddress : 192.168.1.50"), std::string_view::npos);
-    EXPECT_EQ(m_scripted.Writes().size(), std::string_view("show network\n").size());
-    EXPECT_EQ(LinesReceived(), std::vector<std::string>{"show network\n"});
+    console.Unplug();
+    EXPECT_EQ(ConsoleShow(m_link, "show network"), std::nullopt);
+    EXPECT_EQ(m_link.errorState, kLinkFailed);
+    EXPECT_TRUE(m_events.Told().empty());
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ class UsbWindowTest : public ::testing::Test {
 public:
     void SetUp() override {
         platform::SetTimeScale(0.1);
-        g_usbLink = UsbLinkState{};
         platform::SetDefaultFtdiDriver(&m_inTurn);
         platform::ui::SetMessageBoxHandler([this](const QString& text, const QString&) {
             std::lock_guard guard(m_lock);
@@ -49,7 +48,6 @@ public:
         });
     }
     void TearDown() override {
-        UsbClose();
         platform::ui::ResetSeams();
         platform::SetDefaultFtdiDriver(nullptr);
         platform::SetTimeScale(1.0);
@@ -108,10 +106,10 @@ public:
             EXPECT_EQ(g_fileMenu.IsMenuItemEnabled(kIdLoadFromFile), *expected.menu) << "Load from file";
         }
         if (expected.linkOpen) {
-            EXPECT_EQ(UsbIsOpen(), *expected.linkOpen) << "link open";
+            EXPECT_EQ(UsbIsOpen(m_window.Link()), *expected.linkOpen) << "link open";
         }
         if (expected.errorState) {
-            EXPECT_EQ(g_usbLink.errorState, *expected.errorState) << "errorState";
+            EXPECT_EQ(m_window.Link().errorState, *expected.errorState) << "errorState";
         }
         if (expected.messages) {
             EXPECT_EQ(Messages(), *expected.messages);

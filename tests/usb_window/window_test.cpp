@@ -64,7 +64,7 @@ TEST_F(UsbWindowTest, WithoutAConverterConnectIsOffUntilRefreshFindsOne) {
     InWindow([this] {
         EXPECT_EQ(m_window.GetDlgItem(kIdDevice)->property("currentText").toString(), "No device connected");
         EXPECT_FALSE(Enabled(kIdConnect));
-        EXPECT_EQ(g_usbLink.errorState, 1);
+        EXPECT_EQ(m_window.Link().errorState, 1);
         Attach();
         Click(kIdRefresh);
     }, {.connect = true, .disconnect = false, .fields = true, .errorState = 0});
@@ -107,7 +107,6 @@ TEST_F(UsbWindowTest, EachConnectOutcomeLeavesTheWindowAsItShould) {
         SCOPED_TRACE(c.what);
         c.arrange(*this);
         InWindow([&] { Connect(c.login, c.password); }, c.expected);
-        UsbClose();
         ClearMessages();
         m_tree.Remove(0);
     }
@@ -198,7 +197,6 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
                 EXPECT_EQ(m_console->State(), *c.console);
             }
         }, c.expected);
-        UsbClose();
         ClearMessages();
         m_tree.Remove(0);
     }
@@ -236,7 +234,7 @@ TEST_F(UsbWindowTest, LeavingTheWindowLogsOut) {
             c.leave(m_window);
         });
         EXPECT_EQ(result, platform::ui::kIdCancel);
-        EXPECT_FALSE(UsbIsOpen());
+        EXPECT_FALSE(UsbIsOpen(m_window.Link()));
         const auto lines = console.ReceivedLines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("exit\0\r", 6)), lines.end()) << "no logout sent";
         EXPECT_EQ(console.State(), ConsoleState::kLoginPrompt);

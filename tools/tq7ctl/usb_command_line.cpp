@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "settings/window_fields.h"
 #include "tools/tq7ctl/arguments.h"
 #include "tools/tq7ctl/option_reading.h"
 #include "tools/tq7ctl/option_table.h"
-#include "usb_console/login_text.h"
 
 namespace tq7ctl {
 namespace {
@@ -71,9 +71,9 @@ std::string ReadLogin(const cmdline::ParsedLine& line, std::string& into) {
     const auto characters = std::ranges::count_if(*value, [](char c) { return (c & 0xc0) != 0x80; });
     const bool control =
         std::ranges::any_of(*value, [](char c) { return c >= 0 && (c < 0x20 || c == 0x7f); });
-    if (characters == 0 || characters > kLongestLoginText || control)
+    if (characters == 0 || characters > settings::kLongestLoginText || control)
         return BadValue(option::kLogin.name, *value,
-                        "a user name of 1 to " + std::to_string(kLongestLoginText) +
+                        "a user name of 1 to " + std::to_string(settings::kLongestLoginText) +
                             " characters, none of them a control character");
     into = *value;
     return {};

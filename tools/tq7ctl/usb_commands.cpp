@@ -26,13 +26,9 @@ namespace {
 // line sent and each reply, on a line of its own, the password never shown.
 class PrintedEvents final : public ConsoleEvents {
 public:
-    PrintedEvents(std::ostream& err, bool verbose, std::string_view password)
-        : m_err(err), m_verbose(verbose), m_password(password) {}
-    void Log(std::string_view entry) override {
-        if (!m_verbose) return;
-        m_err << "tq7ctl: log: "
-              << (entry == m_password ? "(the password)" : '"' + text::TerminalText(entry) + '"') << '\n';
-    }
+    PrintedEvents(std::ostream& err, bool verbose) : m_err(err), m_verbose(verbose) {}
+    void Log(std::string_view entry) override { Print('"' + text::TerminalText(entry) + '"'); }
+    void LogSecret(std::string_view) override { Print("(the password)"); }
     void ClearLog() override {}
     void Tell(NoticeKind kind, std::string_view text) override {
         if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
@@ -40,9 +36,12 @@ public:
     void Show(ConsoleView) override {}
 
 private:
+    void Print(const std::string& entry) {
+        if (m_verbose) m_err << "tq7ctl: log: " << entry << '\n';
+    }
+
     std::ostream& m_err;
     bool m_verbose;
-    std::string_view m_password;
 };
 
 std::string TtyPath(const ConverterEntry& converter) {
@@ -115,23 +114,24 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
 // Over the logged-in console: the command's own work. The link stays as the work leaves it.
 class Session {
 public:
-    Session(const UsbInvocation& invocation, const Surroundings& surroundings, const std::string& password)
-        : m_invocation(invocation),
+    Session(UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
+            const std::string& password)
+        : m_link(link),
+          m_invocation(invocation),
           m_out(surroundings.out),
           m_err(surroundings.err),
-          m_events(surroundings.err, invocation.verbose, password),
+          m_events(surroundings.err, invocation.verbose),
           m_password(password) {}
 
     ExitCode LogIn(const ConverterEntry& converter) {
-        UsbLatchLineSettings(m_invocation.baudPosition, m_invocation.modePosition);
-        if (!UsbOpenConverter(m_events, converter.text)) {
-            if (auto why = WhyTtyDidNotOpen(TtyPath(converter), g_usbLink.lastStatus))
+        UsbLatchLineSettings(m_link, m_invocation.baudPosition, m_invocation.modePosition);
+        if (!UsbOpenConverter(m_link, m_events, converter.text)) {
+            if (auto why = WhyTtyDidNotOpen(TtyPath(converter), m_link.lastStatus))
                 m_err << "tq7ctl: " << text::TerminalText(*why) << '\n';
             return kExitEngineFailure;
         }
-        UsbPurge();
-        ConsoleConnect(m_events, m_invocation.login, m_password);
-        return g_usbLink.errorState == kNoError ? kExitOk : kExitNoAnswer;
+        UsbPurge(m_link);
+        return ConsoleConnect(m_link, m_events, m_invocation.login, m_password) ? kExitOk : kExitNoAnswer;
     }
 
     ExitCode Work(const std::optional<ShownSettings>& fromFile) {
@@ -149,8 +149,10 @@ public:
 
     // A lost link has been told and the link closed.
     ExitCode LogOut() {
-        if (!UsbIsOpen()) return kExitOk;
-        return ConsoleLogout(m_events, LogoutCaller::kDisconnect) == LogoutResult::kFailed ? kExitNoAnswer : kExitOk;
+        if (!UsbIsOpen(m_link)) return kExitOk;
+        return ConsoleLogout(m_link, m_events, LogoutCaller::kDisconnect) == LogoutResult::kFailed
+                   ? kExitNoAnswer
+                   : kExitOk;
     }
 
 private:
@@ -158,8 +160,7 @@ private:
     bool Read() {
         m_shown = InitialShownSettings();
         ShownSettingsSink sink(m_shown);
-        LoadSettings(m_events, sink);
-        return g_usbLink.errorState != kLinkFailed;
+        return LoadSettings(m_link, m_events, sink);
     }
 
     ExitCode Show() {
@@ -206,19 +207,19 @@ private:
 
     ExitCode Apply(const ShownSettings& wanted) {
         if (auto why = WhyNotAsShown(wanted, wanted.dhcp.position == settings::kDhcpOff)) return Refuse(*why);
-        for (const SetOutcome& outcome : ApplySettings(m_events, wanted)) m_out << SetOutcomeLine(outcome);
-        return g_usbLink.errorState == kLinkFailed ? kExitNoAnswer
-               : g_usbLink.errorState == kSetRefused ? kExitRefused
-                                                     : kExitOk;
+        for (const SetOutcome& outcome : ApplySettings(m_link, m_events, wanted))
+            m_out << SetOutcomeLine(outcome);
+        return m_link.errorState == kLinkFailed   ? kExitNoAnswer
+               : m_link.errorState == kSetRefused ? kExitRefused
+                                                  : kExitOk;
     }
 
     ExitCode Report() {
         for (const int report : m_invocation.reports) {
             const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
-            const ReportOutcome outcome = RunConsoleReport(g_usbLink.handle, which);
+            const ReportOutcome outcome = RunConsoleReport(m_link.handle, which);
             if (outcome.failed) {
-                UsbClose();
-                ReportConnectionError(m_events);
+                EndOnLostLink(m_link, m_events);
                 return kExitNoAnswer;
             }
             m_out << which.command << '\n';
@@ -230,11 +231,12 @@ private:
 
     // The converter goes away to restart: there is no one left to log out.
     ExitCode Restart() {
-        const std::int32_t state = ConsoleRestart(m_events);
-        UsbClose();
-        if (state == kNoError) return kExitOk;
-        ReportConnectionError(m_events);
-        return kExitNoAnswer;
+        if (ConsoleRestart(m_link, m_events) != kNoError) {
+            EndOnLostLink(m_link, m_events);
+            return kExitNoAnswer;
+        }
+        UsbClose(m_link);
+        return kExitOk;
     }
 
     // The session goes on to log out; the command fails with `why`.
@@ -243,6 +245,7 @@ private:
         return kExitRefused;
     }
 
+    UsbLink& m_link;
     const UsbInvocation& m_invocation;
     std::ostream& m_out;
     std::ostream& m_err;
@@ -254,9 +257,9 @@ private:
 }  // namespace
 
 ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surroundings) {
-    g_usbLink = UsbLinkState{};
-    const std::vector<ConverterEntry> converters = UsbFindConverters();
-    if (!platform::IsOk(g_usbLink.lastStatus)) {
+    UsbLink link;
+    const std::vector<ConverterEntry> converters = UsbFindConverters(link);
+    if (!platform::IsOk(link.lastStatus)) {
         surroundings.err << "tq7ctl: the USB serial devices could not be listed\n";
         return kExitEngineFailure;
     }
@@ -280,7 +283,7 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
     if (!password.password) return UsageError(surroundings.err, password.error, invocation.command);
 
-    Session session(invocation, surroundings, *password.password);
+    Session session(link, invocation, surroundings, *password.password);
     if (const ExitCode login = session.LogIn(*converter); login != kExitOk) return login;
     const ExitCode work = session.Work(fromFile);
     const ExitCode logout = session.LogOut();

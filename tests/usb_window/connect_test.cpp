@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/usb_console/console_fixture.h"
+#include "tests/usb_window/console_fixture.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_P(ConnectTest, LeavesTheLinkTheWindowAndTheMessage) {
     const ConnectCase& c = GetParam();
     StartConsole(c.options, c.faults);
     OpenLink();
-    g_usbLink.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
+    m_link.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
     if (!c.failingWrite.empty())
         m_scripted.FailWritesOf([bytes = c.failingWrite](std::string_view written) { return written == bytes; });
     m_scripted.FailReadsFrom(c.firstFailingRead);
@@ -123,8 +123,8 @@ TEST_P(ConnectTest, LeavesTheLinkTheWindowAndTheMessage) {
 
     EXPECT_EQ(LinesReceived(), c.lines);
     EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(g_usbLink.errorState, c.errorState);
-    EXPECT_EQ(UsbIsOpen(), c.linkOpen);
+    EXPECT_EQ(m_link.errorState, c.errorState);
+    EXPECT_EQ(UsbIsOpen(m_link), c.linkOpen);
     ExpectWindow(c.window);
     EXPECT_EQ(m_console->User(), c.consoleUser);
 }

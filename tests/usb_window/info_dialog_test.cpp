@@ -2,34 +2,13 @@
 
 #include <QListWidget>
 
-#include "tests/usb_console/console_fixture.h"
+#include "tests/usb_window/console_fixture.h"
 #include "usb/info_dialog.h"
-#include "usb_console/info_lines.h"
 
 namespace {
 
 using sim::console::ConsoleFaults;
 using Lines = std::vector<std::string>;
-
-TEST(InfoReplyLines, StartAtIndexFourteenWithOneSpaceAndLeaveThePromptOut) {
-    const struct {
-        const char* reply;
-        Lines lines;
-    } cases[] = {
-        // The echo's own CR is at 14: a lone space first, then every answer line whole.
-        {"display device\r\nLine one\r\n#>", {" ", " Line one"}},
-        {"show permissions\r\nroot: all\r\n#>", {" ", " root: all"}},
-        // The echo's CR lies before 14: the first answer line loses two characters.
-        {"show network\r\nabcdef\r\n#>", {" cdef"}},
-        {"show network\r\n\r\nipaddress : 1.2.3.4\r\n#> ", {" ", " ipaddress : 1.2.3.4"}},
-        {"display device\r\n\r\n\r\n#>", {" ", " ", " "}},
-        {"display device\r\nno end", {" "}},
-        {"show network\r\nabcdef", {}},  // no CR at or after 14
-        {"display devic", {}},            // shorter than 14
-        {"", {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(InfoReplyLines(c.reply), c.lines) << c.reply;
-}
 
 constexpr int kClose = 2;
 
@@ -48,7 +27,7 @@ protected:
     void Open(const ConsoleFaults& faults = {}) {
         StartConsole({.startLoggedIn = true}, faults);
         OpenLoggedInLink();
-        m_info.SetDevice(g_usbLink.handle);
+        m_info.SetDevice(m_link.handle);
     }
 
     // Shows the dialog and presses the buttons in turn, then Close; returns how it ended and what

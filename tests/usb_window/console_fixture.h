@@ -87,28 +87,31 @@ protected:
 
     // The link as the connect worker has it when the console login starts.
     void OpenLink() {
-        UsbEnumerate();
-        ASSERT_TRUE(UsbOpenSelected(g_cbDevice.GetWindowText()));
-        UsbPurge();
+        UsbEnumerate(m_link);
+        ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
+        UsbPurge(m_link);
     }
     // ...and as the login leaves it.
     void OpenLoggedInLink() {
         OpenLink();
-        ASSERT_EQ(m_driver.SetTimeouts(g_usbLink.handle, 1000, 1000), platform::FtdiStatus::kOk);
+        ASSERT_EQ(m_driver.SetTimeouts(m_link.handle, 1000, 1000), platform::FtdiStatus::kOk);
     }
 
     // The connect worker's console part, behind the progress panel as the window runs it.
     void Connect(const QString& login, const QString& password) {
         g_strLogin = login;
         g_strPassword = password;
-        RunWorker([] { LogInAsCommitted(); g_dlgProgress.Finish(); });
+        RunWorker([](UsbLink& link) {
+            LogInAsCommitted(link);
+            g_dlgProgress.Finish();
+        });
     }
 
     // A worker behind the progress panel, as the window runs it. The worker may end the panel
     // before its loop runs, so nothing is queued to run inside it; a panel the worker never ends
     // fails the test instead of hanging it.
-    void RunWorker(void (*work)()) {
-        std::thread worker(work);
+    void RunWorker(void (*work)(UsbLink&)) {
+        std::thread worker(work, std::ref(m_link));
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] { g_dlgProgress.EndDialog(-2); });

@@ -1,0 +1,156 @@
+// The console login and logout over a simulated console: the views and messages the library
+// reports, in the order it reports them, and what it leaves in the link.
+
+#include <gtest/gtest.h>
+
+#include "tests/usb_console/link_fixture.h"
+
+namespace {
+
+using sim::console::ConsoleFaults;
+using sim::console::ConsoleOptions;
+
+const std::string kExit("exit\0\r", 6);
+const std::string kConnected = "done: Connected";
+
+struct ConnectCase {
+    std::string name;
+    ConsoleOptions options;
+    ConsoleFaults faults;
+    std::string password = "tq7";
+    std::string failingWrite;  // these exact bytes never reach the line
+    int firstFailingRead = -1;
+
+    bool loggedIn;
+    Lines told;
+    std::string consoleUser;  // who the console has logged in at the end
+};
+
+void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+
+const ConnectCase kConnects[] = {
+    {.name = "AtTheLoginPrompt",
+     .loggedIn = true, .told = {"view: logging in", "view: connected", kConnected}, .consoleUser = "root"},
+    {.name = "WhoeverWasLoggedInIsLoggedOutFirst",
+     .options = {.startLoggedIn = true},
+     .loggedIn = true, .told = {"view: logged out", "view: logging in", "view: connected", kConnected},
+     .consoleUser = "root"},
+    {.name = "ALogoutThatDecidesNothingShowsNothing",
+     .options = {.startLoggedIn = true}, .faults = {.replies = {{"exit", "login: "}}},
+     .loggedIn = true, .told = {"view: logging in", "view: connected", kConnected}, .consoleUser = "root"},
+    {.name = "AWrongPassword",
+     .password = "nope",
+     .loggedIn = false, .told = {"view: logging in", "view: disconnected", "failed: Wrong login or password"}},
+    {.name = "ALoginEndingOnADriverFailure",
+     .firstFailingRead = 1,
+     .loggedIn = false, .told = {"view: logging in", "view: disconnected", kToldConnectionError}},
+    {.name = "ASilentConsole",
+     .faults = {.silent = true},
+     .loggedIn = false, .told = {"view: ready to connect", kToldConnectionError}},
+    {.name = "ALogoutFailingOnTheDriver",
+     .options = {.startLoggedIn = true}, .failingWrite = kExit,
+     .loggedIn = false, .told = {"view: logged out", kToldConnectionError}, .consoleUser = "root"},
+};
+
+class ConnectEventsTest : public LinkTest, public ::testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(ConnectEventsTest, TellTheOutcomeInOrderAndLeaveItInTheLink) {
+    const ConnectCase& c = GetParam();
+    sim::console::SimulatedConsole& console = StartConsole(c.options, c.faults);
+    Open(m_link);
+    m_link.errorState = c.loggedIn ? kLinkFailed : kNoError;
+    if (!c.failingWrite.empty())
+        m_scripted.FailWritesOf([bytes = c.failingWrite](std::string_view written) { return written == bytes; });
+    m_scripted.FailReadsFrom(c.firstFailingRead);
+
+    EXPECT_EQ(ConsoleConnect(m_link, m_events, "root", c.password), c.loggedIn);
+
+    EXPECT_EQ(m_events.Told(), c.told);
+    EXPECT_EQ(m_link.errorState, c.loggedIn ? kNoError : kLinkFailed);
+    EXPECT_EQ(UsbIsOpen(m_link), c.loggedIn);
+    LinesReceived(console);
+    EXPECT_EQ(console.User(), c.consoleUser);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, ConnectEventsTest, ::testing::ValuesIn(kConnects),
+                         [](const auto& row) { return row.param.name; });
+
+TEST_F(LinkTest, AnEmptyLoginOrPasswordIsRefusedBeforeAnythingIsSent) {
+    StartConsole();
+    for (const auto& [login, password] : {std::pair{"", "tq7"}, std::pair{"root", ""}}) {
+        SCOPED_TRACE(login);
+        Open(m_link);
+        m_link.errorState = kNoError;
+        m_events.Clear();
+        EXPECT_FALSE(ConsoleConnect(m_link, m_events, login, password));
+        EXPECT_EQ(m_events.Told(), Lines{"failed: The user name and password need to be filled"});
+        EXPECT_EQ(m_link.errorState, kLinkFailed);
+        EXPECT_FALSE(UsbIsOpen(m_link));
+    }
+    EXPECT_TRUE(m_scripted.Writes().empty());
+    EXPECT_TRUE(m_events.Logged().empty());
+}
+
+// The log holds every line sent and every reply and is emptied when a logout starts; the login
+// marks the password's entry secret itself, so a reply that reads like the password is none.
+TEST_F(LinkTest, TheLoginMarksOnlyThePasswordSecret) {
+    StartConsole({.startLoggedIn = true}, {.replies = {{"root", "tq7"}, {"tq7", "\r\nwelcome\r\n#> "}}});
+    Open(m_link);
+    ASSERT_TRUE(ConsoleConnect(m_link, m_events, "root", "tq7"));
+    EXPECT_EQ(m_events.Logged(), (Lines{"log: ", "log: \r\n#> ", "clear log", "log: exit", "log: exit\r\n\r\nlogin: ",
+                                        "log: root", "log: tq7", "secret: tq7", "log: \r\nwelcome\r\n#> "}));
+}
+
+struct LogoutCase {
+    std::string name;
+    LogoutCaller caller = LogoutCaller::kDisconnect;
+    ConsoleFaults faults;
+    bool linkFailedBefore = false;  // the last driver call had failed
+    bool exitFails = false;         // the driver fails every "exit" write
+    LogoutResult result;
+    Lines told;
+    bool linkOpen;
+};
+
+void PrintTo(const LogoutCase& c, std::ostream* os) { *os << c.name; }
+
+const LogoutCase kLogouts[] = {
+    {.name = "DisconnectLogsOutAndCloses",
+     .result = LogoutResult::kLoggedOut, .told = {"view: logged out"}, .linkOpen = false},
+    {.name = "AConnectKeepsTheLinkForItsLogin",
+     .caller = LogoutCaller::kConnect, .result = LogoutResult::kLoggedOut, .told = {"view: logged out"},
+     .linkOpen = true},
+    {.name = "EveryReplyALoginPromptDecidesNothing",
+     .faults = {.replies = {{"exit", "login: "}}}, .result = LogoutResult::kUndecided, .told = {}, .linkOpen = true},
+    {.name = "AfterAFailedDriverCallNothingIsSent",
+     .linkFailedBefore = true, .result = LogoutResult::kUndecided, .told = {}, .linkOpen = true},
+    {.name = "ADriverFailureEndsTheSession",
+     .exitFails = true, .result = LogoutResult::kFailed, .told = {"view: logged out", kToldConnectionError},
+     .linkOpen = false},
+};
+
+class LogoutEventsTest : public LinkTest, public ::testing::WithParamInterface<LogoutCase> {};
+
+TEST_P(LogoutEventsTest, EmptyTheLogFirstAndTellTheOutcome) {
+    const LogoutCase& c = GetParam();
+    sim::console::SimulatedConsole& console = StartConsole();
+    LogIn(m_link);
+    console.SetFaults(c.faults);
+    if (c.linkFailedBefore) m_link.lastStatus = platform::FtdiStatus::kIoError;
+    if (c.exitFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == kExit; });
+
+    EXPECT_EQ(ConsoleLogout(m_link, m_events, c.caller), c.result);
+
+    EXPECT_EQ(m_events.Told(), c.told);
+    ASSERT_FALSE(m_events.Logged().empty());
+    EXPECT_EQ(m_events.Logged().front(), "clear log");
+    EXPECT_EQ(UsbIsOpen(m_link), c.linkOpen);
+    if (c.linkFailedBefore) {
+        EXPECT_TRUE(m_scripted.Writes().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, LogoutEventsTest, ::testing::ValuesIn(kLogouts),
+                         [](const auto& row) { return row.param.name; });
+
+}  // namespace
