@@ -36,6 +36,7 @@ struct ConsoleSettings {
 
 struct ConsoleIdentity {
     std::string model = "TQ7 Converter";
+    std::string name = "TQ7";
     std::string mac = "02:00:00:00:00:01";
     std::string firmware = "1.0 (simulated)";
 };
