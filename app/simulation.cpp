@@ -6,9 +6,7 @@
 #include <string>
 
 #include "engine/addp.h"
-#include "sim/console/device_tree.h"
-#include "sim/console/simulated_console.h"
-#include "sim/lan_simulator.h"
+#include "sim/one_converter.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ bool Simulation::Start(QString& error) {
     // looks for it there instead of on the LAN.
     AddpUseLoopbackOnly(true);
     m_lan = std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.rebootSilence = std::chrono::seconds(5)});
-    m_lan->AddModule(DemoConverter());
+    const std::size_t converter = m_lan->AddModule(DemoConverter());
     std::string reason;
     if (!m_lan->Start(&reason)) {
         error = QString::fromStdString(reason);
@@ -52,7 +50,9 @@ bool Simulation::Start(QString& error) {
         m_usb = std::make_unique<sim::console::FakeDeviceTree>();
         sim::console::ConsoleOptions console;
         console.users = {{kConsoleUser, kConsolePassword}};
-        m_usb->AddConsole({.ttyNumber = 0, .product = "TQ7 Converter"}, console);
+        // The same converter as on the LAN: one identity, and what is changed on one road shows
+        // on the other once it restarts.
+        sim::AddConsoleOf(*m_lan, converter, *m_usb, {.ttyNumber = 0, .product = "TQ7 Converter"}, console);
     } catch (const std::exception& problem) {
         error = QStringLiteral("no simulated USB device: %1").arg(QString::fromUtf8(problem.what()));
         return false;

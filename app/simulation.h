@@ -1,7 +1,9 @@
 #pragma once
 // A simulated converter beside the program, so that every command can be tried without hardware:
 // on loopback it answers discovery and configuration, and on USB its console sits behind a
-// pseudo-terminal that the program finds as the only attached converter.
+// pseudo-terminal that the program finds as the only attached converter. It is one converter on
+// both roads: the same identity, and IP settings changed on one road show on the other once it
+// restarts.
 
 #include <QString>
 #include <memory>

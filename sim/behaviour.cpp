@@ -66,7 +66,8 @@ std::optional<Answer> AnswerRequest(ModuleDescription& module, const Request& re
     const Verdict verdict = Judge(module, request);
     if (verdict.accepted) Apply(module, request);
     return Answer{{replyType, ConfigurationReplyFields(module.mac, verdict.outcome)},
-                  verdict.accepted && request.type == AddpRebootRequest};
+                  verdict.accepted && request.type == AddpRebootRequest,
+                  verdict.accepted};
 }
 
 }  // namespace sim

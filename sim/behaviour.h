@@ -13,6 +13,7 @@ namespace sim {
 struct Answer {
     ReplyFrame reply;
     bool rebooting = false;  // an accepted reboot: the module goes quiet once the reply is out
+    bool accepted = false;   // a configuration request carried out
 };
 
 // Nothing when the request is not for this module: a discovery request for another MAC, or a

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/frames.h"
 #include "sim/behaviour.h"
 #include "sim/faults.h"
 #include "sim/requests.h"
@@ -37,7 +38,29 @@ timespec Until(platform::Clock::time_point due) {
     return {static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
 }
 
+void TakeStoredNetwork(const StoredConfiguration& stored, ModuleDescription& module) {
+    const StoredNetwork network = stored.Network();
+    module.ipAddress = ParseIpv4(network.ipAddress).value_or(0);
+    module.subnetMask = ParseIpv4(network.submask).value_or(0);
+    module.gateway = ParseIpv4(network.gateway).value_or(0);
+    module.dhcpEnabled = network.dhcp;
+}
+
+// Only what the request changed: the other stored settings may hold a change from the console
+// that this module shows only after a restart.
+void StoreChange(const Request& request, const ModuleDescription& module, StoredConfiguration& stored) {
+    if (request.type == AddpNetworkRequest)
+        stored.Change([&](StoredNetwork& network) { network = StoredNetworkOf(module); });
+    else if (request.type == AddpDhcpRequest)
+        stored.Change([&](StoredNetwork& network) { network.dhcp = module.dhcpEnabled; });
+}
+
 }  // namespace
+
+StoredNetwork StoredNetworkOf(const ModuleDescription& module) {
+    return {module.dhcpEnabled, Ipv4Text(module.ipAddress), Ipv4Text(module.subnetMask),
+            Ipv4Text(module.gateway)};
+}
 
 struct LanSimulator::Outgoing {
     platform::Clock::time_point due;
@@ -186,7 +209,27 @@ void LanSimulator::SetFaults(std::size_t module, const Faults& faults) {
 
 void LanSimulator::EndRebootSilence(std::size_t module) {
     std::lock_guard guard(m_lock);
-    m_modules.at(module).quietUntil = {};
+    ModuleState& state = m_modules.at(module);
+    FollowStoredBoot(state);  // a restart the console made, not followed yet, ends here as well
+    state.quietUntil = {};
+}
+
+void LanSimulator::KeepSettingsIn(std::size_t module, std::shared_ptr<StoredConfiguration> stored) {
+    std::lock_guard guard(m_lock);
+    ModuleState& state = m_modules.at(module);
+    state.stored = std::move(stored);
+    state.bootsFollowed = state.stored->LastBoot().number;
+    TakeStoredNetwork(*state.stored, state.description);
+}
+
+// Followed when the module next hears a request: nothing on the wire shows it sooner.
+void LanSimulator::FollowStoredBoot(ModuleState& module) const {
+    if (!module.stored) return;
+    const Boot boot = module.stored->LastBoot();
+    if (boot.number == module.bootsFollowed) return;
+    module.bootsFollowed = boot.number;
+    TakeStoredNetwork(*module.stored, module.description);
+    module.quietUntil = std::max(module.quietUntil, boot.at + platform::Scaled(m_options.rebootSilence));
 }
 
 std::vector<ReceivedDatagram> LanSimulator::Received() const {
@@ -266,9 +309,11 @@ void LanSimulator::Answer(const ReceivedDatagram& datagram, std::vector<Outgoing
 
     std::lock_guard guard(m_lock);
     for (ModuleState& module : m_modules) {
+        FollowStoredBoot(module);
         if (!Hears(module.faults, datagram.sourceAddress) || datagram.arrival < module.quietUntil) continue;
         std::optional<sim::Answer> answer = AnswerRequest(module.description, *request);
         if (!answer) continue;
+        if (answer->accepted && module.stored) StoreChange(*request, module.description, *module.stored);
         const auto due = datagram.arrival + platform::Scaled(module.faults.delay);
         for (auto& bytes : ApplyFaults(module.faults, m_options.magic, std::move(answer->reply))) {
             // Later answers due at the same moment go after the earlier ones.
@@ -277,7 +322,12 @@ void LanSimulator::Answer(const ReceivedDatagram& datagram, std::vector<Outgoing
                                  [](const auto& time, const Outgoing& out) { return time < out.due; });
             pending.insert(at, Outgoing{due, std::move(bytes), destination});
         }
-        if (answer->rebooting) module.quietUntil = due + platform::Scaled(m_options.rebootSilence);
+        if (!answer->rebooting) continue;
+        module.quietUntil = due + platform::Scaled(m_options.rebootSilence);
+        if (module.stored) {
+            module.bootsFollowed = module.stored->Reboot(due);
+            TakeStoredNetwork(*module.stored, module.description);
+        }
     }
 }
 

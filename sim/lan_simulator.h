@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/addp.h"
 #include "platform/time.h"
 #include "sim/module.h"
+#include "sim/stored_configuration.h"
 
 namespace sim {
 
@@ -74,6 +76,10 @@ public:
     void SetFaults(std::size_t module, const Faults& faults);
     // Ends the silence after a reboot now: the module answers the next request that reaches it.
     void EndRebootSilence(std::size_t module);
+    // From now on the module keeps its IP settings in `stored`, which the converter's other road
+    // shares: it takes them now, stores what an accepted request changes, and after every restart,
+    // whichever road made it, is quiet for the reboot silence and comes back with them.
+    void KeepSettingsIn(std::size_t module, std::shared_ptr<StoredConfiguration> stored);
 
     // Every datagram that reached the socket, oldest first, whether answered or not.
     std::vector<ReceivedDatagram> Received() const;
@@ -90,6 +96,8 @@ private:
         ModuleDescription description;
         Faults faults;
         platform::Clock::time_point quietUntil{};
+        std::shared_ptr<StoredConfiguration> stored;
+        std::uint64_t bootsFollowed = 0;  // of the stored configuration's restarts
     };
     struct Outgoing;
 
@@ -97,6 +105,7 @@ private:
     void CloseSockets();
     void Work();
     void Answer(const ReceivedDatagram& datagram, std::vector<Outgoing>& pending);
+    void FollowStoredBoot(ModuleState& module) const;
 
     const LanSimulatorOptions m_options;
     mutable std::mutex m_lock;
@@ -110,5 +119,8 @@ private:
     std::atomic<bool> m_stopping{false};
     std::thread m_worker;
 };
+
+// A module's IP settings as the converter stores them, to start the configuration it shares.
+StoredNetwork StoredNetworkOf(const ModuleDescription& module);
 
 }  // namespace sim

@@ -69,6 +69,10 @@ std::string_view ShownProfileName(std::string_view profile) {
 
 ConsoleModule::ConsoleModule(ConsoleOptions options, platform::Clock::time_point now)
     : m_options(std::move(options)), m_started(now), m_settings(m_options.settings) {
+    if (m_options.stored) {
+        m_bootsFollowed = m_options.stored->LastBoot().number;
+        TakeStoredNetwork();
+    }
     if (m_options.startLoggedIn && !m_options.users.empty()) {
         m_state = ConsoleState::kLoggedIn;
         m_user = m_options.users.front().name;
@@ -81,6 +85,7 @@ void ConsoleModule::ClearLog() {
 }
 
 std::string ConsoleModule::Receive(std::string_view bytes, platform::Clock::time_point now) {
+    FollowStoredBoot();
     if (m_bytes.size() < kMaxLoggedBytes) m_bytes.append(bytes.substr(0, kMaxLoggedBytes - m_bytes.size()));
     std::string out;
     for (char c : bytes) {
@@ -102,10 +107,12 @@ std::string ConsoleModule::Receive(std::string_view bytes, platform::Clock::time
 }
 
 std::string ConsoleModule::Advance(platform::Clock::time_point now) {
+    FollowStoredBoot();
     if (!m_due || now < *m_due) return {};
     m_due.reset();
     std::string out;
     if (m_state == ConsoleState::kBooting) {
+        TakeStoredNetwork();
         out = std::string(kEnd) + "TQ7 converter console" + std::string(kEnd) + std::string(kEnd) +
               std::string(kLoginPrompt);
     } else if (m_state == ConsoleState::kLoginDelay) {
@@ -175,9 +182,8 @@ std::string ConsoleModule::Command(const std::string& command, platform::Clock::
         return echo + std::string(kEnd) + std::string(kLoginPrompt);
     }
     if (command == "boot action=r") {
-        m_state = ConsoleState::kBooting;
-        m_user.clear();
-        m_due = now + platform::Scaled(m_options.bootSilence);
+        StartBoot(now);
+        if (m_options.stored) m_bootsFollowed = m_options.stored->Reboot(now);
         return echo + std::string(kEnd) + "Rebooting..." + std::string(kEnd);
     }
     if (command.rfind("set ", 0) == 0) return Set(command);
@@ -215,6 +221,7 @@ std::string ConsoleModule::Set(const std::string& command) {
     if (names == kNames.end()) return Refusal(echo, "unknown group \"" + group + "\"");
 
     ConsoleSettings changed = m_settings;
+    std::set<std::string> named;
     for (std::size_t i = 2; i < words.size(); ++i) {
         const std::size_t equals = words[i].find('=');
         const std::string name = words[i].substr(0, equals);
@@ -241,9 +248,49 @@ std::string ConsoleModule::Set(const std::string& command) {
                 return Refusal(echo, invalid);
             changed.profile = value;
         }
+        named.insert(name);
     }
     m_settings = changed;
+    StoreNetwork(named, changed);
     return echo + std::string(kEnd) + std::string(kPrompt);
+}
+
+void ConsoleModule::StartBoot(platform::Clock::time_point at) {
+    m_state = ConsoleState::kBooting;
+    m_user.clear();
+    m_pendingUser.clear();
+    m_line.clear();
+    m_due = at + platform::Scaled(m_options.bootSilence);
+}
+
+// A restart made on the LAN side restarts the console as well.
+void ConsoleModule::FollowStoredBoot() {
+    if (!m_options.stored) return;
+    const sim::Boot boot = m_options.stored->LastBoot();
+    if (boot.number == m_bootsFollowed) return;
+    m_bootsFollowed = boot.number;
+    StartBoot(boot.at);
+}
+
+void ConsoleModule::TakeStoredNetwork() {
+    if (!m_options.stored) return;
+    const StoredNetwork network = m_options.stored->Network();
+    m_settings.ipAddress = network.ipAddress;
+    m_settings.submask = network.submask;
+    m_settings.gateway = network.gateway;
+    m_settings.dhcp = network.dhcp;
+}
+
+// Only what the command named: the other stored settings may hold a change from the LAN side that
+// this console shows only after a restart.
+void ConsoleModule::StoreNetwork(const std::set<std::string>& names, const ConsoleSettings& settings) {
+    if (!m_options.stored) return;
+    m_options.stored->Change([&](StoredNetwork& network) {
+        if (names.count("ip") != 0) network.ipAddress = settings.ipAddress;
+        if (names.count("submask") != 0) network.submask = settings.submask;
+        if (names.count("gateway") != 0) network.gateway = settings.gateway;
+        if (names.count("static") != 0 || names.count("dhcp") != 0) network.dhcp = settings.dhcp;
+    });
 }
 
 std::string ConsoleModule::Garbled(std::string text) const {

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/time.h"
+#include "sim/stored_configuration.h"
 
 namespace sim::console {
 
@@ -36,6 +39,7 @@ struct ConsoleSettings {
 
 struct ConsoleIdentity {
     std::string model = "TQ7 Converter";
+    std::string name = "TQ7";
     std::string mac = "02:00:00:00:00:01";
     std::string firmware = "1.0 (simulated)";
 };
@@ -51,6 +55,11 @@ struct ConsoleOptions {
     std::chrono::milliseconds failedLoginDelay{0};
     // A refused password gets no answer at all; the console is back at its login prompt.
     bool quietLoginFailure = false;
+    // Where the converter keeps its IP settings when its LAN side shares them: the console starts
+    // with them, stores what its "set network" changes, and takes them again at the end of every
+    // restart, also one the LAN side made (which ends the session like its own). None: the
+    // console keeps its settings to itself.
+    std::shared_ptr<StoredConfiguration> stored;
 };
 
 // Faults the console can be told to commit. Lines are recorded whatever the faults.
@@ -110,12 +119,17 @@ private:
     std::string Set(const std::string& command);
     std::string Body(std::string_view command, platform::Clock::time_point now) const;
     std::string Garbled(std::string text) const;
+    void StartBoot(platform::Clock::time_point at);
+    void FollowStoredBoot();
+    void TakeStoredNetwork();
+    void StoreNetwork(const std::set<std::string>& names, const ConsoleSettings& settings);
 
     const ConsoleOptions m_options;
     const platform::Clock::time_point m_started;
     ConsoleSettings m_settings;
     ConsoleFaults m_faults;
     ConsoleState m_state = ConsoleState::kLoginPrompt;
+    std::uint64_t m_bootsFollowed = 0;  // of the stored configuration's restarts
     std::optional<platform::Clock::time_point> m_due;
     std::string m_user;
     std::string m_pendingUser;

@@ -50,7 +50,8 @@ std::string ProfileReport(const ConsoleSettings& settings) {
 
 std::string DeviceReport(const ConsoleIdentity& identity) {
     return Line("") + Line("Device information") + Line("") + Field("Model", identity.model) +
-           Field("MAC address", identity.mac) + Field("Firmware", identity.firmware) + Line("");
+           Field("Name", identity.name) + Field("MAC address", identity.mac) +
+           Field("Firmware", identity.firmware) + Line("");
 }
 
 std::string UptimeReport(std::chrono::seconds uptime) {

@@ -25,13 +25,16 @@ int PollMilliseconds(Clock::duration wait) {
 }  // namespace
 
 SimulatedConsole::SimulatedConsole(ConsoleOptions options, std::function<void()> onUnplug)
-    : m_onUnplug(std::move(onUnplug)), m_module(std::move(options), Clock::now()) {
+    : m_onUnplug(std::move(onUnplug)), m_stored(options.stored), m_module(std::move(options), Clock::now()) {
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    // A restart made on the LAN side is followed when it happens, not at the next byte on the line.
+    if (m_stored) m_bootWatch = m_stored->WatchBoots([this] { Wake(); });
     m_thread = std::thread([this] { Run(); });
 }
 
 SimulatedConsole::~SimulatedConsole() {
+    if (m_stored) m_stored->Unwatch(m_bootWatch);
     {
         std::lock_guard lock(m_lock);
         m_stop = true;

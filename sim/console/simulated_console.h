@@ -72,6 +72,8 @@ private:
     PseudoTerminal m_pty;
     std::function<void()> m_onUnplug;
     int m_wake = -1;
+    std::shared_ptr<StoredConfiguration> m_stored;  // the options', watched for restarts
+    std::size_t m_bootWatch = 0;
 
     mutable std::mutex m_lock;  // guards everything below
     mutable std::condition_variable m_changed;

@@ -81,6 +81,17 @@ protected:
 
     void Send(const Bytes& request) { m_client->SendToGroup(request, m_lan->Port()); }
 
+    // The module's first answer to discovery requests sent one after another, while it restarts.
+    std::optional<Datagram> AnswerOnceBack(const std::uint8_t (&mac)[6]) {
+        std::optional<Datagram> answer;
+        const auto start = std::chrono::steady_clock::now();
+        while (!answer && std::chrono::steady_clock::now() - start < 5s) {
+            Send(AddpBuildDiscoveryRequest(kAddpMagicDigi, mac));
+            answer = m_client->Receive(20ms);
+        }
+        return answer;
+    }
+
     // The expected number of datagrams, then whatever else follows shortly after.
     std::vector<Datagram> Collect(std::size_t expected) {
         std::vector<Datagram> datagrams;
@@ -291,14 +302,44 @@ TEST_F(LanSimulatorTest, RebootedModuleIsQuietForTheSilenceThenAnswersAgain) {
     Send(AddpBuildDiscoveryRequest(kAddpMagicDigi, kAddpEveryModule));
     EXPECT_EQ(DiscoveredMacs(Collect(1)), std::set<std::string>{"02:00:00:00:00:0b"});
 
-    std::optional<Datagram> answer;
-    while (!answer && std::chrono::steady_clock::now() - rebootSent < 5s) {
-        Send(AddpBuildDiscoveryRequest(kAddpMagicDigi, kMacA));
-        answer = m_client->Receive(20ms);
-    }
+    const std::optional<Datagram> answer = AnswerOnceBack(kMacA);
     ASSERT_TRUE(answer) << "the module never answered again";
     EXPECT_GE(std::chrono::steady_clock::now() - rebootSent, silence);
     EXPECT_EQ(DiscoveredMacs({*answer}), std::set<std::string>{"02:00:00:00:00:0a"});
+}
+
+// A module that shares what it stores with the converter's console: it takes the stored settings
+// at once, stores no more than an accepted request changed, and after a restart the console made
+// is quiet for its silence and comes back with the stored settings. Its own reboot restarts the
+// console's side as well.
+TEST_F(LanSimulatorTest, AModuleSharingItsStoredSettingsTakesThemAtEveryRestart) {
+    platform::SetTimeScale(0.01);
+    const auto silence = platform::Scaled(30s);  // 300 ms
+    sim::LanSimulator& lan = Serve({Module(kMacA, "A")}, {}, 30s);
+    const auto stored = std::make_shared<sim::StoredConfiguration>(
+        sim::StoredNetwork{false, "10.0.0.9", "255.255.0.0", "10.0.0.254"});
+    lan.KeepSettingsIn(0, stored);
+    EXPECT_EQ(sim::Ipv4Text(lan.Description(0).ipAddress), "10.0.0.9");
+
+    // The console stored another address; a DHCP request changes DHCP alone.
+    stored->Change([](sim::StoredNetwork& network) { network.ipAddress = "10.0.0.7"; });
+    Send(AddpBuildDhcpRequest(kAddpMagicDigi, kMacA, 1, "secret"));
+    ASSERT_EQ(Collect(1).size(), 1u);
+    EXPECT_EQ(stored->Network(), (sim::StoredNetwork{true, "10.0.0.7", "255.255.0.0", "10.0.0.254"}));
+
+    const auto restarted = std::chrono::steady_clock::now();
+    stored->Reboot(restarted);
+    const std::optional<Datagram> answer = AnswerOnceBack(kMacA);
+    ASSERT_TRUE(answer) << "the module never answered again";
+    EXPECT_GE(std::chrono::steady_clock::now() - restarted, silence);
+    const auto record = simtest::Decode(AddpDiscoveryReply, answer->bytes);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(sim::Ipv4Text(record->device.ipAddress), "10.0.0.7");
+    EXPECT_EQ(record->device.dhcpEnabled, 1);
+
+    Send(AddpBuildRebootRequest(kAddpMagicDigi, kMacA, "secret"));
+    ASSERT_EQ(Collect(1).size(), 1u);
+    EXPECT_EQ(stored->LastBoot().number, 2u);
 }
 
 TEST_F(LanSimulatorTest, EachFaultShapesTheAnswer) {

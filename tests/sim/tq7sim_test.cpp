@@ -175,7 +175,8 @@ TEST(Tq7simProgram, ServesItsModulesUntilTerminated) {
 }
 
 // The program reaches the simulated converter through the roots tq7sim prints: the driver lists
-// it as a converter, and its console takes the login tq7sim names. The LAN side may run beside it.
+// it as a converter, and its console takes the login tq7sim names. The LAN side may run beside it,
+// and then the console is its module's.
 TEST(Tq7simProgram, PresentsAConverterConsoleOnUsbUntilTerminated) {
     const std::vector<std::string> commandLines[] = {
         {"--usb"},
@@ -221,6 +222,13 @@ TEST(Tq7simProgram, PresentsAConverterConsoleOnUsbUntilTerminated) {
         EXPECT_NE(exchange(std::string_view("\0\r", 2)).find("Login incorrect"), std::string::npos);
         exchange(std::string_view("root\0\r", 6));
         EXPECT_NE(exchange("tq7\r").find("#>"), std::string::npos);
+        // With a module beside it, the console is that module's converter.
+        const bool withModule = arguments.size() > 1;
+        const std::string device = exchange("display device\n");
+        EXPECT_NE(device.find(withModule ? "02:00:00:00:02:0a" : "02:00:00:00:00:01"), std::string::npos) << device;
+        const std::string network = exchange("show network\n");
+        EXPECT_NE(network.find(withModule ? "ipaddress : 10.0.0.5" : "ipaddress : 192.168.1.50"), std::string::npos)
+            << network;
         driver.Close(handle);
 
         program.Signal(SIGINT);

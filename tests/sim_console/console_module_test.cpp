@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "settings/value_tables.h"
@@ -235,6 +236,48 @@ TEST_F(ConsoleModuleTest, FaultsSilenceGarbleFailRefuseAndOverride) {
     EXPECT_EQ(Send(std::string("exit\0\r", 6)), "login: ");
     EXPECT_EQ(m_console.State(), ConsoleState::kLoggedIn);  // answered, not carried out
     EXPECT_EQ(Command("show network"), "abc");
+}
+
+std::shared_ptr<sim::StoredConfiguration> StoredDemoNetwork() {
+    return std::make_shared<sim::StoredConfiguration>(
+        sim::StoredNetwork{false, "192.0.2.50", "255.255.255.0", "192.0.2.1"});
+}
+
+class SharedSettingsTest : public ConsoleModuleTest {
+protected:
+    explicit SharedSettingsTest(std::shared_ptr<sim::StoredConfiguration> stored = StoredDemoNetwork())
+        : ConsoleModuleTest(ConsoleOptions{.stored = stored}), m_stored(std::move(stored)) {}
+
+    std::shared_ptr<sim::StoredConfiguration> m_stored;
+};
+
+// The console keeps its IP settings where the LAN side keeps them too: it starts with them, stores
+// no more than its own "set" lines name, and takes them again at the end of every restart, also one
+// the LAN side made, which ends the session as its own does.
+TEST_F(SharedSettingsTest, StoresWhatItsSetLinesNameAndTakesTheStoredSettingsAtEveryRestart) {
+    EXPECT_EQ(m_console.Settings().ipAddress, "192.0.2.50");  // not the options' own
+    LogIn();
+    m_stored->Change([](sim::StoredNetwork& network) { network.gateway = "192.0.2.254"; });  // from the LAN
+    Command("set network ip=192.0.2.88");
+    Command("set network dhcp=on");
+    Command("set ethernet speed=10");
+    EXPECT_EQ(m_stored->Network(), (sim::StoredNetwork{true, "192.0.2.88", "255.255.255.0", "192.0.2.254"}));
+    EXPECT_EQ(m_console.Settings().gateway, "192.0.2.1");  // the LAN's change shows after a restart
+
+    m_stored->Reboot(m_now);  // over the LAN
+    EXPECT_EQ(Later(0ms), "");
+    EXPECT_EQ(m_console.State(), ConsoleState::kBooting);
+    EXPECT_EQ(m_console.User(), "");
+    EXPECT_EQ(Command("show network"), "");  // deaf while it boots
+    EXPECT_NE(Later(3000ms).find("login: "), std::string::npos);
+    EXPECT_EQ(m_console.Settings(),
+              (ConsoleSettings{"192.0.2.88", "255.255.255.0", "192.0.2.254", true, "10", "tcp_sockets"}));
+
+    LogIn();
+    Command("boot action=r");
+    EXPECT_EQ(m_stored->LastBoot().number, 2u);  // the LAN side restarts with it
+    EXPECT_EQ(Later(2999ms), "");
+    EXPECT_NE(Later(1ms).find("login: "), std::string::npos);
 }
 
 class StartedLoggedInTest : public ConsoleModuleTest {

@@ -13,7 +13,10 @@ const cmdline::Option kModule{"--module", "SPEC", "a module to serve on the LAN 
 const cmdline::Option kUsb{"--usb", "",
                            "present a converter on USB: a pseudo-terminal under a device tree\n"
                            "of its own; start the program with the printed TQ7_SYSFS_ROOT and\n"
-                           "TQ7_DEV_ROOT to reach it (the tree goes when tq7sim ends)"};
+                           "TQ7_DEV_ROOT to reach it (the tree goes when tq7sim ends); with\n"
+                           "--module it is the first module's converter: the same identity,\n"
+                           "and IP settings changed on one road show on the other once it\n"
+                           "restarts"};
 const cmdline::Option kBind{"--bind",
                             "ADDRESS",
                             "join the discovery group on this local address (repeatable); the\n"

@@ -15,6 +15,7 @@
 #include "sim/console/device_tree.h"
 #include "sim/lan_simulator.h"
 #include "sim/module_spec.h"
+#include "sim/one_converter.h"
 #include "tools/tq7sim/command_line.h"
 
 namespace {
@@ -42,14 +43,18 @@ std::unique_ptr<sim::LanSimulator> StartLan(const sim::LanSimulatorOptions& opti
     return lan;
 }
 
-// One converter console behind a pseudo-terminal, presented as the converter's USB bridge;
-// nullptr, with the reason printed, when the system has no pseudo-terminal to give.
-std::unique_ptr<sim::console::FakeDeviceTree> PresentUsbConsole() {
+// One converter console behind a pseudo-terminal, presented as the converter's USB bridge: the
+// console of the LAN's first module when there is one. Nullptr, with the reason printed, when the
+// system has no pseudo-terminal to give.
+std::unique_ptr<sim::console::FakeDeviceTree> PresentUsbConsole(sim::LanSimulator* lan) {
     try {
         auto tree = std::make_unique<sim::console::FakeDeviceTree>();
         const sim::console::FakeUsbSerial device;
         const sim::console::ConsoleOptions console;
-        tree->AddConsole(device, console);
+        if (lan != nullptr)
+            sim::AddConsoleOf(*lan, 0, *tree, device, console);
+        else
+            tree->AddConsole(device, console);
         const sim::console::ConsoleUser& user = console.users.front();
         std::printf("usb device \"%s\" on ttyUSB%d, console user \"%s\" password \"%s\"\n",
                     device.product.c_str(), device.ttyNumber, user.name.c_str(), user.password.c_str());
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<sim::LanSimulator> lan;
     if (!invocation.modules.empty() && !(lan = StartLan(invocation.lan, invocation.modules))) return 1;
     std::unique_ptr<sim::console::FakeDeviceTree> usbDevice;
-    if (invocation.usb && !(usbDevice = PresentUsbConsole())) return 1;
+    if (invocation.usb && !(usbDevice = PresentUsbConsole(lan.get()))) return 1;
     std::printf("ready\n");
     std::fflush(stdout);
 
