@@ -33,6 +33,7 @@ constexpr std::uint8_t kDemoMac[6] = {0x00, 0x40, 0x9d, 0x54, 0x51, 0x37};
 class Told final : public ConsoleEvents {
 public:
     void Log(std::string_view) override {}
+    void LogSecret(std::string_view) override {}
     void ClearLog() override {}
     void Tell(NoticeKind, std::string_view text) override { all.append(text).append("\n"); }
     void Show(ConsoleView) override {}
@@ -89,7 +90,7 @@ protected:
         ASSERT_NE(m_engine, nullptr);
     }
     void TearDown() override {
-        UsbClose();
+        UsbClose(m_link);
         AddpClose(m_engine);
         AddpUseLoopbackOnly(false);
         platform::SetTimeScale(1.0);
@@ -107,12 +108,12 @@ protected:
     // Logged in over USB as a connect does it, tried again while the console still restarts.
     void LogInOverUsb() {
         for (int tries = 0; tries < 6; ++tries) {
-            const std::vector<ConverterEntry> converters = UsbFindConverters();
+            const std::vector<ConverterEntry> converters = UsbFindConverters(m_link);
             ASSERT_EQ(converters.size(), 1u);
-            if (!UsbOpenConverter(m_told, converters.front().text)) continue;
-            UsbPurge();
-            ConsoleConnect(m_told, Simulation::kConsoleUser, Simulation::kConsolePassword);
-            if (g_usbLink.errorState == kNoError) return;
+            if (!UsbOpenConverter(m_link, m_told, converters.front().text)) continue;
+            UsbPurge(m_link);
+            ConsoleConnect(m_link, m_told, Simulation::kConsoleUser, Simulation::kConsolePassword);
+            if (m_link.errorState == kNoError) return;
         }
         FAIL() << "no login over USB: " << m_told.all;
     }
@@ -121,18 +122,20 @@ protected:
     ShownSettings OverUsb() {
         ShownSettings shown = InitialShownSettings();
         ShownSettingsSink sink(shown);
-        LoadSettings(m_told, sink);
-        EXPECT_EQ(g_usbLink.errorState, kNoError) << m_told.all;
+        LoadSettings(m_link, m_told, sink);
+        EXPECT_EQ(m_link.errorState, kNoError) << m_told.all;
         return shown;
     }
 
     std::string UsbReport(std::string_view command) {
-        EXPECT_TRUE(ConsoleShow(command)) << command;
-        return std::string(UsbReplyText());
+        const std::optional<std::string> reply = ConsoleShow(m_link, command);
+        EXPECT_TRUE(reply) << command;
+        return reply.value_or(std::string());
     }
 
     Simulation m_simulation;
     AddpHandle m_engine = nullptr;
+    UsbLink m_link;
     Told m_told;
 };
 
@@ -182,8 +185,8 @@ protected:
         shown.ipAddress = {wanted.ipAddress};
         shown.submask = {wanted.submask};
         shown.gateway = {wanted.gateway};
-        ApplySettings(m_told, shown);
-        ASSERT_EQ(g_usbLink.errorState, kNoError) << m_told.all;
+        ApplySettings(m_link, m_told, shown);
+        ASSERT_EQ(m_link.errorState, kNoError) << m_told.all;
     }
 
     Network ShownOn(Road road) { return road == Road::kLan ? OfRecord(OverLan()) : OfShown(OverUsb()); }
@@ -192,7 +195,7 @@ protected:
         if (road == Road::kLan)
             ASSERT_EQ(AddpReboot(m_engine, kDemoMac, Simulation::kPassword), 0);
         else
-            ASSERT_EQ(ConsoleRestart(m_told), kNoError) << m_told.all;
+            ASSERT_EQ(ConsoleRestart(m_link, m_told), kNoError) << m_told.all;
     }
 };
 
