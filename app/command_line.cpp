@@ -62,10 +62,7 @@ QString UsageText() {
         text += QStringLiteral("  %1%2\n").arg(name, -12).arg(lines.first());
         for (qsizetype i = 1; i < lines.size(); ++i) text += QString(14, QLatin1Char(' ')) + lines[i] + '\n';
     }
-    return text +
-           QStringLiteral("\nQt's own options (for instance -platform offscreen) are understood as well.\n");
+    return text + QStringLiteral("\nQt's own options (for instance -platform offscreen) are understood as well.\n");
 }
 
-QString VersionText() {
-    return QStringLiteral("tq7config %1\n").arg(QLatin1String(kProductVersion));
-}
+QString VersionText() { return QStringLiteral("tq7config %1\n").arg(QLatin1String(kProductVersion)); }

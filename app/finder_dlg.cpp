@@ -131,7 +131,8 @@ void CFinderDlg::OnOpenWebInterface() {
     const QString url = QStringLiteral("http://%1").arg(lan::Ipv4Text(record->ipAddress));
     if (!platform::ui::OpenUrl(url))
         platform::ui::MessageBox(QStringLiteral("No web browser could be started for %1.\nOpen that address in a "
-                                                "browser yourself.").arg(url));
+                                                "browser yourself.")
+                                     .arg(url));
 }
 
 template <typename Dialog>

@@ -8,8 +8,7 @@ namespace {
 QtMessageHandler g_previousHandler = nullptr;
 
 void PrintNoDisplay() {
-    std::fputs("tq7config: no display: start it in a desktop session, or use tq7ctl for the LAN side\n",
-               stderr);
+    std::fputs("tq7config: no display: start it in a desktop session, or use tq7ctl for the LAN side\n", stderr);
 }
 
 bool IsSet(const char* name) {
@@ -38,8 +37,7 @@ void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
-    if (!IsSet("QT_QPA_PLATFORM") && !PlatformArgument(argc, argv) && !IsSet("DISPLAY") &&
-        !IsSet("WAYLAND_DISPLAY")) {
+    if (!IsSet("QT_QPA_PLATFORM") && !PlatformArgument(argc, argv) && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
         PrintNoDisplay();
         return nullptr;
     }

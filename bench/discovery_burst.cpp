@@ -77,8 +77,9 @@ int main() {
     }
     // The simulator answers the moment the request arrives; the burst starts there.
     const auto burst = std::chrono::duration<double, std::milli>(lastCollected - received.front().arrival);
-    std::printf("burst: %d of %d replies collected, %.1f ms from the first reply to the last record (target: all, < 50 ms)\n",
-                collected, kModules, burst.count());
+    std::printf(
+        "burst: %d of %d replies collected, %.1f ms from the first reply to the last record (target: all, < 50 ms)\n",
+        collected, kModules, burst.count());
 
     const double before = CpuMilliseconds();
     std::this_thread::sleep_for(10s);

@@ -1,11 +1,12 @@
 // How long the main window takes to list a thousand waiting converters, and what the process
 // holds in memory with those rows (target: under 100 ms).
 
+#include <arpa/inet.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeWidget>
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,8 @@ void QueueRecords(AddpHandle engine) {
         auto* record = new AddpReplyRecord;
         AddpInitReplyRecord(*record);
         AddpDevice& device = record->device;
-        const std::uint8_t mac[6] = {0x00, 0x40, 0x9d, 0x00, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+        const std::uint8_t mac[6] = {
+            0x00, 0x40, 0x9d, 0x00, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
         std::memcpy(device.mac, mac, 6);
         device.ipAddress = htonl(0x0a000000u + static_cast<std::uint32_t>(i));
         std::snprintf(device.name, sizeof device.name, "converter-%d", i);

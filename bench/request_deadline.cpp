@@ -15,8 +15,7 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     const int result = AddpQueryDevice(handle, nobody, &device);
     const std::chrono::duration<double> blocked = std::chrono::steady_clock::now() - start;
-    std::printf("unanswered query: result %d after %.3f s (expected: -1 after about 7.5 s)\n", result,
-                blocked.count());
+    std::printf("unanswered query: result %d after %.3f s (expected: -1 after about 7.5 s)\n", result, blocked.count());
     AddpClose(handle);
     return 0;
 }

@@ -153,8 +153,7 @@ void AddpUseLoopbackOnly(bool on);
 // the message is 0, a run is already running (also when its worker ended on its own) or the
 // thread could not be created. A run without usable interfaces starts, sends nothing and never
 // notifies. Does not block. Call it from the thread that uses the instance.
-int AddpStartDiscovery(AddpHandle handle, platform::WindowHandle window, unsigned message,
-                       std::uint32_t value);
+int AddpStartDiscovery(AddpHandle handle, platform::WindowHandle window, unsigned message, std::uint32_t value);
 
 // Ends a running discovery and waits for its worker: at most one receive cycle (about 200 ms),
 // however many replies arrive meanwhile. Records already queued stay there. Does nothing when no
@@ -194,8 +193,8 @@ int AddpQueryDevice(AddpHandle handle, const std::uint8_t mac[6], AddpDevice* de
 int AddpReboot(AddpHandle handle, const std::uint8_t mac[6], const char* password);
 
 // The three addresses are in network order, first octet first in memory.
-int AddpSetNetwork(AddpHandle handle, const std::uint8_t mac[6], std::uint32_t ipAddress,
-                   std::uint32_t subnetMask, std::uint32_t gateway, const char* password);
+int AddpSetNetwork(AddpHandle handle, const std::uint8_t mac[6], std::uint32_t ipAddress, std::uint32_t subnetMask,
+                   std::uint32_t gateway, const char* password);
 
 // `dhcpFlag` 1 asks the converter to take its settings from DHCP.
 int AddpSetDhcp(AddpHandle handle, const std::uint8_t mac[6], std::uint8_t dhcpFlag, const char* password);

@@ -57,8 +57,7 @@ void AddpReadReplies(AddpSession& session, int socket, platform::Clock::time_poi
 }
 
 void AddpDiscardQueue(AddpSession& session) {
-    while (AddpListCount(session.queue) > 0)
-        delete reinterpret_cast<AddpReplyRecord*>(AddpListPopFront(session.queue));
+    while (AddpListCount(session.queue) > 0) delete reinterpret_cast<AddpReplyRecord*>(AddpListPopFront(session.queue));
 }
 
 void AddpDiscoveryWorker(AddpSession& session) {

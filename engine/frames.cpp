@@ -71,7 +71,7 @@ bool DecodeField(std::uint8_t code, Bytes value, AddpReplyRecord& record) {
         device.present |= bit;
         return true;
     };
-    const auto text = [&](char (&field)[256], std::uint32_t bit) {
+    const auto text = [&](char(&field)[256], std::uint32_t bit) {
         StoreText(field, value);
         device.present |= bit;
         return true;
@@ -196,8 +196,8 @@ std::vector<std::uint8_t> AddpBuildRebootRequest(std::uint32_t magic, const std:
     return out;
 }
 
-std::vector<std::uint8_t> AddpBuildDhcpRequest(std::uint32_t magic, const std::uint8_t mac[6],
-                                               std::uint8_t dhcpFlag, std::string_view password) {
+std::vector<std::uint8_t> AddpBuildDhcpRequest(std::uint32_t magic, const std::uint8_t mac[6], std::uint8_t dhcpFlag,
+                                               std::string_view password) {
     if (password.size() > kAddpMaxPassword) return {};
     auto out = Header(magic, AddpDhcpRequest, 8 + password.size());
     out.push_back(dhcpFlag);
@@ -212,8 +212,7 @@ bool AddpParseReply(std::uint32_t magic, std::uint16_t expectedType, std::span<c
     std::uint32_t datagramMagic = 0;
     std::uint16_t type = 0;
     std::uint16_t payloadLength = 0;
-    if (!header.ReadU32(datagramMagic) || !header.ReadU16(type) || datagramMagic != magic ||
-        type != expectedType)
+    if (!header.ReadU32(datagramMagic) || !header.ReadU16(type) || datagramMagic != magic || type != expectedType)
         return false;
     Bytes payload;
     if (!header.ReadU16(payloadLength) || !header.Take(payloadLength, payload)) return false;

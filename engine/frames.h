@@ -64,9 +64,9 @@ enum : std::uint32_t {
 struct AddpReplyRecord {
     AddpDevice device;
     std::uint32_t replyPresent;
-    std::uint8_t resultFlag;       // 0 = the converter accepted the request
-    std::uint8_t errorCode;        // becomes the status code after a configuration reply
-    char resultMessage[256];       // becomes the status text
+    std::uint8_t resultFlag;               // 0 = the converter accepted the request
+    std::uint8_t errorCode;                // becomes the status code after a configuration reply
+    char resultMessage[256];               // becomes the status text
     std::vector<std::uint16_t> valueList;  // distinct values, in the order received
 };
 
@@ -82,8 +82,8 @@ std::vector<std::uint8_t> AddpBuildNetworkRequest(std::uint32_t magic, const std
                                                   std::uint32_t gateway, std::string_view password);
 std::vector<std::uint8_t> AddpBuildRebootRequest(std::uint32_t magic, const std::uint8_t mac[6],
                                                  std::string_view password);
-std::vector<std::uint8_t> AddpBuildDhcpRequest(std::uint32_t magic, const std::uint8_t mac[6],
-                                               std::uint8_t dhcpFlag, std::string_view password);
+std::vector<std::uint8_t> AddpBuildDhcpRequest(std::uint32_t magic, const std::uint8_t mac[6], std::uint8_t dhcpFlag,
+                                               std::string_view password);
 
 // True when the datagram is a good reply of the expected type; fills the record. Wrong magic or
 // type leaves the record as it was. A last field that runs past the payload, or a lone code byte

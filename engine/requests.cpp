@@ -121,8 +121,8 @@ int AddpReboot(AddpHandle handle, const std::uint8_t mac[6], const char* passwor
     return Configure(*handle, mac, AddpRebootReply, AddpBuildRebootRequest(handle->magic, mac, password));
 }
 
-int AddpSetNetwork(AddpHandle handle, const std::uint8_t mac[6], std::uint32_t ipAddress,
-                   std::uint32_t subnetMask, std::uint32_t gateway, const char* password) {
+int AddpSetNetwork(AddpHandle handle, const std::uint8_t mac[6], std::uint32_t ipAddress, std::uint32_t subnetMask,
+                   std::uint32_t gateway, const char* password) {
     if (!ConfigurationArgumentsUsable(handle, mac, password)) return -1;
     AddpSetStatusOk(*handle);
     return Configure(*handle, mac, AddpNetworkReply,

@@ -29,7 +29,7 @@ struct AddpSession {
     unsigned notifyMessage = 0;
     std::uint32_t notifyValue = 0;
     platform::AutoResetEvent stopEvent;
-    AddpList* queue = nullptr;  // owned AddpReplyRecord pointers, oldest first
+    AddpList* queue = nullptr;             // owned AddpReplyRecord pointers, oldest first
     int recordLimit = kAddpMaxRunRecords;  // records one run keeps at most
     int runRecords = 0;                    // records the running discovery has queued; its worker's own
     std::atomic<int> droppedRecords{0};    // accepted replies it dropped for the limit

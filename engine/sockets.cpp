@@ -44,7 +44,7 @@ int AddpOpenSocket(const AddpSession& session, std::uint32_t localAddress) {
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = localAddress;
-    in_addr interface{};
+    in_addr interface {};
     interface.s_addr = localAddress;
     const int ttl = session.multicastTtl;
     int nonBlocking = 1;
@@ -58,8 +58,7 @@ int AddpOpenSocket(const AddpSession& session, std::uint32_t localAddress) {
     return fd;
 }
 
-bool AddpOpenSockets(const AddpSession& session, std::span<const std::uint32_t> addresses,
-                     std::vector<int>& sockets) {
+bool AddpOpenSockets(const AddpSession& session, std::span<const std::uint32_t> addresses, std::vector<int>& sockets) {
     sockets.clear();
     for (const std::uint32_t address : addresses.first(std::min(addresses.size(), kAddpMaxSockets))) {
         const int fd = AddpOpenSocket(session, address);
@@ -109,8 +108,9 @@ int AddpWaitReadable(std::span<const int> sockets, const timeval& timeout, std::
     const auto deadline = platform::Clock::now() + platform::Scaled(AddpDurationOf(timeout));
     int ready;
     do {
-        const auto left = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - platform::Clock::now()),
-                                   std::chrono::nanoseconds::zero());
+        const auto left =
+            std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - platform::Clock::now()),
+                     std::chrono::nanoseconds::zero());
         const timespec limit{static_cast<time_t>(left.count() / 1'000'000'000),
                              static_cast<long>(left.count() % 1'000'000'000)};
         ready = ppoll(fds, watched, &limit, nullptr);
@@ -138,8 +138,7 @@ int AddpReceiveReply(const AddpSession& session, int socket, std::uint16_t expec
 
     sockaddr_in own{};
     socklen_t ownLength = sizeof own;
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0 || own.sin_family != AF_INET)
-        return -1;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0 || own.sin_family != AF_INET) return -1;
     record.device.localAddress = own.sin_addr.s_addr;
     return 0;
 }

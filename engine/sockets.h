@@ -30,8 +30,7 @@ int AddpOpenSocket(const AddpSession& session, std::uint32_t localAddress);
 
 // One socket per address, for the first 64 of them, all or none: false (and no socket) when there
 // is no address or one of them cannot be opened.
-bool AddpOpenSockets(const AddpSession& session, std::span<const std::uint32_t> addresses,
-                     std::vector<int>& sockets);
+bool AddpOpenSockets(const AddpSession& session, std::span<const std::uint32_t> addresses, std::vector<int>& sockets);
 // The same for every local address.
 bool AddpOpenAllSockets(const AddpSession& session, std::vector<int>& sockets);
 void AddpCloseSockets(std::vector<int>& sockets);

@@ -24,13 +24,13 @@ bool CDeviceInfo::OnInitDialog() {
     if (m_pDevice == nullptr) return true;
     AddpDevice& device = *m_pDevice;
     lan::ApplyModelNameRule(device);
-    m_strDetails = QStringLiteral(
-                       "Name: %1\nMAC Address: %2\nIP Address: %3\nSubnet Mask: %4\nGateway Address: %5\n"
-                       "DNS Address: %6\nDHCP Mode: %7\nFirmware Revision: %8\nRealPort Port: %9\n")
-                       .arg(lan::WireText(device.modelName), lan::MacText(device.mac), lan::Ipv4Text(device.ipAddress),
-                            lan::Ipv4Text(device.subnetMask), lan::Ipv4Text(device.gateway),
-                            lan::Ipv4Text(device.dnsAddress), DhcpText(device), lan::WireText(device.firmware),
-                            QString::number(device.realPortPort));
+    m_strDetails =
+        QStringLiteral(
+            "Name: %1\nMAC Address: %2\nIP Address: %3\nSubnet Mask: %4\nGateway Address: %5\n"
+            "DNS Address: %6\nDHCP Mode: %7\nFirmware Revision: %8\nRealPort Port: %9\n")
+            .arg(lan::WireText(device.modelName), lan::MacText(device.mac), lan::Ipv4Text(device.ipAddress),
+                 lan::Ipv4Text(device.subnetMask), lan::Ipv4Text(device.gateway), lan::Ipv4Text(device.dnsAddress),
+                 DhcpText(device), lan::WireText(device.firmware), QString::number(device.realPortPort));
     UpdateData(false);
     return true;
 }

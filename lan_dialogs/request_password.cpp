@@ -15,8 +15,8 @@ constexpr int kStringUnsendable = 27;
 std::optional<std::string> PasswordForRequest(const QString& typed) {
     AddpPasswordBytes encoded = AddpEncodePassword(typed.toUtf8().toStdString());
     if (encoded.fault == AddpPasswordFault::kNone) return std::move(encoded.bytes);
-    platform::ui::MessageBox(platform::ui::TableText(
-        encoded.fault == AddpPasswordFault::kTooLong ? kStringTooLong : kStringUnsendable));
+    platform::ui::MessageBox(
+        platform::ui::TableText(encoded.fault == AddpPasswordFault::kTooLong ? kStringTooLong : kStringUnsendable));
     return std::nullopt;
 }
 

@@ -15,8 +15,6 @@ FtdiDriver& DefaultFtdiDriver() {
     return system;
 }
 
-void SetDefaultFtdiDriver(FtdiDriver* driver) {
-    g_override.store(driver);
-}
+void SetDefaultFtdiDriver(FtdiDriver* driver) { g_override.store(driver); }
 
 }  // namespace platform

@@ -29,9 +29,7 @@ enum class FtdiStatus : std::uint32_t {
     kWriteTimedOut = 8,  // the write time-out ran out before every byte was taken
 };
 
-constexpr bool IsOk(FtdiStatus status) {
-    return status == FtdiStatus::kOk;
-}
+constexpr bool IsOk(FtdiStatus status) { return status == FtdiStatus::kOk; }
 
 // Opaque; kNoFtdiHandle is never handed out.
 using FtdiHandle = std::uint32_t;
@@ -106,8 +104,8 @@ public:
 
     // Word length 7 or 8, stop bits kFtdiStopBits1 or kFtdiStopBits2, parity none, odd or even;
     // anything else answers kInvalidArgument and changes nothing. Does not block.
-    virtual FtdiStatus SetDataCharacteristics(FtdiHandle handle, std::uint8_t wordLength,
-                                              std::uint8_t stopBits, std::uint8_t parity) = 0;
+    virtual FtdiStatus SetDataCharacteristics(FtdiHandle handle, std::uint8_t wordLength, std::uint8_t stopBits,
+                                              std::uint8_t parity) = 0;
 
     // Discards what waits in the receive (kFtdiPurgeRx) and/or transmit (kFtdiPurgeTx) buffers.
     // Other mask bits answer kInvalidArgument. Does not block.

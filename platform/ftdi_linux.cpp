@@ -12,8 +12,7 @@ namespace {
 
 std::filesystem::path EnvironmentPath(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::filesystem::path(value)
-                                              : std::filesystem::path(fallback);
+    return value != nullptr && *value != '\0' ? std::filesystem::path(value) : std::filesystem::path(fallback);
 }
 
 }  // namespace
@@ -110,8 +109,8 @@ FtdiStatus SysfsFtdiDriver::SetBaudRate(FtdiHandle handle, std::uint32_t baudRat
     return port ? port->SetBaudRate(baudRate) : FtdiStatus::kInvalidHandle;
 }
 
-FtdiStatus SysfsFtdiDriver::SetDataCharacteristics(FtdiHandle handle, std::uint8_t wordLength,
-                                                   std::uint8_t stopBits, std::uint8_t parity) {
+FtdiStatus SysfsFtdiDriver::SetDataCharacteristics(FtdiHandle handle, std::uint8_t wordLength, std::uint8_t stopBits,
+                                                   std::uint8_t parity) {
     const std::shared_ptr<SerialPort> port = Find(handle);
     return port ? port->SetFraming(wordLength, stopBits, parity) : FtdiStatus::kInvalidHandle;
 }

@@ -5,8 +5,8 @@
 // A device is listed when sysfs has bus/usb-serial/devices/ttyUSBN whose `driver` link names
 // ftdi_sio; ttys of other drivers are never listed, so nothing here opens a foreign adapter. The
 // USB device above the tty gives the device ID (idVendor << 16 | idProduct), the description (its
-// `product` string) and the serial number (its `serial` string). The list is sorted by N; the COM port number is N; the device node is
-// the dev root's ttyUSBN.
+// `product` string) and the serial number (its `serial` string). The list is sorted by N; the COM port number is N; the
+// device node is the dev root's ttyUSBN.
 
 #include <cstdint>
 #include <filesystem>
@@ -59,7 +59,7 @@ private:
     std::shared_ptr<SerialPort> Find(FtdiHandle handle);
 
     const FtdiRoots m_roots;
-    std::mutex m_lock;  // guards the members below, never held during I/O
+    std::mutex m_lock;                       // guards the members below, never held during I/O
     std::vector<FtdiDeviceNode> m_snapshot;  // comPort is the tty's N
     std::map<FtdiHandle, std::shared_ptr<SerialPort>> m_open;
     FtdiHandle m_lastHandle = kNoFtdiHandle;

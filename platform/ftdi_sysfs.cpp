@@ -26,8 +26,7 @@ std::optional<std::string> ReadAttribute(const fs::path& file) {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) return std::nullopt;
     text.resize(static_cast<std::size_t>(in.gcount()));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '\0'))
-        text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '\0')) text.pop_back();
     return text;
 }
 
@@ -82,8 +81,7 @@ std::int32_t TtyUsbNumber(std::string_view name) {
     constexpr std::string_view kPrefix = "ttyUSB";
     if (name.size() <= kPrefix.size() || name.substr(0, kPrefix.size()) != kPrefix) return -1;
     const std::string_view digits = name.substr(kPrefix.size());
-    if (digits.size() > 6 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     std::int32_t number = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), number);
@@ -120,8 +118,7 @@ std::vector<FtdiTty> ScanFtdiTtys(const fs::path& sysfsRoot) {
         tty.serial = ReadAttribute(*usbDevice / "serial").value_or(std::string());
         found.push_back(std::move(tty));
     }
-    std::sort(found.begin(), found.end(),
-              [](const FtdiTty& a, const FtdiTty& b) { return a.number < b.number; });
+    std::sort(found.begin(), found.end(), [](const FtdiTty& a, const FtdiTty& b) { return a.number < b.number; });
     return found;
 }
 
@@ -136,8 +133,7 @@ std::vector<std::string> UsbDevicesWithoutTty(const fs::path& sysfsRoot, std::ui
         const fs::path device = entries->path();
         const std::optional<std::uint16_t> vendor = ReadHexId(device / "idVendor");
         const std::optional<std::uint16_t> product = ReadHexId(device / "idProduct");
-        if (!vendor || !product || (static_cast<std::uint32_t>(*vendor) << 16 | *product) != deviceId)
-            continue;
+        if (!vendor || !product || (static_cast<std::uint32_t>(*vendor) << 16 | *product) != deviceId) continue;
         if (!HasTtyOnAnInterface(device)) found.push_back(device.filename().string());
     }
     std::sort(found.begin(), found.end());

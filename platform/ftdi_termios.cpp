@@ -6,28 +6,17 @@ namespace platform {
 
 std::optional<speed_t> BaudConstant(std::uint32_t baudRate) {
     switch (baudRate) {
-        case 300:
-            return B300;
-        case 600:
-            return B600;
-        case 1200:
-            return B1200;
-        case 2400:
-            return B2400;
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        default:
-            return std::nullopt;
+        case 300: return B300;
+        case 600: return B600;
+        case 1200: return B1200;
+        case 2400: return B2400;
+        case 4800: return B4800;
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        default: return std::nullopt;
     }
 }
 
@@ -36,8 +25,7 @@ bool MakeRawTermios(const LineSettings& line, termios& settings) {
     if (!speed) return false;
     if (line.wordLength != kFtdiWordLength7 && line.wordLength != kFtdiWordLength8) return false;
     if (line.stopBits != kFtdiStopBits1 && line.stopBits != kFtdiStopBits2) return false;
-    if (line.parity != kFtdiParityNone && line.parity != kFtdiParityOdd && line.parity != kFtdiParityEven)
-        return false;
+    if (line.parity != kFtdiParityNone && line.parity != kFtdiParityOdd && line.parity != kFtdiParityEven) return false;
 
     termios raw = settings;
     cfmakeraw(&raw);

@@ -24,12 +24,9 @@ FtdiStatus OpenFailure(int error) {
         case ENOENT:
         case ENODEV:
         case ENXIO:
-        case ENOTDIR:
-            return FtdiStatus::kDeviceNotFound;
-        case EBUSY:
-            return FtdiStatus::kDeviceBusy;
-        default:
-            return FtdiStatus::kDeviceNotOpened;
+        case ENOTDIR: return FtdiStatus::kDeviceNotFound;
+        case EBUSY: return FtdiStatus::kDeviceBusy;
+        default: return FtdiStatus::kDeviceNotOpened;
     }
 }
 
@@ -143,9 +140,7 @@ FtdiStatus SerialPort::Purge(std::uint32_t mask) {
     if (m_shutdown.load()) return FtdiStatus::kInvalidHandle;
     if ((mask & ~(kFtdiPurgeRx | kFtdiPurgeTx)) != 0) return FtdiStatus::kInvalidArgument;
     if (mask == 0) return FtdiStatus::kOk;
-    const int queue = mask == (kFtdiPurgeRx | kFtdiPurgeTx) ? TCIOFLUSH
-                      : mask == kFtdiPurgeRx                ? TCIFLUSH
-                                                            : TCOFLUSH;
+    const int queue = mask == (kFtdiPurgeRx | kFtdiPurgeTx) ? TCIOFLUSH : mask == kFtdiPurgeRx ? TCIFLUSH : TCOFLUSH;
     return ::tcflush(m_fd, queue) == 0 ? FtdiStatus::kOk : FtdiStatus::kIoError;
 }
 

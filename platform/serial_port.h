@@ -18,8 +18,7 @@ class SerialPort {
 public:
     // Opens `node` exclusively (kDeviceBusy while another opener holds it) without changing its
     // settings. `port` is set only on success.
-    static FtdiStatus Open(const std::filesystem::path& node, std::int32_t comPort,
-                           std::shared_ptr<SerialPort>& port);
+    static FtdiStatus Open(const std::filesystem::path& node, std::int32_t comPort, std::shared_ptr<SerialPort>& port);
 
     ~SerialPort();  // gives up the exclusive hold and closes the device
     SerialPort(const SerialPort&) = delete;

@@ -42,9 +42,7 @@ FileOutcome OpenFailed(const std::string& path) {
         return {.opened = false, .cause = FileCause::kBadPath};
     return {.opened = false, .cause = FileCauseOf(error)};
 }
-FileOutcome NotAFile() {
-    return {.opened = false, .cause = FileCause::kAccessDenied};
-}
+FileOutcome NotAFile() { return {.opened = false, .cause = FileCause::kAccessDenied}; }
 FileOutcome TransferFailed() { return {.opened = true, .cause = FileCauseOf(errno)}; }
 FileOutcome Done() { return {.opened = true, .cause = FileCause::kNone}; }
 
@@ -64,57 +62,56 @@ bool IsRegularFile(int fd) {
 
 FileCause FileCauseOf(int systemError) {
     switch (systemError) {
-    case 0: return FileCause::kNone;
-    case ENOENT: return FileCause::kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL: return FileCause::kBadPath;
-    case EMFILE:
-    case ENFILE: return FileCause::kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return FileCause::kAccessDenied;
-    case EBADF: return FileCause::kInvalidFile;
-    case ESPIPE: return FileCause::kBadSeek;
-    case EIO: return FileCause::kHardIo;
-    case ETXTBSY:
-    case EBUSY: return FileCause::kSharingViolation;
-    case ENOLCK: return FileCause::kLockViolation;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return FileCause::kDiskFull;
-    default: return FileCause::kGeneric;
+        case 0: return FileCause::kNone;
+        case ENOENT: return FileCause::kFileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+        case EINVAL: return FileCause::kBadPath;
+        case EMFILE:
+        case ENFILE: return FileCause::kTooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return FileCause::kAccessDenied;
+        case EBADF: return FileCause::kInvalidFile;
+        case ESPIPE: return FileCause::kBadSeek;
+        case EIO: return FileCause::kHardIo;
+        case ETXTBSY:
+        case EBUSY: return FileCause::kSharingViolation;
+        case ENOLCK: return FileCause::kLockViolation;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return FileCause::kDiskFull;
+        default: return FileCause::kGeneric;
     }
 }
 
 std::string_view FileCauseText(FileCause cause) {
     switch (cause) {
-    case FileCause::kNone: return "no error";
-    case FileCause::kGeneric: return "unspecified error";
-    case FileCause::kFileNotFound: return "file not found";
-    case FileCause::kBadPath: return "invalid path";
-    case FileCause::kTooManyOpenFiles: return "too many open files";
-    // Also what a folder, FIFO or device is refused with.
-    case FileCause::kAccessDenied: return "access denied, or not a regular file";
-    case FileCause::kInvalidFile: return "invalid file handle";
-    case FileCause::kRemoveCurrentDir: return "cannot remove the current directory";
-    case FileCause::kDirectoryFull: return "directory full";
-    case FileCause::kBadSeek: return "seek failed";
-    case FileCause::kHardIo: return "hardware input/output error";
-    case FileCause::kSharingViolation: return "sharing violation";
-    case FileCause::kLockViolation: return "lock violation";
-    case FileCause::kDiskFull: return "disk full";
-    case FileCause::kEndOfFile: return "access beyond the end of the file";
+        case FileCause::kNone: return "no error";
+        case FileCause::kGeneric: return "unspecified error";
+        case FileCause::kFileNotFound: return "file not found";
+        case FileCause::kBadPath: return "invalid path";
+        case FileCause::kTooManyOpenFiles: return "too many open files";
+        // Also what a folder, FIFO or device is refused with.
+        case FileCause::kAccessDenied: return "access denied, or not a regular file";
+        case FileCause::kInvalidFile: return "invalid file handle";
+        case FileCause::kRemoveCurrentDir: return "cannot remove the current directory";
+        case FileCause::kDirectoryFull: return "directory full";
+        case FileCause::kBadSeek: return "seek failed";
+        case FileCause::kHardIo: return "hardware input/output error";
+        case FileCause::kSharingViolation: return "sharing violation";
+        case FileCause::kLockViolation: return "lock violation";
+        case FileCause::kDiskFull: return "disk full";
+        case FileCause::kEndOfFile: return "access beyond the end of the file";
     }
     return "unspecified error";
 }
 
 FileOutcome WriteWholeFile(const std::string& path, std::string_view bytes) {
     if (ExistsButIsNoFile(path)) return NotAFile();
-    Descriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
     if (file.Get() < 0) return OpenFailed(path);
     if (!IsRegularFile(file.Get())) return NotAFile();
     const ssize_t written = ::write(file.Get(), bytes.data(), bytes.size());

@@ -9,15 +9,15 @@
 namespace resources {
 
 enum class ControlKind {
-    Static,         // a line or block of text
+    Static,  // a line or block of text
     PushButton,
     DefaultButton,  // the push button that Enter reaches
     RadioButton,    // automatic radio button; see kGroupStart
     GroupBox,
     Edit,
-    ComboBox,       // editable drop-down list: a selected position and a shown text of its own
+    ComboBox,  // editable drop-down list: a selected position and a shown text of its own
     ListBox,
-    ReportList,     // list view in report view
+    ReportList,  // list view in report view
     IpAddress,
     ProgressBar,
 };
@@ -25,18 +25,18 @@ enum class ControlKind {
 // Style bits a control may carry beyond its kind.
 enum ControlStyle : std::uint32_t {
     kNoStyle = 0,
-    kGroupStart = 0x0001,      // starts a group of radio buttons (and a tab group)
+    kGroupStart = 0x0001,  // starts a group of radio buttons (and a tab group)
     kBorder = 0x0002,
-    kPassword = 0x0004,        // characters hidden
+    kPassword = 0x0004,  // characters hidden
     kAutoHScroll = 0x0008,
-    kSorted = 0x0010,          // list and combo box keep their entries sorted
+    kSorted = 0x0010,  // list and combo box keep their entries sorted
     kVScroll = 0x0020,
     kSingleSelection = 0x0040,
     kShowSelectionAlways = 0x0080,
-    kSmooth = 0x0100,          // progress bar without segments
+    kSmooth = 0x0100,  // progress bar without segments
     kNoIntegralHeight = 0x0200,
-    kCancelButton = 0x0400,    // the push button that stands for Escape (id 2)
-    kHidden = 0x0800,          // created, but not shown with the window
+    kCancelButton = 0x0400,  // the push button that stands for Escape (id 2)
+    kHidden = 0x0800,        // created, but not shown with the window
 };
 
 struct ControlTemplate {
@@ -54,7 +54,7 @@ enum DialogStyle : std::uint32_t {
     kModalFrame = 0x0008,
     kMinimizeBox = 0x0010,
     kMaximizeBox = 0x0020,
-    kChild = 0x0040,     // drawn inside its parent, without caption or border
+    kChild = 0x0040,  // drawn inside its parent, without caption or border
     kCentred = 0x0080,
     kSystemModal = 0x0100,
     kSetForeground = 0x0200,

@@ -28,15 +28,17 @@ constexpr std::array<std::pair<int, std::string_view>, 22> kStrings{{
     {24, "The converter did not answer."},
     {25, "The converter refused the request."},
     {26, "The password is too long: the converter takes at most 255 characters."},
-    {27, "The password holds a character the converter cannot take. Use only letters, digits and signs of "
-         "Western European languages (Latin-1)."},
+    {27,
+     "The password holds a character the converter cannot take. Use only letters, digits and signs of "
+     "Western European languages (Latin-1)."},
     {kAppTitle, "TQ7Config"},
 }};
 
 }  // namespace
 
 std::optional<std::string_view> LoadString(int id) {
-    const auto found = std::find_if(kStrings.begin(), kStrings.end(), [id](const auto& entry) { return entry.first == id; });
+    const auto found =
+        std::find_if(kStrings.begin(), kStrings.end(), [id](const auto& entry) { return entry.first == id; });
     if (found == kStrings.end()) return std::nullopt;
     return found->second;
 }

@@ -7,14 +7,10 @@ namespace {
 
 std::uint16_t ReplyTypeFor(std::uint16_t requestType) {
     switch (requestType) {
-        case AddpNetworkRequest:
-            return AddpNetworkReply;
-        case AddpRebootRequest:
-            return AddpRebootReply;
-        case AddpDhcpRequest:
-            return AddpDhcpReply;
-        default:
-            return 0;
+        case AddpNetworkRequest: return AddpNetworkReply;
+        case AddpRebootRequest: return AddpRebootReply;
+        case AddpDhcpRequest: return AddpDhcpReply;
+        default: return 0;
     }
 }
 
@@ -27,12 +23,9 @@ struct Verdict {
 Verdict Judge(const ModuleDescription& module, const Request& request) {
     const bool passwordRight = request.password == module.password;
     switch (module.outcomeMode) {
-        case OutcomeMode::Forced:
-            return {module.forcedOutcome.resultFlag == 0, module.forcedOutcome};
-        case OutcomeMode::Omitted:
-            return {passwordRight, std::nullopt};
-        case OutcomeMode::Judged:
-            break;
+        case OutcomeMode::Forced: return {module.forcedOutcome.resultFlag == 0, module.forcedOutcome};
+        case OutcomeMode::Omitted: return {passwordRight, std::nullopt};
+        case OutcomeMode::Judged: break;
     }
     return {passwordRight, passwordRight ? kAccepted : kWrongPassword};
 }
@@ -45,11 +38,8 @@ void Apply(ModuleDescription& module, const Request& request) {
             module.gateway = request.gateway;
             module.dhcpEnabled = false;
             break;
-        case AddpDhcpRequest:
-            module.dhcpEnabled = request.dhcpFlag == 1;
-            break;
-        default:
-            break;
+        case AddpDhcpRequest: module.dhcpEnabled = request.dhcpFlag == 1; break;
+        default: break;
     }
 }
 

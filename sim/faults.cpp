@@ -25,19 +25,17 @@ void ShortenAddress(std::vector<ReplyField>& fields) {
         ip->value.resize(3);
         return;
     }
-    const auto mac = std::find_if(fields.begin(), fields.end(),
-                                  [](const ReplyField& field) { return field.code == AddpFieldMac; });
+    const auto mac =
+        std::find_if(fields.begin(), fields.end(), [](const ReplyField& field) { return field.code == AddpFieldMac; });
     fields.insert(mac == fields.end() ? fields.begin() : mac + 1, ReplyField{AddpFieldIpAddress, {10, 0, 0}});
 }
 
 }  // namespace
 
-std::vector<std::vector<std::uint8_t>> ApplyFaults(const Faults& faults, std::uint32_t magic,
-                                                   ReplyFrame reply) {
+std::vector<std::vector<std::uint8_t>> ApplyFaults(const Faults& faults, std::uint32_t magic, ReplyFrame reply) {
     if (faults.answerAsMac) {
         for (ReplyField& field : reply.fields)
-            if (field.code == AddpFieldMac)
-                field.value.assign(faults.answerAsMac->begin(), faults.answerAsMac->end());
+            if (field.code == AddpFieldMac) field.value.assign(faults.answerAsMac->begin(), faults.answerAsMac->end());
     }
     if (faults.badFieldLength) ShortenAddress(reply.fields);
 

@@ -21,9 +21,7 @@ namespace {
 constexpr const char* kGroup = "224.0.5.128";
 constexpr std::size_t kLargestDatagram = 65536;
 
-std::string Reason(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 bool Join(int socket, std::uint32_t group, std::uint32_t interface) {
     ip_mreq membership{};
@@ -58,8 +56,7 @@ void StoreChange(const Request& request, const ModuleDescription& module, Stored
 }  // namespace
 
 StoredNetwork StoredNetworkOf(const ModuleDescription& module) {
-    return {module.dhcpEnabled, Ipv4Text(module.ipAddress), Ipv4Text(module.subnetMask),
-            Ipv4Text(module.gateway)};
+    return {module.dhcpEnabled, Ipv4Text(module.ipAddress), Ipv4Text(module.subnetMask), Ipv4Text(module.gateway)};
 }
 
 struct LanSimulator::Outgoing {
@@ -70,9 +67,7 @@ struct LanSimulator::Outgoing {
 
 LanSimulator::LanSimulator(LanSimulatorOptions options) : m_options(std::move(options)) {}
 
-LanSimulator::~LanSimulator() {
-    Stop();
-}
+LanSimulator::~LanSimulator() { Stop(); }
 
 std::size_t LanSimulator::AddModule(const ModuleDescription& module, const Faults& faults) {
     std::lock_guard guard(m_lock);
@@ -292,8 +287,8 @@ void LanSimulator::Work() {
         const auto now = platform::Clock::now();
         while (!pending.empty() && pending.front().due <= now) {
             const Outgoing& out = pending.front();
-            sendto(m_socket, out.bytes.data(), out.bytes.size(), 0,
-                   reinterpret_cast<const sockaddr*>(&out.destination), sizeof out.destination);
+            sendto(m_socket, out.bytes.data(), out.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&out.destination),
+                   sizeof out.destination);
             pending.erase(pending.begin());
         }
     }
@@ -317,9 +312,8 @@ void LanSimulator::Answer(const ReceivedDatagram& datagram, std::vector<Outgoing
         const auto due = datagram.arrival + platform::Scaled(module.faults.delay);
         for (auto& bytes : ApplyFaults(module.faults, m_options.magic, std::move(answer->reply))) {
             // Later answers due at the same moment go after the earlier ones.
-            const auto at =
-                std::upper_bound(pending.begin(), pending.end(), due,
-                                 [](const auto& time, const Outgoing& out) { return time < out.due; });
+            const auto at = std::upper_bound(pending.begin(), pending.end(), due,
+                                             [](const auto& time, const Outgoing& out) { return time < out.due; });
             pending.insert(at, Outgoing{due, std::move(bytes), destination});
         }
         if (!answer->rebooting) continue;

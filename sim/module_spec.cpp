@@ -119,14 +119,12 @@ Setter Text(std::string ModuleDescription::*field) {
 }
 
 Setter Ip(std::uint32_t ModuleDescription::*field) {
-    return
-        [field](const Pair& pair, ModuleSpec& spec) { return Address(pair.value, spec.description.*field); };
+    return [field](const Pair& pair, ModuleSpec& spec) { return Address(pair.value, spec.description.*field); };
 }
 
 template <typename T>
 Setter Integer(T ModuleDescription::*field) {
-    return
-        [field](const Pair& pair, ModuleSpec& spec) { return Number(pair.value, spec.description.*field); };
+    return [field](const Pair& pair, ModuleSpec& spec) { return Number(pair.value, spec.description.*field); };
 }
 
 Setter FaultFlag(bool Faults::*field) {
@@ -180,8 +178,7 @@ const std::map<std::string, Setter, std::less<>>& Setters() {
              spec.faults.delay = std::chrono::milliseconds(milliseconds);
              return true;
          }},
-        {"copies",
-         [](const Pair& pair, ModuleSpec& spec) { return Number(pair.value, spec.faults.copies, 1); }},
+        {"copies", [](const Pair& pair, ModuleSpec& spec) { return Number(pair.value, spec.faults.copies, 1); }},
         {"type",
          [](const Pair& pair, ModuleSpec& spec) {
              std::uint16_t type = 0;

@@ -15,17 +15,13 @@ ReplyField Bytes(std::uint8_t code, const void* bytes, std::size_t count) {
 }
 
 // Addresses lie in memory in network order and go out as they lie.
-ReplyField Address(std::uint8_t code, std::uint32_t address) {
-    return Bytes(code, &address, 4);
-}
+ReplyField Address(std::uint8_t code, std::uint32_t address) { return Bytes(code, &address, 4); }
 
 ReplyField Text(std::uint8_t code, const std::string& text) {
     return Bytes(code, text.data(), std::min(text.size(), kMaxFieldValue));
 }
 
-ReplyField U8(std::uint8_t code, std::uint8_t value) {
-    return {code, {value}};
-}
+ReplyField U8(std::uint8_t code, std::uint8_t value) { return {code, {value}}; }
 
 ReplyField U16(std::uint8_t code, std::uint16_t value) {
     return {code, {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)}};

@@ -50,9 +50,7 @@ std::optional<Request> ParseRequest(std::uint32_t magic, std::span<const std::ui
     ByteReader reader(payload);
     bool whole = false;
     switch (request.type) {
-        case AddpDiscoveryRequest:
-            whole = ReadMac(reader, request.target);
-            break;
+        case AddpDiscoveryRequest: whole = ReadMac(reader, request.target); break;
         case AddpNetworkRequest:
             whole = ReadAddress(reader, request.ipAddress) && ReadAddress(reader, request.subnetMask) &&
                     ReadAddress(reader, request.gateway) && ReadMac(reader, request.target) &&
@@ -65,8 +63,7 @@ std::optional<Request> ParseRequest(std::uint32_t magic, std::span<const std::ui
             whole = reader.ReadU8(request.dhcpFlag) && ReadMac(reader, request.target) &&
                     ReadPassword(reader, request.password);
             break;
-        default:
-            break;
+        default: break;
     }
     if (!whole) return std::nullopt;
     return request;

@@ -32,8 +32,8 @@ std::optional<std::uint32_t> ParseIpv4(std::string_view text, LeadingZeros leadi
 std::string Ipv4Text(std::uint32_t networkOrder) {
     std::array<std::uint8_t, 4> octets{};
     std::memcpy(octets.data(), &networkOrder, sizeof networkOrder);
-    return std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' + std::to_string(octets[2]) +
-           '.' + std::to_string(octets[3]);
+    return std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' + std::to_string(octets[2]) + '.' +
+           std::to_string(octets[3]);
 }
 
 }  // namespace text

@@ -16,8 +16,7 @@ enum class LeadingZeros {
 
 // The address in network order (first octet first in memory); nothing unless the text is four
 // numbers of one to three digits, each 0 to 255, joined by single dots, with nothing around them.
-std::optional<std::uint32_t> ParseIpv4(std::string_view text,
-                                       LeadingZeros leadingZeros = LeadingZeros::kRefused);
+std::optional<std::uint32_t> ParseIpv4(std::string_view text, LeadingZeros leadingZeros = LeadingZeros::kRefused);
 
 // An address held in network order as dotted decimal, without leading zeros.
 std::string Ipv4Text(std::uint32_t networkOrder);

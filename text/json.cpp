@@ -15,18 +15,12 @@ void AppendUnicodeEscape(std::string& out, char32_t unit) {
 // JSON's own two-character escapes for the controls that have one; 0 for the rest.
 char ShortEscape(char32_t codePoint) {
     switch (codePoint) {
-        case '\b':
-            return 'b';
-        case '\f':
-            return 'f';
-        case '\n':
-            return 'n';
-        case '\r':
-            return 'r';
-        case '\t':
-            return 't';
-        default:
-            return 0;
+        case '\b': return 'b';
+        case '\f': return 'f';
+        case '\n': return 'n';
+        case '\r': return 'r';
+        case '\t': return 't';
+        default: return 0;
     }
 }
 
@@ -73,9 +67,7 @@ JsonObject& JsonObject::Text(std::string_view name, std::string_view utf8) {
     return *this;
 }
 
-std::string JsonObject::Close() const {
-    return m_text + '}';
-}
+std::string JsonObject::Close() const { return m_text + '}'; }
 
 std::string& JsonObject::Member(std::string_view name) {
     if (m_text.size() > 1) m_text += ',';

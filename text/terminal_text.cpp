@@ -7,9 +7,7 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool IsControl(char32_t codePoint) {
-    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
-}
+bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0); }
 
 }  // namespace
 

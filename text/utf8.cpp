@@ -18,9 +18,7 @@ std::optional<SequenceStart> StartOf(unsigned char lead) {
     return std::nullopt;
 }
 
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -35,8 +33,7 @@ std::optional<Utf8Character> Utf8CharacterAt(std::string_view text, std::size_t 
         if (!IsContinuation(byte)) return std::nullopt;
         value = value << 6 | (byte & 0x3Fu);
     }
-    if (value < start->lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return std::nullopt;
+    if (value < start->lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
     return Utf8Character{value, start->length};
 }
 

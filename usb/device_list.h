@@ -7,8 +7,8 @@
 #include "usb_console/link.h"
 
 // Rebuilds the Device list from the converters `link` finds attached, sorted, the first entry
-// selected, and latches the line settings into the link. No device is opened. A converter gets Connect enabled and Disconnect
-// disabled; none gives the one entry "No device connected", Connect and Disconnect disabled and
+// selected, and latches the line settings into the link. No device is opened. A converter gets Connect enabled and
+// Disconnect disabled; none gives the one entry "No device connected", Connect and Disconnect disabled and
 // errorState 1. The connection fields end enabled. When the driver could not give its device
 // list, the connection error is shown and errorState is 1. Any thread; the window's lists must be
 // filled first.

@@ -13,8 +13,7 @@ constexpr std::array<int, kConsoleReports.size()> kReportButtons{1043, 1070, 107
 }  // namespace
 
 CInfo::CInfo(platform::ui::CDialog* parent) : CDialog(kTemplateId, parent) {
-    for (std::size_t i = 0; i < kReportButtons.size(); ++i)
-        OnCommand(kReportButtons[i], [this, i] { RunReport(i); });
+    for (std::size_t i = 0; i < kReportButtons.size(); ++i) OnCommand(kReportButtons[i], [this, i] { RunReport(i); });
 }
 
 void CInfo::DoDataExchange(platform::ui::DataExchange& dx) {

@@ -1,6 +1,5 @@
-#include "usb/settings_workers.h"
-
 #include "dialogs/progress.h"
+#include "usb/settings_workers.h"
 #include "usb/shown_in_window.h"
 #include "usb/window_controls.h"
 #include "usb/window_events.h"

@@ -42,10 +42,9 @@ platform::ui::CWnd g_plainControls[std::size(kPlainControlIds)];
 
 // Every control that ShowWindowControls hides: all but the exchange log.
 platform::ui::CWnd* const kShownControls[] = {
-    &g_btnRestart,    &g_cbDevice,      &g_cbBaudRate,   &g_cbLineMode,    &g_editLogin,  &g_editPassword,
-    &g_btnConnect,    &g_btnDisconnect, &g_btnRefresh,   &g_stStatus,      &g_cbProfile,  &g_btnLoadConfig,
-    &g_btnSaveConfig, &g_btnDeviceInfo, &g_ipAddress,    &g_ipSubmask,     &g_ipGateway,  &g_cbDhcp,
-    &g_cbSpeed,
+    &g_btnRestart,    &g_cbDevice,   &g_cbBaudRate, &g_cbLineMode, &g_editLogin,     &g_editPassword,  &g_btnConnect,
+    &g_btnDisconnect, &g_btnRefresh, &g_stStatus,   &g_cbProfile,  &g_btnLoadConfig, &g_btnSaveConfig, &g_btnDeviceInfo,
+    &g_ipAddress,     &g_ipSubmask,  &g_ipGateway,  &g_cbDhcp,     &g_cbSpeed,
 };
 
 }  // namespace

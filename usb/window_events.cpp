@@ -13,9 +13,7 @@ public:
     // Nobody sees the log: the password is an entry like any other.
     void LogSecret(std::string_view entry) override { LogExchange(entry); }
     void ClearLog() override { ClearExchangeLog(); }
-    void Tell(NoticeKind, std::string_view text) override {
-        platform::ui::MessageBox(FromUtf8(text));
-    }
+    void Tell(NoticeKind, std::string_view text) override { platform::ui::MessageBox(FromUtf8(text)); }
     void Show(ConsoleView view) override {
         switch (view) {
             case ConsoleView::kLoggingIn: return ShowLoggingIn();

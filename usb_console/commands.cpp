@@ -31,8 +31,8 @@ std::string_view SetAnswer(const UsbLink& link) {
 // answer stops before that, all that is left of it.
 std::string_view RefusalText(std::string_view answer, std::size_t at) {
     const std::size_t lineFeed = answer.find('\n', at);
-    const std::size_t end = lineFeed == std::string_view::npos ? answer.size()
-                                                               : std::min(answer.find('\r', lineFeed), answer.size());
+    const std::size_t end =
+        lineFeed == std::string_view::npos ? answer.size() : std::min(answer.find('\r', lineFeed), answer.size());
     return answer.substr(at, end - at);
 }
 

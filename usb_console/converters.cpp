@@ -25,9 +25,7 @@ std::string EntryText(const FtdiDeviceNode& node) {
     return std::string(FieldText(node.description)) + ", COM " + std::to_string(node.comPort);
 }
 
-bool IsConverter(const FtdiDeviceNode& node) {
-    return node.deviceId == kConverterDeviceId;
-}
+bool IsConverter(const FtdiDeviceNode& node) { return node.deviceId == kConverterDeviceId; }
 
 // The nodes of the last search that the driver's list still has room for; writable only through
 // a link that is.
@@ -70,8 +68,7 @@ bool UsbOpenConverter(UsbLink& link, ConsoleEvents& events, std::string_view ent
     UsbClose(link);
     link.lastStatus = DefaultFtdiDriver().ReadDeviceList(ListedNodes(link), link.deviceCount);
     FtdiHandle handle = platform::kNoFtdiHandle;
-    if (const auto index = ConverterIndexOf(link, entry))
-        link.lastStatus = DefaultFtdiDriver().Open(*index, handle);
+    if (const auto index = ConverterIndexOf(link, entry)) link.lastStatus = DefaultFtdiDriver().Open(*index, handle);
     if (handle == platform::kNoFtdiHandle) {
         ReportConnectionError(link, events);
         return false;
@@ -79,9 +76,9 @@ bool UsbOpenConverter(UsbLink& link, ConsoleEvents& events, std::string_view ent
     link.handle = handle;
     link.lastStatus = DefaultFtdiDriver().SetBaudRate(handle, link.baudRate);
     if (IsOk(link.lastStatus)) {
-        link.lastStatus = DefaultFtdiDriver().SetDataCharacteristics(
-            handle, static_cast<std::uint8_t>(link.wordLength), static_cast<std::uint8_t>(link.stopBits),
-            static_cast<std::uint8_t>(link.parity));
+        link.lastStatus = DefaultFtdiDriver().SetDataCharacteristics(handle, static_cast<std::uint8_t>(link.wordLength),
+                                                                     static_cast<std::uint8_t>(link.stopBits),
+                                                                     static_cast<std::uint8_t>(link.parity));
     }
     return true;
 }

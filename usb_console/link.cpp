@@ -4,28 +4,20 @@
 
 namespace {
 
-std::uint32_t ReadSize(const UsbLink& link) {
-    return std::min(link.rxSize, kRxBufferSize);
-}
+std::uint32_t ReadSize(const UsbLink& link) { return std::min(link.rxSize, kRxBufferSize); }
 
 }  // namespace
 
-UsbLink::~UsbLink() {
-    UsbClose(*this);
-}
+UsbLink::~UsbLink() { UsbClose(*this); }
 
-bool UsbIsOpen(const UsbLink& link) {
-    return link.handle != platform::kNoFtdiHandle;
-}
+bool UsbIsOpen(const UsbLink& link) { return link.handle != platform::kNoFtdiHandle; }
 
-void ClearReceiveBuffer(UsbLink& link) {
-    std::fill_n(link.rxBuffer.begin(), ReadSize(link), '\0');
-}
+void ClearReceiveBuffer(UsbLink& link) { std::fill_n(link.rxBuffer.begin(), ReadSize(link), '\0'); }
 
 platform::FtdiStatus UsbRead(UsbLink& link) {
     link.rxCount = 0;
-    link.lastStatus = platform::DefaultFtdiDriver().Read(
-        link.handle, std::span(link.rxBuffer.data(), ReadSize(link)), link.rxCount);
+    link.lastStatus =
+        platform::DefaultFtdiDriver().Read(link.handle, std::span(link.rxBuffer.data(), ReadSize(link)), link.rxCount);
     return link.lastStatus;
 }
 

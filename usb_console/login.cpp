@@ -19,9 +19,7 @@ constexpr std::string_view kLoginIncorrect = "Login incorrect";
 // A shorter answer to the password cannot be the console's welcome.
 constexpr std::uint32_t kShortestWelcome = 5;
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The user name goes with a NUL before its carriage return, as the wake-up line does (the two
 // share their ending); the password without one.

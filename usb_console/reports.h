@@ -11,8 +11,8 @@
 #include "platform/ftdi.h"
 
 struct ConsoleReport {
-    std::string_view name;     // what tq7ctl calls it
-    std::string_view command;  // what the console is sent, without its line feed
+    std::string_view name;            // what tq7ctl calls it
+    std::string_view command;         // what the console is sent, without its line feed
     std::chrono::milliseconds pause;  // the converter takes a while over some reports
 };
 
@@ -26,7 +26,7 @@ inline constexpr std::array<ConsoleReport, 5> kConsoleReports{{
 }};
 
 struct ReportOutcome {
-    bool failed = false;  // a driver failure, or "Error" anywhere in the reply, echo included
+    bool failed = false;             // a driver failure, or "Error" anywhere in the reply, echo included
     std::vector<std::string> lines;  // as the dialog lists them (InfoReplyLines), Latin-1
 };
 

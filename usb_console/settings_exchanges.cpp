@@ -83,12 +83,12 @@ std::vector<std::string> SetLinesFor(const ShownSettings& shown) {
         SetCommandLine(settings::kSetStatic, ColumnAt(settings::kDhcpModes, &settings::DhcpEntry::staticSent, dhcp)));
     lines.push_back(
         SetCommandLine(settings::kSetDhcp, ColumnAt(settings::kDhcpModes, &settings::DhcpEntry::dhcpSent, dhcp)));
-    lines.push_back(SetCommandLine(settings::kSetSpeed, ColumnAt(settings::kEthernetSpeeds,
-                                                                  &settings::EthernetSpeedEntry::sentKeyword,
-                                                                  shown.speed.position)));
-    lines.push_back(SetCommandLine(settings::kSetProfile, ColumnAt(settings::kSerialProfiles,
-                                                                    &settings::SerialProfileEntry::sentKeyword,
-                                                                    shown.profile.position)));
+    lines.push_back(SetCommandLine(
+        settings::kSetSpeed,
+        ColumnAt(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::sentKeyword, shown.speed.position)));
+    lines.push_back(SetCommandLine(
+        settings::kSetProfile,
+        ColumnAt(settings::kSerialProfiles, &settings::SerialProfileEntry::sentKeyword, shown.profile.position)));
     return lines;
 }
 

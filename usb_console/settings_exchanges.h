@@ -17,8 +17,8 @@ public:
     virtual ~SettingsSink() = default;
     // The address fields take whatever the reply says, blank included; the DHCP list only a value
     // it knows.
-    virtual void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask,
-                             const ShownAddress& gateway, std::optional<int> dhcp) = 0;
+    virtual void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask, const ShownAddress& gateway,
+                             std::optional<int> dhcp) = 0;
     virtual void ShowSpeed(int position) = 0;
     virtual void ShowProfile(int position) = 0;
 };

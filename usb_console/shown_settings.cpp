@@ -84,8 +84,8 @@ ShownSettings ShownFromFile(const settings::ConfigFileValues& values) {
     shown.ipAddress.text = ShownAddressText(values.ipAddress);
     shown.submask.text = ShownAddressText(values.submask);
     shown.gateway.text = ShownAddressText(values.gateway);
-    shown.dhcp = Loaded(PositionOf(settings::kDhcpModes, &settings::DhcpEntry::text, values.dhcp), values.dhcp,
-                        ChoiceOfDhcp);
+    shown.dhcp =
+        Loaded(PositionOf(settings::kDhcpModes, &settings::DhcpEntry::text, values.dhcp), values.dhcp, ChoiceOfDhcp);
     shown.speed = Loaded(PositionOf(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::fileText, values.speed),
                          values.speed, ChoiceOfSpeed);
     shown.profile =

@@ -1,5 +1,7 @@
 #include "platform/ui/close_all.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -7,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/ui/dialog.h"

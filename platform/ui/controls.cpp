@@ -107,7 +107,8 @@ QString CComboBox::GetLBText(int index) const {
 }
 
 int CComboBox::FindStringExact(const QString& text) const {
-    return WithOr<ComboBoxWidget>(-1, [&](ComboBoxWidget* combo) { return combo->findText(text, Qt::MatchFixedString); });
+    return WithOr<ComboBoxWidget>(-1,
+                                  [&](ComboBoxWidget* combo) { return combo->findText(text, Qt::MatchFixedString); });
 }
 
 }  // namespace platform::ui

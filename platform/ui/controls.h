@@ -56,7 +56,7 @@ public:
     int DeleteString(int index);         // the entries left, or -1 for a bad index
     void ResetContent();
     int GetCount() const;
-    int GetCurSel() const;  // -1: no selected entry
+    int GetCurSel() const;     // -1: no selected entry
     int SetCurSel(int index);  // -1 clears the selection and the shown text
     QString GetLBText(int index) const;
     int FindStringExact(const QString& text) const;  // -1 when no entry has that text

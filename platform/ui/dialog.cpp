@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <QTimer>
 #include <chrono>
 
 #include "platform/time.h"
@@ -99,7 +99,8 @@ void CDialog::CreateWindow() {
         // No maximise button, whatever the template asks: a window never grows past its template.
         window.setWindowFlags(flags);
     }
-    window.setWindowTitle(QString::fromUtf8(m_template->caption.data(), static_cast<qsizetype>(m_template->caption.size())));
+    window.setWindowTitle(
+        QString::fromUtf8(m_template->caption.data(), static_cast<qsizetype>(m_template->caption.size())));
     // The controls sit at their template places on a client area of the template's size, which
     // scrolls when the screen is too small for it; a menu bar goes above it.
     auto* layout = new QVBoxLayout(&window);

@@ -61,8 +61,7 @@ IpAddressField::IpAddressField(QWidget* parent) : QWidget(parent) {
 }
 
 void IpAddressField::SetAddress(std::uint32_t address) {
-    for (int i = 0; i <= kLast; ++i)
-        Field(i)->setText(QString::number((address >> (24 - 8 * i)) & 0xff));
+    for (int i = 0; i <= kLast; ++i) Field(i)->setText(QString::number((address >> (24 - 8 * i)) & 0xff));
 }
 
 int IpAddressField::GetAddress(std::uint32_t& address) const {

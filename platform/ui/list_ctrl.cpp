@@ -65,7 +65,8 @@ int CListCtrl::GetItemCount() const {
 
 void CListCtrl::SetItemData(int row, std::uintptr_t data) {
     With<QTreeWidget>([&](QTreeWidget* list) {
-        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setData(0, kDataRole, QVariant::fromValue<quintptr>(data));
+        if (QTreeWidgetItem* item = list->topLevelItem(row))
+            item->setData(0, kDataRole, QVariant::fromValue<quintptr>(data));
     });
 }
 

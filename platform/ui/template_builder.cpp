@@ -50,8 +50,7 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& window) {
             edit->setFrame((control.style & resources::kBorder) != 0);
             return edit;
         }
-        case ControlKind::ComboBox:
-            return new ComboBoxWidget(true, (control.style & resources::kSorted) != 0, &window);
+        case ControlKind::ComboBox: return new ComboBoxWidget(true, (control.style & resources::kSorted) != 0, &window);
         case ControlKind::ListBox: {
             auto* list = new QListWidget(&window);
             list->setSortingEnabled((control.style & resources::kSorted) != 0);
@@ -62,8 +61,9 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& window) {
             list->setRootIsDecorated(false);
             list->setUniformRowHeights(true);
             list->setAllColumnsShowFocus(true);
-            list->setSelectionMode((control.style & resources::kSingleSelection) ? QAbstractItemView::SingleSelection
-                                                                                 : QAbstractItemView::ExtendedSelection);
+            list->setSelectionMode((control.style & resources::kSingleSelection)
+                                       ? QAbstractItemView::SingleSelection
+                                       : QAbstractItemView::ExtendedSelection);
             list->setColumnCount(0);
             list->header()->setStretchLastSection(false);
             return list;
@@ -92,7 +92,8 @@ QFont DialogFont(const resources::DialogTemplate& dialog) {
 
 QRect DialogUnitsToPixels(const QFont& font, int x, int y, int width, int height) {
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int baseX = (letters / 26 + 1) / 2;
     const int baseY = metrics.height();
     return QRect(x * baseX / 4, y * baseY / 8, width * baseX / 4, height * baseY / 8);

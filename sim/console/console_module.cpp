@@ -48,17 +48,13 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-bool IsAddress(const std::string& value) {
-    return text::ParseIpv4(value).has_value();
-}
+bool IsAddress(const std::string& value) { return text::ParseIpv4(value).has_value(); }
 
-bool IsOnOff(const std::string& value) {
-    return value == "on" || value == "off";
-}
+bool IsOnOff(const std::string& value) { return value == "on" || value == "off"; }
 
 std::string Refusal(const std::string& echo, const std::string& message) {
-    return echo + std::string(kEnd) + "error: " + message + std::string(kEnd) +
-           std::string(kRefusalFootnote) + std::string(kEnd) + std::string(kEnd) + std::string(kPrompt);
+    return echo + std::string(kEnd) + "error: " + message + std::string(kEnd) + std::string(kRefusalFootnote) +
+           std::string(kEnd) + std::string(kEnd) + std::string(kPrompt);
 }
 
 }  // namespace
@@ -116,43 +112,36 @@ std::string ConsoleModule::Advance(platform::Clock::time_point now) {
         out = std::string(kEnd) + "TQ7 converter console" + std::string(kEnd) + std::string(kEnd) +
               std::string(kLoginPrompt);
     } else if (m_state == ConsoleState::kLoginDelay) {
-        out =
-            std::string(kLoginIncorrect) + std::string(kEnd) + std::string(kEnd) + std::string(kLoginPrompt);
+        out = std::string(kLoginIncorrect) + std::string(kEnd) + std::string(kEnd) + std::string(kLoginPrompt);
     }
     m_state = ConsoleState::kLoginPrompt;
     return m_faults.silent ? std::string() : Garbled(std::move(out));
 }
 
 std::string ConsoleModule::HandleLine(const std::string& raw, platform::Clock::time_point now) {
-    if (m_faults.silent || m_state == ConsoleState::kBooting || m_state == ConsoleState::kLoginDelay)
-        return {};
+    if (m_faults.silent || m_state == ConsoleState::kBooting || m_state == ConsoleState::kLoginDelay) return {};
     const std::string text = Trimmed(raw);
-    if (const auto reply = m_faults.replies.find(text); reply != m_faults.replies.end())
-        return Garbled(reply->second);
+    if (const auto reply = m_faults.replies.find(text); reply != m_faults.replies.end()) return Garbled(reply->second);
     switch (m_state) {
-        case ConsoleState::kLoginPrompt:
-            return Garbled(UserName(text));
-        case ConsoleState::kPasswordPrompt:
-            return Garbled(Password(text, now));
-        default:
-            return Garbled(Command(text, now));
+        case ConsoleState::kLoginPrompt: return Garbled(UserName(text));
+        case ConsoleState::kPasswordPrompt: return Garbled(Password(text, now));
+        default: return Garbled(Command(text, now));
     }
 }
 
 std::string ConsoleModule::UserName(const std::string& name) {
     const std::string echo = name + std::string(kEnd);
     if (name.empty())
-        return echo + std::string(kLoginIncorrect) + std::string(kEnd) + std::string(kEnd) +
-               std::string(kLoginPrompt);
+        return echo + std::string(kLoginIncorrect) + std::string(kEnd) + std::string(kEnd) + std::string(kLoginPrompt);
     m_pendingUser = name;
     m_state = ConsoleState::kPasswordPrompt;
     return echo + std::string(kPasswordPrompt);
 }
 
 std::string ConsoleModule::Password(const std::string& password, platform::Clock::time_point now) {
-    const bool known = std::any_of(
-        m_options.users.begin(), m_options.users.end(),
-        [&](const ConsoleUser& user) { return user.name == m_pendingUser && user.password == password; });
+    const bool known = std::any_of(m_options.users.begin(), m_options.users.end(), [&](const ConsoleUser& user) {
+        return user.name == m_pendingUser && user.password == password;
+    });
     if (known) {
         m_state = ConsoleState::kLoggedIn;
         m_user = std::exchange(m_pendingUser, std::string());
@@ -228,15 +217,12 @@ std::string ConsoleModule::Set(const std::string& command) {
         const std::string value = equals == std::string::npos ? std::string() : words[i].substr(equals + 1);
         if (equals == std::string::npos || names->second.count(name) == 0)
             return Refusal(echo, "unknown setting \"" + words[i] + "\"");
-        if (const auto refused = m_faults.refusedSettings.find(name);
-            refused != m_faults.refusedSettings.end())
+        if (const auto refused = m_faults.refusedSettings.find(name); refused != m_faults.refusedSettings.end())
             return Refusal(echo, refused->second);
         const std::string invalid = "invalid value \"" + value + "\" for " + name;
         if (name == "ip" || name == "submask" || name == "gateway") {
             if (!IsAddress(value)) return Refusal(echo, invalid);
-            (name == "ip"        ? changed.ipAddress
-             : name == "submask" ? changed.submask
-                                 : changed.gateway) = value;
+            (name == "ip" ? changed.ipAddress : name == "submask" ? changed.submask : changed.gateway) = value;
         } else if (name == "static" || name == "dhcp") {
             if (!IsOnOff(value)) return Refusal(echo, invalid);
             changed.dhcp = (name == "dhcp") == (value == "on");
@@ -244,8 +230,7 @@ std::string ConsoleModule::Set(const std::string& command) {
             if (value != "auto" && value != "10" && value != "100") return Refusal(echo, invalid);
             changed.speed = value;
         } else {
-            if (std::find(kProfiles.begin(), kProfiles.end(), value) == kProfiles.end())
-                return Refusal(echo, invalid);
+            if (std::find(kProfiles.begin(), kProfiles.end(), value) == kProfiles.end()) return Refusal(echo, invalid);
             changed.profile = value;
         }
         named.insert(name);

@@ -7,9 +7,7 @@ namespace {
 
 constexpr std::string_view kEnd = "\r\n";
 
-std::string Line(std::string_view text) {
-    return std::string(text) + std::string(kEnd);
-}
+std::string Line(std::string_view text) { return std::string(text) + std::string(kEnd); }
 
 // "    name : value" with the names right-aligned, as the console lays out its reports.
 std::string Field(std::string_view name, std::string_view value) {
@@ -20,9 +18,7 @@ std::string Field(std::string_view name, std::string_view value) {
     return Line(line);
 }
 
-std::string_view SpeedShown(std::string_view speed) {
-    return speed == "10" ? "10 Mbit/s" : "100 Mbit/s";
-}
+std::string_view SpeedShown(std::string_view speed) { return speed == "10" ? "10 Mbit/s" : "100 Mbit/s"; }
 
 }  // namespace
 
@@ -50,8 +46,8 @@ std::string ProfileReport(const ConsoleSettings& settings) {
 
 std::string DeviceReport(const ConsoleIdentity& identity) {
     return Line("") + Line("Device information") + Line("") + Field("Model", identity.model) +
-           Field("Name", identity.name) + Field("MAC address", identity.mac) +
-           Field("Firmware", identity.firmware) + Line("");
+           Field("Name", identity.name) + Field("MAC address", identity.mac) + Field("Firmware", identity.firmware) +
+           Line("");
 }
 
 std::string UptimeReport(std::chrono::seconds uptime) {
@@ -63,9 +59,8 @@ std::string UptimeReport(std::chrono::seconds uptime) {
 }
 
 std::string PermissionsReport(std::string_view user) {
-    return Line("") + Line("Permissions of user " + std::string(user)) + Line("") +
-           Field("network", "read-write") + Field("ethernet", "read-write") + Field("profile", "read-write") +
-           Field("boot", "execute") + Line("");
+    return Line("") + Line("Permissions of user " + std::string(user)) + Line("") + Field("network", "read-write") +
+           Field("ethernet", "read-write") + Field("profile", "read-write") + Field("boot", "execute") + Line("");
 }
 
 }  // namespace sim::console

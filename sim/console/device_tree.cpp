@@ -23,16 +23,13 @@ std::string Hex4(std::uint16_t value) {
     return text;
 }
 
-std::string TtyName(std::int32_t number) {
-    return "ttyUSB" + std::to_string(number);
-}
+std::string TtyName(std::int32_t number) { return "ttyUSB" + std::to_string(number); }
 
 }  // namespace
 
 FakeDeviceTree::FakeDeviceTree() {
     std::string pattern = (fs::temp_directory_path() / "tq7-devices-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
     m_base = pattern;
     m_sysfs = m_base / "sys";
     m_dev = m_base / "dev";

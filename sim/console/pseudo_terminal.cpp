@@ -11,9 +11,7 @@
 namespace sim::console {
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void Fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 }  // namespace
 
@@ -21,8 +19,7 @@ PseudoTerminal::PseudoTerminal() {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0) Fail("posix_openpt");
     char name[128];
-    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
-        ::ptsname_r(m_master, name, sizeof name) != 0) {
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 || ::ptsname_r(m_master, name, sizeof name) != 0) {
         const int error = errno;
         ::close(m_master);
         errno = error;
@@ -42,9 +39,7 @@ PseudoTerminal::PseudoTerminal() {
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
 }
 
-PseudoTerminal::~PseudoTerminal() {
-    Close();
-}
+PseudoTerminal::~PseudoTerminal() { Close(); }
 
 void PseudoTerminal::Close() {
     if (m_slave >= 0) ::close(m_slave);

@@ -181,8 +181,7 @@ void SimulatedConsole::Run() {
             const ssize_t got = ::read(m_pty.Master(), input, sizeof input);
             if (got > 0) {
                 std::lock_guard lock(m_lock);
-                pending +=
-                    m_module.Receive(std::string_view(input, static_cast<std::size_t>(got)), Clock::now());
+                pending += m_module.Receive(std::string_view(input, static_cast<std::size_t>(got)), Clock::now());
                 m_heard += static_cast<std::uint64_t>(got);
                 m_unsaid = pending.size();
                 m_changed.notify_all();

@@ -1,5 +1,3 @@
-#include "app/finder_dlg.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +7,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "app/finder_dlg.h"
 #include "app/simulation.h"
 #include "platform/message_queue.h"
 #include "platform/time.h"
@@ -51,7 +50,8 @@ protected:
             urls.push_back(url);
             return browserStarts;
         });
-        simulator = std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.interfaces = {*sim::ParseIpv4("127.0.0.1")}});
+        simulator =
+            std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.interfaces = {*sim::ParseIpv4("127.0.0.1")}});
     }
     void TearDown() override {
         platform::ui::ResetSeams();
@@ -92,14 +92,15 @@ TEST_F(FinderWindow, ShowsSearchingThenOneRowPerReplyWithRowZeroSelected) {
     StartSimulator();
     RunModal(window, [&] {
         EXPECT_EQ(Row(0), QStringList({"Searching...", "", "", ""}));
-        ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 1 && Row(0)[0] != "Searching..."; }));
+        ASSERT_TRUE(
+            ProcessEventsUntil([&] { return List()->topLevelItemCount() == 1 && Row(0)[0] != "Searching..."; }));
         EXPECT_EQ(Row(0), QStringList({"192.0.2.50", "0a:1b:2c:3d:4e:5f", "bench-1", "TQ7 Converter"}));
         EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
         EXPECT_STREQ(Record(0)->modelName, "Digi Connect ME");  // only the shown text changes
 
         List()->clearSelection();
         ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 2; }));
-        EXPECT_EQ(Row(1)[2], "bench-2");  // appended in the order collected
+        EXPECT_EQ(Row(1)[2], "bench-2");                     // appended in the order collected
         EXPECT_TRUE(List()->topLevelItem(0)->isSelected());  // row 0 again while none is selected
 
         // A later answer leaves the user's choice where it is.
@@ -152,7 +153,8 @@ TEST_F(FinderWindowOnALink, FindsTheConverterBeyondTheLink) {
     std::unique_ptr<sim::LanSimulator> beyond;
     {
         const auto onTheLan = lan->Enter();
-        beyond = std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.interfaces = {*sim::ParseIpv4("10.77.1.2")}});
+        beyond =
+            std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.interfaces = {*sim::ParseIpv4("10.77.1.2")}});
         beyond->AddModule(Converter(0x5f, "bench-1"));
         std::string error;
         ASSERT_TRUE(beyond->Start(&error)) << error;

@@ -39,7 +39,8 @@ TEST(RequestFrames, AreByteExact) {
         Bytes built;
         Bytes expected;
     } cases[] = {
-        {"discovery of every module", AddpBuildDiscoveryRequest(kAddpMagicDigi, kAddpEveryModule),
+        {"discovery of every module",
+         AddpBuildDiscoveryRequest(kAddpMagicDigi, kAddpEveryModule),
          {'D', 'I', 'G', 'I', 0x00, 0x01, 0x00, 0x06, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}},
         {"discovery of one module", AddpBuildDiscoveryRequest(kAddpMagicDigi, kMac),
          Concat({kMagicBytes, {0x00, 0x01, 0x00, 0x06}, kMacBytes})},
@@ -50,8 +51,12 @@ TEST(RequestFrames, AreByteExact) {
         {"static network",
          AddpBuildNetworkRequest(kAddpMagicDigi, kMac, Address(192, 168, 1, 50), Address(255, 255, 255, 0),
                                  Address(192, 168, 1, 1), password),
-         Concat({kMagicBytes, {0x00, 0x03, 0x00, 25}, {192, 168, 1, 50, 255, 255, 255, 0, 192, 168, 1, 1}, kMacBytes,
-                 {6}, passwordBytes})},
+         Concat({kMagicBytes,
+                 {0x00, 0x03, 0x00, 25},
+                 {192, 168, 1, 50, 255, 255, 255, 0, 192, 168, 1, 1},
+                 kMacBytes,
+                 {6},
+                 passwordBytes})},
         {"dhcp", AddpBuildDhcpRequest(kAddpMagicDigi, kMac, 1, password),
          Concat({kMagicBytes, {0x00, 0x07, 0x00, 14}, {0x01}, kMacBytes, {6}, passwordBytes})},
         {"other magic", AddpBuildDiscoveryRequest(0x01020304, kMac),
@@ -195,16 +200,21 @@ TEST_F(ReplyDecoding, IgnoresBytesAfterTheDeclaredPayload) {
 }
 
 TEST_F(ReplyDecoding, SkipsUnknownCodesByTheirLength) {
-    ASSERT_TRUE(Parse(ReplyFixture(2).Field(0, {1, 2}).Field(19, {9}).Field(226, {}).Field(255, {1, 2, 3})
-                          .Mac({1, 2, 3, 4, 5, 6}).Bytes()));
+    ASSERT_TRUE(Parse(ReplyFixture(2)
+                          .Field(0, {1, 2})
+                          .Field(19, {9})
+                          .Field(226, {})
+                          .Field(255, {1, 2, 3})
+                          .Mac({1, 2, 3, 4, 5, 6})
+                          .Bytes()));
     EXPECT_EQ(record.device.present, AddpPresentMac);
 }
 
 TEST_F(ReplyDecoding, CutsTextAndByteFieldsToTheirRoom) {
     // A length byte allows at most 255 bytes of text: all of them stay, with the terminator after.
     const std::string longest(255, 'n');
-    ASSERT_TRUE(Parse(ReplyFixture(2).Text(4, longest).Field(224, Bytes(40, 0xe0)).Field(229, {1, 2, 3, 4, 5})
-                          .Bytes()));
+    ASSERT_TRUE(
+        Parse(ReplyFixture(2).Text(4, longest).Field(224, Bytes(40, 0xe0)).Field(229, {1, 2, 3, 4, 5}).Bytes()));
     EXPECT_EQ(std::string(record.device.name), std::string(255, 'n'));
     EXPECT_EQ(record.device.ext224Length, 32);
     EXPECT_EQ(record.device.ext224[31], 0xe0);
@@ -215,8 +225,11 @@ TEST_F(ReplyDecoding, CutsTextAndByteFieldsToTheirRoom) {
 }
 
 TEST_F(ReplyDecoding, TruncatesIntegersToTheirFieldWidth) {
-    ASSERT_TRUE(Parse(ReplyFixture(2).Field(6, {0x12, 0x34, 0x56, 0x78}).Field(14, {0xab, 0xcd, 0xef, 0x01})
-                          .Field(230, {0x7f}).Bytes()));
+    ASSERT_TRUE(Parse(ReplyFixture(2)
+                          .Field(6, {0x12, 0x34, 0x56, 0x78})
+                          .Field(14, {0xab, 0xcd, 0xef, 0x01})
+                          .Field(230, {0x7f})
+                          .Bytes()));
     EXPECT_EQ(record.device.hardwareType, 0x78);
     EXPECT_EQ(record.device.realPortPort, 0xef01);
     EXPECT_EQ(record.device.ext230, 0x7f);
@@ -224,8 +237,12 @@ TEST_F(ReplyDecoding, TruncatesIntegersToTheirFieldWidth) {
 }
 
 TEST_F(ReplyDecoding, ConfigurationReplyFields) {
-    ASSERT_TRUE(Parse(ReplyFixture(AddpNetworkReply).Mac({1, 2, 3, 4, 5, 6}).Field(10, {1}).Field(17, {5})
-                          .Text(9, "Invalid password").Bytes(),
+    ASSERT_TRUE(Parse(ReplyFixture(AddpNetworkReply)
+                          .Mac({1, 2, 3, 4, 5, 6})
+                          .Field(10, {1})
+                          .Field(17, {5})
+                          .Text(9, "Invalid password")
+                          .Bytes(),
                       AddpNetworkReply));
     EXPECT_EQ(record.resultFlag, 1);
     EXPECT_EQ(record.errorCode, 5);
@@ -234,8 +251,8 @@ TEST_F(ReplyDecoding, ConfigurationReplyFields) {
 }
 
 TEST_F(ReplyDecoding, ValueListKeepsDistinctValuesAcrossRepeats) {
-    ASSERT_TRUE(Parse(ReplyFixture(2).Field(231, {0x00, 0x01, 0x00, 0x02, 0xff}).Field(231, {0x00, 0x02, 0x00, 0x03})
-                          .Bytes()));
+    ASSERT_TRUE(
+        Parse(ReplyFixture(2).Field(231, {0x00, 0x01, 0x00, 0x02, 0xff}).Field(231, {0x00, 0x02, 0x00, 0x03}).Bytes()));
     EXPECT_EQ(record.valueList, (std::vector<std::uint16_t>{1, 2, 3}));
     AddpResetReplyRecord(record);
     EXPECT_TRUE(record.valueList.empty());

@@ -1,5 +1,3 @@
-#include "engine/local_interfaces.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -7,6 +5,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/local_interfaces.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(InterfaceSelection, LoopbackOnlyLeavesEveryLinkOut) {
 }
 
 TEST(InterfaceSelection, PublicListingRefusesNoRoom) {
-    AddpInterface interface{};
+    AddpInterface interface {};
     EXPECT_EQ(AddpGetLocalInterfaces(nullptr, 4), -1);
     EXPECT_EQ(AddpGetLocalInterfaces(&interface, 0), -1);
 }

@@ -1,9 +1,9 @@
-#include "engine/addp_list.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#include "engine/addp_list.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST_F(ListTest, AtWalksFromTheFrontWithinBounds) {
 
 TEST_F(ListTest, RemoveAndPopKeepOrderAndCount) {
     for (std::uintptr_t v : {1u, 2u, 3u, 4u}) AddpListAppend(list, v);
-    AddpListRemove(list, 4);  // the last
-    AddpListRemove(list, 2);  // a middle one
+    AddpListRemove(list, 4);   // the last
+    AddpListRemove(list, 2);   // a middle one
     AddpListRemove(list, 99);  // not there
     EXPECT_EQ(AddpListCount(list), 2);
     EXPECT_EQ(AddpListPopFront(list), 1u);

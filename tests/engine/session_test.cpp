@@ -1,10 +1,11 @@
+#include "engine/session.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/addp.h"
 #include "engine/frames.h"
-#include "engine/session.h"
 #include "platform/message_queue.h"
 #include "platform/sockets_library.h"
 

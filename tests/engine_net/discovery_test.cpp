@@ -1,3 +1,5 @@
+#include "engine/discovery.h"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,7 +11,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/discovery.h"
 #include "engine/frames.h"
 #include "engine/sockets.h"
 #include "platform/time.h"
@@ -27,7 +28,8 @@ using lantest::StartSimulator;
 constexpr double kTimeScale = 0.05;
 constexpr auto kCycle = 10ms;
 
-const std::vector<std::uint8_t> kEveryModuleRequest = {'D', 'I', 'G', 'I', 0, 1, 0, 6, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+const std::vector<std::uint8_t> kEveryModuleRequest = {'D', 'I',  'G',  'I',  0,    1,    0,
+                                                       6,   0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 
 // One engine instance with a window to notify, as the main window holds it.
 struct Finder {
@@ -360,10 +362,10 @@ TEST_F(Discovery, OddButHarmlessRepliesAreListed) {
         return datagram;
     };
     const std::vector<std::vector<std::uint8_t>> odd = {
-        reply({}, 32),                 // padded after the payload
+        reply({}, 32),                    // padded after the payload
         reply({5, 9, 'l', 'a', 'b'}, 0),  // the last field runs past the payload
-        reply({8}, 0),                 // a lone code byte at the end
-        reply({0, 0, 0}, 5),           // odd zero padding inside the payload, and after it
+        reply({8}, 0),                    // a lone code byte at the end
+        reply({0, 0, 0}, 5),              // odd zero padding inside the payload, and after it
     };
     EXPECT_TRUE(host->RunTestInside([&] {
         auto simulator = StartSimulator({"10.77.1.1"}, {Converter(1)}, {.silent = true});
@@ -398,9 +400,9 @@ TEST_F(Discovery, ACycleReadsAtMostItsShareAndTheRunKeepsAtMostItsLimit) {
         const std::vector<std::uint8_t> reply = {'D', 'I', 'G', 'I', 0, 2, 0, 8, 1, 6, 0, 0x40, 0x9d, 0, 0, 1};
         const auto send = [&](int count) {
             for (int i = 0; i < count; ++i)
-                ASSERT_EQ(sendto(sender, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&own),
-                                 sizeof own),
-                          static_cast<ssize_t>(reply.size()));
+                ASSERT_EQ(
+                    sendto(sender, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&own), sizeof own),
+                    static_cast<ssize_t>(reply.size()));
         };
         const auto later = platform::Clock::now() + 1h;
         AddpSession& session = *finder.handle;

@@ -103,7 +103,7 @@ class TimerSignals {
 public:
     explicit TimerSignals(std::chrono::microseconds period) {
         s_delivered = 0;
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = [](int) { s_delivered.fetch_add(1, std::memory_order_relaxed); };
         sigemptyset(&action.sa_mask);
         sigaction(SIGALRM, &action, &m_before);
@@ -125,7 +125,7 @@ public:
 
 private:
     static inline std::atomic<int> s_delivered{0};
-    struct sigaction m_before{};
+    struct sigaction m_before {};
 };
 
 }  // namespace lantest

@@ -37,7 +37,8 @@ struct Instance {
 std::vector<std::uint16_t> TypesOf(const std::vector<sim::ReceivedDatagram>& received) {
     std::vector<std::uint16_t> types;
     for (const auto& datagram : received)
-        types.push_back(datagram.bytes.size() >= 6 ? static_cast<std::uint16_t>(datagram.bytes[4] << 8 | datagram.bytes[5]) : 0);
+        types.push_back(
+            datagram.bytes.size() >= 6 ? static_cast<std::uint16_t>(datagram.bytes[4] << 8 | datagram.bytes[5]) : 0);
     return types;
 }
 
@@ -163,10 +164,10 @@ TEST_F(Requests, OtherTypesAndOtherMacsDuringAnExchangeAreIgnored) {
         std::thread intruder([&] {
             ASSERT_TRUE(simulator->WaitForReceived(1, 2s));
             const auto request = simulator->Received()[0];
-            const std::vector<std::uint8_t> otherMac{'D', 'I', 'G', 'I', 0, 4, 0, 11, 1, 6, 0x00, 0x40, 0x9d, 0x12, 0x34,
-                                                     0x02, 10, 1, 0};
-            const std::vector<std::uint8_t> discoveryReply{'D', 'I', 'G', 'I', 0, 2, 0, 8, 1, 6, 0x00, 0x40, 0x9d,
-                                                           0x12, 0x34, 0x01};
+            const std::vector<std::uint8_t> otherMac{'D',  'I',  'G',  'I',  0,    4,    0,  11, 1, 6,
+                                                     0x00, 0x40, 0x9d, 0x12, 0x34, 0x02, 10, 1,  0};
+            const std::vector<std::uint8_t> discoveryReply{'D', 'I', 'G',  'I',  0,    2,    0,    8,
+                                                           1,   6,   0x00, 0x40, 0x9d, 0x12, 0x34, 0x01};
             EXPECT_TRUE(simulator->SendRaw(discoveryReply, request.sourceAddress, request.sourcePort));
             EXPECT_TRUE(simulator->SendRaw(otherMac, request.sourceAddress, request.sourcePort));
         });
@@ -204,7 +205,7 @@ TEST_F(Requests, SignalsDuringTheWaitAreNoMissingAnswer) {
             simulator = StartSimulator({"10.77.1.1", "10.77.2.1"}, {Converter(1)}, {.delay = 1s});
         }
         Instance engine;
-        platform::SetTimeScale(0.1);  // a deadline far beyond the late answer, on a busy machine too
+        platform::SetTimeScale(0.1);                 // a deadline far beyond the late answer, on a busy machine too
         const lantest::TimerSignals signals(500us);  // to this thread, the only one that takes them
         AddpDevice device{};
         EXPECT_EQ(AddpQueryDevice(engine.handle, kMac, &device), 0);

@@ -15,7 +15,9 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-void RequireOneLine(const std::string& value) { Require(value.find_first_of(std::string("\r\0", 2)) == std::string::npos); }
+void RequireOneLine(const std::string& value) {
+    Require(value.find_first_of(std::string("\r\0", 2)) == std::string::npos);
+}
 
 }  // namespace
 

@@ -31,9 +31,7 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The converter's end of the line: each read gets the next reply, as much of it as the read asks
 // for; once they run out, reads come back empty, as from a converter that says nothing more.
@@ -86,9 +84,7 @@ private:
 };
 
 // A reply as the console exchanges take it: up to its first NUL.
-std::string_view Text(std::string_view reply) {
-    return reply.substr(0, reply.find('\0'));
-}
+std::string_view Text(std::string_view reply) { return reply.substr(0, reply.find('\0')); }
 
 bool WelcomesTheUser(std::string_view userReply, std::string_view passwordReply) {
     return !Text(userReply).starts_with("#>") && passwordReply.size() >= 5 &&
@@ -125,12 +121,8 @@ void CheckProbe(Session& session, UsbLink& link) {
         Require(!Contains(Text(served[i]), "Login incorrect") && !Contains(Text(served[i]), "#>"));
     const std::string_view last = Text(served.back());
     switch (stand) {
-        case ConsoleStand::kAtLoginPrompt:
-            Require(Contains(last, "Login incorrect"));
-            break;
-        case ConsoleStand::kLoggedIn:
-            Require(Contains(last, "#>") && !Contains(last, "Login incorrect"));
-            break;
+        case ConsoleStand::kAtLoginPrompt: Require(Contains(last, "Login incorrect")); break;
+        case ConsoleStand::kLoggedIn: Require(Contains(last, "#>") && !Contains(last, "Login incorrect")); break;
         case ConsoleStand::kFailed:
             Require(served.size() == kTries && !Contains(last, "Login incorrect") && !Contains(last, "#>"));
             Require(link.errorState == kLinkFailed);
@@ -142,8 +134,7 @@ void CheckLogin(Session& session, UsbLink& link) {
     const bool loggedIn = ConsoleLogin(link, session, "root", "tq7");
     const std::vector<std::string_view>& served = session.line.Served();
     Require(served.size() % 2 == 0 && served.size() <= 2 * kTries);
-    for (std::size_t i = 0; i + 2 < served.size(); i += 2)
-        Require(!WelcomesTheUser(served[i], served[i + 1]));
+    for (std::size_t i = 0; i + 2 < served.size(); i += 2) Require(!WelcomesTheUser(served[i], served[i + 1]));
     if (loggedIn) {
         Require(WelcomesTheUser(served[served.size() - 2], served.back()));
         Require(link.errorState == kNoError && UsbIsOpen(link));

@@ -28,9 +28,7 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
 // Whether the bytes before `cut` end in a UTF-8 character that goes on after it.
 bool SplitsACharacter(std::string_view text, std::size_t cut) {
@@ -64,8 +62,8 @@ void CheckDescription(std::string_view product) {
     sysfs::CopyDescription(visible, probe);
     const std::size_t cut = std::string_view(probe.data()).size();
     Require(std::string_view(field.data(), cut) == product.substr(0, cut));
-    Require(std::all_of(field.begin() + static_cast<std::ptrdiff_t>(cut), field.end(),
-                        [](char c) { return c == '\0'; }));
+    Require(
+        std::all_of(field.begin() + static_cast<std::ptrdiff_t>(cut), field.end(), [](char c) { return c == '\0'; }));
     if (product.size() < field.size()) {
         Require(cut == product.size());
     } else {

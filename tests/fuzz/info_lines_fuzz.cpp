@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> lines = InfoReplyLines(reply);
 
     std::vector<std::size_t> lineEnds;
-    for (std::size_t at = reply.find('\r', kSearchStart); at != std::string_view::npos;
-         at = reply.find('\r', at + 1))
+    for (std::size_t at = reply.find('\r', kSearchStart); at != std::string_view::npos; at = reply.find('\r', at + 1))
         lineEnds.push_back(at);
     Require(lines.size() == lineEnds.size());
 

@@ -42,26 +42,13 @@ private:
         if (m_at >= m_text.size() || ++m_depth > 64) return false;
         bool good = false;
         switch (m_text[m_at]) {
-            case '{':
-                good = Members('}', true);
-                break;
-            case '[':
-                good = Members(']', false);
-                break;
-            case '"':
-                good = String();
-                break;
-            case 't':
-                good = Word("true");
-                break;
-            case 'f':
-                good = Word("false");
-                break;
-            case 'n':
-                good = Word("null");
-                break;
-            default:
-                good = Number();
+            case '{': good = Members('}', true); break;
+            case '[': good = Members(']', false); break;
+            case '"': good = String(); break;
+            case 't': good = Word("true"); break;
+            case 'f': good = Word("false"); break;
+            case 'n': good = Word("null"); break;
+            default: good = Number();
         }
         --m_depth;
         return good;
@@ -92,8 +79,7 @@ private:
             const char escaped = m_text[m_at++];
             if (escaped == 'u') {
                 for (int i = 0; i < 4; ++i, ++m_at)
-                    if (m_at >= m_text.size() || !std::isxdigit(static_cast<unsigned char>(m_text[m_at])))
-                        return false;
+                    if (m_at >= m_text.size() || !std::isxdigit(static_cast<unsigned char>(m_text[m_at]))) return false;
             } else if (std::string_view("\"\\/bfnrt").find(escaped) == std::string_view::npos) {
                 return false;
             }
@@ -120,8 +106,7 @@ private:
                                                         : -1;
         if (more < 0) return false;
         for (int i = 0; i < more; ++i, ++m_at)
-            if (m_at >= m_text.size() || (static_cast<unsigned char>(m_text[m_at]) & 0xc0) != 0x80)
-                return false;
+            if (m_at >= m_text.size() || (static_cast<unsigned char>(m_text[m_at]) & 0xc0) != 0x80) return false;
         return true;
     }
 
@@ -168,8 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(JsonChecker(tq7ctl::JsonString(statusText)).WholeTextIsOneValue());
 
     std::ostringstream out, err;
-    const tq7ctl::Mac mac{device.mac[0], device.mac[1], device.mac[2],
-                          device.mac[3], device.mac[4], device.mac[5]};
+    const tq7ctl::Mac mac{device.mac[0], device.mac[1], device.mac[2], device.mac[3], device.mac[4], device.mac[5]};
     tq7ctl::ReportConfigurationResult(mac, result, 0, statusText, out, err);
     const std::string said = out.str() + err.str();
     Require(!said.empty() && said.back() == '\n');

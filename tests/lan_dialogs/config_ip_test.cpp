@@ -188,13 +188,17 @@ TEST_F(ConfigIPApply, AFailureKeepsTheDialogOpenWithWhatTheUserTyped) {
         QString box;
     };
     const Case cases[] = {
-        {"wrong password", Converter(), {},
+        {"wrong password",
+         Converter(),
+         {},
          "An Error occured while setting the converter.\nError Number: 1\nError Message: Invalid password\n"},
         // The engine gives -1 and keeps "Operation Successful": silence must not read as success.
         {"no answer", Converter(), {.silent = true}, "The converter did not answer."},
         // Error code 0 with the result flag set is a refusal all the same; its text comes in
         // single bytes, as the converter sends them (0xE9 is "é").
-        {"refused without an error code", RefusingWithoutACode("Occup\xe9"), {},
+        {"refused without an error code",
+         RefusingWithoutACode("Occup\xe9"),
+         {},
          QString::fromUtf8("The converter refused the request.\nOccup\u00e9")},
         {"refused without code or text", RefusingWithoutACode(""), {}, "The converter refused the request."},
     };

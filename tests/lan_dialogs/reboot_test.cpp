@@ -150,7 +150,9 @@ TEST_F(RebootDialog, AFailedRequestIsShownLeavesTheStatusLineAndStartsNoPolling)
     sim::ModuleDescription refusingSilently = refusingWithText;
     refusingSilently.forcedOutcome.message = "";
     const Case cases[] = {
-        {"wrong password", Converter(), {},
+        {"wrong password",
+         Converter(),
+         {},
          "An Error occured while rebooting the converter.\nError Number: 1\nError Message: Invalid password\n"},
         {"no answer", Converter(), {.silent = true}, "The converter did not answer."},
         {"refused without an error code", refusingWithText, {}, "The converter refused the request.\nBusy"},

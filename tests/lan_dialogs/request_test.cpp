@@ -63,8 +63,7 @@ TEST_F(RequestPassword, GoesAsLatin1CountedInTheBytesSentAndIsRefusedWithAReason
     };
     const Case cases[] = {
         {"255 characters, five of them beyond ASCII", Repeated('a', 250) + QString(5, QChar(0xe9)), ""},
-        {"256 characters", Repeated('a', 256),
-         "The password is too long: the converter takes at most 255 characters."},
+        {"256 characters", Repeated('a', 256), "The password is too long: the converter takes at most 255 characters."},
         {"255 characters and one more beyond ASCII", Repeated('a', 255) + QChar(0xe9),
          "The password is too long: the converter takes at most 255 characters."},
         {"a character outside Latin-1", QString::fromUtf8("price\u20ac"),
@@ -115,10 +114,10 @@ public:
         const QPoint centre = button.rect().center();
         const QPoint global = button.mapToGlobal(centre);
         m_given = {
-            {&button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
-                                      Qt::NoModifier)},
-            {&button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
-                                      Qt::NoModifier)},
+            {&button,
+             new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)},
+            {&button,
+             new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier)},
             {&box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier)},
             {&box, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier)},
         };
@@ -139,8 +138,8 @@ private:
             if (!m_simulator.WaitForReceived(answered + 1, 20ms)) continue;
             if (answered == 0) GiveInput();
             const sim::ReceivedDatagram request = m_simulator.Received()[answered++];
-            const sim::ReplyFrame reply{m_kind.replyType,
-                                        sim::ConfigurationReplyFields(Converter().mac, sim::ReplyOutcome{1, 0, "Busy"})};
+            const sim::ReplyFrame reply{
+                m_kind.replyType, sim::ConfigurationReplyFields(Converter().mac, sim::ReplyOutcome{1, 0, "Busy"})};
             EXPECT_TRUE(m_simulator.SendRaw(sim::EncodeReply(kAddpMagicDigi, reply), request.sourceAddress,
                                             request.sourcePort));
         }
@@ -180,21 +179,24 @@ TEST_F(RequestWait, ShowsTheWaitCursorAndDropsWhatTheUserDidMeanwhile) {
         boxes.clear();
         AddpDevice record = RecordOf(Converter());
         const auto dialog = kind.open(record);
-        RunModal(*dialog, [&] {
-            auto* button = Item<QPushButton>(*dialog, kind.sendButton);
-            auto* box = Item<QLineEdit>(*dialog, kind.passwordBox);
-            box->setText("dbps");
-            box->setFocus();
-            Answerer answerer(*simulator, kind, *button, *box);
-            button->click();
-            testsupport::ProcessEventsUntil([] { return false; }, 50);  // anything left over would come now
-            EXPECT_EQ(simulator->Received().size(), 1u) << "what the user did during the wait was carried out";
-            EXPECT_TRUE(answerer.waitCursorShown);
-            // Input after the wait is the user's again.
-            button->click();
-            EXPECT_EQ(simulator->Received().size(), 2u);
-            dialog->EndDialog(platform::ui::kIdCancel);
-        }, 60000);
+        RunModal(
+            *dialog,
+            [&] {
+                auto* button = Item<QPushButton>(*dialog, kind.sendButton);
+                auto* box = Item<QLineEdit>(*dialog, kind.passwordBox);
+                box->setText("dbps");
+                box->setFocus();
+                Answerer answerer(*simulator, kind, *button, *box);
+                button->click();
+                testsupport::ProcessEventsUntil([] { return false; }, 50);  // anything left over would come now
+                EXPECT_EQ(simulator->Received().size(), 1u) << "what the user did during the wait was carried out";
+                EXPECT_TRUE(answerer.waitCursorShown);
+                // Input after the wait is the user's again.
+                button->click();
+                EXPECT_EQ(simulator->Received().size(), 2u);
+                dialog->EndDialog(platform::ui::kIdCancel);
+            },
+            60000);
         EXPECT_EQ(boxes, QStringList(2, "The converter refused the request.\nBusy"));
         EXPECT_TRUE(cursorBackForTheBox) << "the message box came while the dialog still looked busy";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

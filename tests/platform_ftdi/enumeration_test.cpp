@@ -29,8 +29,7 @@ struct Listed {
 };
 
 std::ostream& operator<<(std::ostream& out, const Listed& listed) {
-    return out << std::hex << listed.id << std::dec << " \"" << listed.description << "\" COM "
-               << listed.comPort;
+    return out << std::hex << listed.id << std::dec << " \"" << listed.description << "\" COM " << listed.comPort;
 }
 
 std::vector<Listed> List(platform::FtdiDriver& driver) {
@@ -52,8 +51,7 @@ TEST(FtdiEnumeration, ListsFtdiDriverTtysInTtyOrderWithTheirUsbIdentityWithoutOp
     FakeDeviceTree tree;
     tree.AddEntry({.ttyNumber = 10, .product = "Converter ten"});
     tree.AddPort({.ttyNumber = 2, .productId = 0x6001, .product = "Other FTDI bridge"});
-    tree.AddEntry(
-        {.ttyNumber = 1, .vendorId = 0x10c4, .productId = 0xea60, .product = "Foreign", .driver = "cp210x"});
+    tree.AddEntry({.ttyNumber = 1, .vendorId = 0x10c4, .productId = 0xea60, .product = "Foreign", .driver = "cp210x"});
     tree.AddPort({.ttyNumber = 0});
     testsupport::OpenWatch watch;
     for (const char* node : {"ttyUSB0", "ttyUSB2"}) watch.Watch(tree.DevRoot() / node);
@@ -62,9 +60,8 @@ TEST(FtdiEnumeration, ListsFtdiDriverTtysInTtyOrderWithTheirUsbIdentityWithoutOp
     // The other FTDI product is listed with its own ID (the link leaves it out); the tty on
     // another driver is not listed at all; ttyUSB10 sorts after ttyUSB2. The COM port number is
     // the tty's, known without opening it.
-    const std::vector<Listed> expected = {{0x04036009, "TQ7 Converter", 0},
-                                          {0x04036001, "Other FTDI bridge", 2},
-                                          {0x04036009, "Converter ten", 10}};
+    const std::vector<Listed> expected = {
+        {0x04036009, "TQ7 Converter", 0}, {0x04036001, "Other FTDI bridge", 2}, {0x04036009, "Converter ten", 10}};
     EXPECT_EQ(List(driver), expected);
     EXPECT_EQ(watch.Opens(tree.DevRoot() / "ttyUSB0"), 0);
     EXPECT_EQ(watch.Opens(tree.DevRoot() / "ttyUSB2"), 0);

@@ -78,8 +78,7 @@ TEST_F(FtdiPortTest, EachFramingReachesTheLine) {
     ASSERT_EQ(m_driver.SetBaudRate(handle, 57600), FtdiStatus::kOk);
     for (const Framing& framing : kFramings) {
         SCOPED_TRACE(framing.name);
-        ASSERT_EQ(m_driver.SetDataCharacteristics(handle, 8, framing.stopBits, framing.parity),
-                  FtdiStatus::kOk);
+        ASSERT_EQ(m_driver.SetDataCharacteristics(handle, 8, framing.stopBits, framing.parity), FtdiStatus::kOk);
         const termios line = LineSettings();
         EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
         EXPECT_EQ((line.c_cflag & CSTOPB) != 0, framing.twoStopBits);
@@ -109,8 +108,7 @@ TEST(FtdiTermios, FramingsMapToTermiosFlags) {
 
 TEST(FtdiTermios, ALineIsJudgedByWhatTheDeviceCarries) {
     termios wanted{};
-    ASSERT_TRUE(
-        platform::MakeRawTermios({9600, 8, platform::kFtdiStopBits1, platform::kFtdiParityEven}, wanted));
+    ASSERT_TRUE(platform::MakeRawTermios({9600, 8, platform::kFtdiStopBits1, platform::kFtdiParityEven}, wanted));
     EXPECT_TRUE(platform::LineMatches(wanted, wanted, false));
     termios noParity = wanted;
     noParity.c_cflag &= ~static_cast<tcflag_t>(PARENB);
@@ -231,8 +229,7 @@ TEST_F(FtdiPortTest, PurgeDiscardsWhatWaitsToBeRead) {
     std::array<char, 64> buffer{};
     std::uint32_t got = 0;
     ASSERT_EQ(m_driver.Read(handle, buffer, got), FtdiStatus::kOk);  // sets the line up
-    for (const std::uint32_t mask :
-         {platform::kFtdiPurgeRx, platform::kFtdiPurgeRx | platform::kFtdiPurgeTx}) {
+    for (const std::uint32_t mask : {platform::kFtdiPurgeRx, platform::kFtdiPurgeRx | platform::kFtdiPurgeTx}) {
         WriteFarEnd("stale login: prompt");
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(m_driver.Purge(handle, mask), FtdiStatus::kOk);

@@ -39,8 +39,8 @@ constexpr resources::DialogTemplate kTemplate{900, "Test", 150, 80, "MS Sans Ser
 constexpr resources::ControlTemplate kPlainControls[] = {
     {1, ControlKind::PushButton, "OK", 5, 5, 50, 14},
 };
-constexpr resources::DialogTemplate kPlainTemplate{901, "Plain", 80, 40, "MS Sans Serif", 8, resources::kPopup,
-                                                   kPlainControls};
+constexpr resources::DialogTemplate kPlainTemplate{
+    901, "Plain", 80, 40, "MS Sans Serif", 8, resources::kPopup, kPlainControls};
 
 // A dialog with a member per kind of exchange, and a record of the commands that reached it.
 class TestDialog : public CDialog {
@@ -268,7 +268,7 @@ TEST_F(DialogTest, AWorkersControlCallsRunOnTheUiThreadWhileItWaits) {
         worker.join();
     });
     EXPECT_EQ(boxes, (std::vector<QString>{"from the worker"}));
-    EXPECT_FALSE(dialog.label.IsAttached());  // the window is gone, and with it the widget
+    EXPECT_FALSE(dialog.label.IsAttached());     // the window is gone, and with it the widget
     dialog.label.SetWindowText("nobody there");  // harmless
 }
 
@@ -276,9 +276,8 @@ TEST_F(DialogTest, PostedMessagesAndTimersReachTheirHandlers) {
     class Receiver : public TestDialog {
     public:
         Receiver() {
-            OnMessage(platform::kWmApp + 2, [this](std::uintptr_t first, std::intptr_t second) {
-                received.emplace_back(first, second);
-            });
+            OnMessage(platform::kWmApp + 2,
+                      [this](std::uintptr_t first, std::intptr_t second) { received.emplace_back(first, second); });
         }
         void OnTimer(int id) override {
             if (id == 4 && ++ticks == 3) EndDialog(0);

@@ -107,7 +107,7 @@ TEST_F(TypedAddress, HoldsExactlyWhatWasTyped) {
         {"192.168.1.50", false, "10.0.0.1", "10.0.0.1"},
         {"10.20.30.40", true, "172.16.5.9", "172.16.5.9"},
         {"10.20.30.40", true, "1", "1..."},  // Select All, then typing, replaces the whole address
-        {"", false, "..7", "7..."},           // a dot in an empty number does nothing
+        {"", false, "..7", "7..."},          // a dot in an empty number does nothing
         {"", false, "12..3", "12.3.."},
         {"", false, "300", "30..."},  // the digit that passes 255 is refused, not turned into 255
         {"", false, "256.1.1.1", "25.1.1.1"},
@@ -170,11 +170,9 @@ TEST_F(TypedAddress, CopiesAndPastesTheWholeAddress) {
         const char* pasted;
         const char* held;
     } const cases[] = {
-        {"172.16.5.9", "172.16.5.9"},
-        {" 10.0.0.1\n", "10.0.0.1"},  // as copied from a terminal
-        {"10.0.0.300", "1.2.3.4"},    // not an address: the field keeps what it had
-        {"hello", "1.2.3.4"},
-        {"10.0.0", "1.2.3.4"},
+        {"172.16.5.9", "172.16.5.9"}, {" 10.0.0.1\n", "10.0.0.1"},  // as copied from a terminal
+        {"10.0.0.300", "1.2.3.4"},                                  // not an address: the field keeps what it had
+        {"hello", "1.2.3.4"},         {"10.0.0", "1.2.3.4"},
     };
     for (const Case& c : cases) {
         field->SetText("1.2.3.4");

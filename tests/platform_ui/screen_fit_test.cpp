@@ -36,9 +36,9 @@ TEST(ScreenFit, EveryWindowIsOnTheScreen) {
                 QDialog& window = *dialog.Window();
                 const QRect available = window.screen()->availableGeometry();
                 EXPECT_TRUE(available.contains(window.frameGeometry()))
-                    << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height()
-                    << " at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on "
-                    << available.width() << "x" << available.height();
+                    << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " at "
+                    << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on " << available.width()
+                    << "x" << available.height();
                 EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
                 const auto* scroller = window.findChild<QScrollArea*>();

@@ -33,8 +33,7 @@ TEST(ExtractColonValue, TakesTheWordAfterTheFirstSpaceAfterTheColon) {
         {"zero byte before the CR", "ipaddress : 10.1\0.2.3\r\n"s, "ipaddress", ""},
         {"zero byte before the keyword", "x\0ipaddress : 10.1.2.3\r\n"s, "ipaddress", ""},
     };
-    for (const ColonCase& c : cases)
-        EXPECT_EQ(settings::ExtractColonValue(c.text, c.keyword), c.value) << c.name;
+    for (const ColonCase& c : cases) EXPECT_EQ(settings::ExtractColonValue(c.text, c.keyword), c.value) << c.name;
 }
 
 // The reply may end anywhere; the view is all there is, and nothing after it may be read.

@@ -153,8 +153,7 @@ TEST(EthernetSpeeds, EveryRowHasItsTexts) {
         const char* read;
         const char* sent;
     };
-    const Row expected[] = {
-        {"auto", "auto)", "auto"}, {"10 Mbit/s", "10)", "10"}, {"100 Mbit/s", "100)", "100"}};
+    const Row expected[] = {{"auto", "auto)", "auto"}, {"10 Mbit/s", "10)", "10"}, {"100 Mbit/s", "100)", "100"}};
     ASSERT_EQ(kEthernetSpeeds.size(), std::size(expected));
     for (std::size_t i = 0; i < kEthernetSpeeds.size(); ++i) {
         SCOPED_TRACE(expected[i].text);

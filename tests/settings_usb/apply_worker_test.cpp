@@ -31,7 +31,11 @@ TEST_F(ApplyWorkerTest, SendsTheAddressLinesOnlyForAStaticAddress) {
          settings::kDhcpOff,
          {"set network ip=10.9.8.7\n", "set network submask=255.255.0.0\n", "set network gateway=10.9.0.1\n",
           "set network static=on\n", "set network dhcp=off\n", "set ethernet speed=10\n", "set profile profile=ppp\n"},
-         {.ipAddress = "10.9.8.7", .submask = "255.255.0.0", .gateway = "10.9.0.1", .dhcp = false, .speed = "10",
+         {.ipAddress = "10.9.8.7",
+          .submask = "255.255.0.0",
+          .gateway = "10.9.0.1",
+          .dhcp = false,
+          .speed = "10",
           .profile = "ppp"}},
     };
     sim::console::SimulatedConsole& console = ConnectConsole();
@@ -61,8 +65,7 @@ TEST_F(ApplyWorkerTest, SendsABlankAddressFieldAsALoneQuote) {
                                     {"set network submask=\"", "ok\r\n#>"},
                                     {"set network gateway=\"", "ok\r\n#>"}}});
     SelectSettings(settings::kDhcpOff, 0, 4);
-    for (platform::ui::CIPAddressCtrl* field : {&g_ipAddress, &g_ipSubmask, &g_ipGateway})
-        field->SetWindowText("");
+    for (platform::ui::CIPAddressCtrl* field : {&g_ipAddress, &g_ipSubmask, &g_ipGateway}) field->SetWindowText("");
     RunWorker(ApplyWorker);
     const std::vector<std::string> lines{"set network ip=\"\n",
                                          "set network submask=\"\n",

@@ -56,9 +56,7 @@ Shown ShownValues() {
 
 // The entries the DHCP, speed and profile lists have selected.
 using Selected = std::array<int, 3>;
-Selected SelectedPositions() {
-    return {g_cbDhcp.GetCurSel(), g_cbSpeed.GetCurSel(), g_cbProfile.GetCurSel()};
-}
+Selected SelectedPositions() { return {g_cbDhcp.GetCurSel(), g_cbSpeed.GetCurSel(), g_cbProfile.GetCurSel()}; }
 constexpr int kNone = settings::kNoPosition;
 
 bool AddressFieldsEnabled() { return g_ipAddress.IsWindowEnabled(); }
@@ -73,8 +71,8 @@ protected:
         });
         platform::ui::SetFileDialogHandler([this](platform::ui::FileDialogKind kind, const QString& name,
                                                   const QString& filter) -> std::optional<QString> {
-            m_asked << QStringLiteral("%1 %2 [%3]").arg(kind == platform::ui::FileDialogKind::Save ? "save" : "open",
-                                                      name, filter);
+            m_asked << QStringLiteral("%1 %2 [%3]")
+                           .arg(kind == platform::ui::FileDialogKind::Save ? "save" : "open", name, filter);
             return m_chosen;
         });
     }
@@ -159,8 +157,7 @@ TEST_F(ConfigFileTest, ProfileFileTextsSelectTheirEntries) {
             EXPECT_EQ(ProfileFileText(), fileText);
             m_chosen = PathOf("profile.txt");
             OnSaveToFile();
-            EXPECT_NE(ReadFile(*m_chosen).find(std::string("profile:  ") + fileText + "\r"),
-                      std::string::npos);
+            EXPECT_NE(ReadFile(*m_chosen).find(std::string("profile:  ") + fileText + "\r"), std::string::npos);
             g_cbProfile.SetCurSel(settings::kDefaultSerialProfilePosition);
             OnLoadFromFile();
             EXPECT_EQ(g_cbProfile.GetCurSel(), position);
@@ -292,10 +289,8 @@ TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsReportedWithItsCause) {
         const char* message;
     } const cases[] = {
         {"load, no such file", OnLoadFromFile, PathOf("missing.txt"), "File could not be opened: 2"},
-        {"load, no such folder", OnLoadFromFile, PathOf("missing/TQ7_config.txt"),
-         "File could not be opened: 3"},
-        {"save, no such folder", OnSaveToFile, PathOf("missing/TQ7_config.txt"),
-         "File could not be opened: 3"},
+        {"load, no such folder", OnLoadFromFile, PathOf("missing/TQ7_config.txt"), "File could not be opened: 3"},
+        {"save, no such folder", OnSaveToFile, PathOf("missing/TQ7_config.txt"), "File could not be opened: 3"},
         {"save onto a folder", OnSaveToFile, m_dir.path(), "File could not be opened: 5"},
     };
     WithWindow([&] {

@@ -14,13 +14,27 @@ TEST_F(LoadWorkerTest, ReadsTheConvertersSettingsIntoTheWindow) {
         bool addressFieldsEnabled;
     } const cases[] = {
         {"static, 100, UDP sockets",
-         {.ipAddress = "10.20.30.40", .submask = "255.255.0.0", .gateway = "10.20.0.1", .dhcp = false,
-          .speed = "100", .profile = "udp_sockets"},
-         settings::kDhcpOff, 2, 6, true},
+         {.ipAddress = "10.20.30.40",
+          .submask = "255.255.0.0",
+          .gateway = "10.20.0.1",
+          .dhcp = false,
+          .speed = "100",
+          .profile = "udp_sockets"},
+         settings::kDhcpOff,
+         2,
+         6,
+         true},
         {"DHCP, 10, PPP",
-         {.ipAddress = "192.168.7.9", .submask = "255.255.255.0", .gateway = "192.168.7.1", .dhcp = true,
-          .speed = "10", .profile = "ppp"},
-         settings::kDhcpOn, 1, 9, false},
+         {.ipAddress = "192.168.7.9",
+          .submask = "255.255.255.0",
+          .gateway = "192.168.7.1",
+          .dhcp = true,
+          .speed = "10",
+          .profile = "ppp"},
+         settings::kDhcpOn,
+         1,
+         9,
+         false},
     };
     sim::console::SimulatedConsole& console = ConnectConsole();
     for (const Case& c : cases) {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "usb/settings_workers.h"
 #include "settings/value_tables.h"
 #include "tests/usb_window/console_fixture.h"
+#include "usb/settings_workers.h"
 
 class SettingsWorkerTest : public ConsoleTest {
 protected:

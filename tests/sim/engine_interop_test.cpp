@@ -41,8 +41,7 @@ std::string LastErrorText(AddpHandle handle) {
 class EngineInteropTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::string problem; !testsupport::OnlyLoopbackReachable(problem))
-            GTEST_SKIP() << problem;
+        if (std::string problem; !testsupport::OnlyLoopbackReachable(problem)) GTEST_SKIP() << problem;
         m_lan.AddModule(Module(kMacA, "A"));
         m_lan.AddModule(Module(kMacB, "B"));
         std::string error;

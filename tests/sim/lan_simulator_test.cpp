@@ -25,9 +25,7 @@ constexpr std::uint8_t kMacA[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x0a};
 constexpr std::uint8_t kMacB[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x0b};
 constexpr std::uint8_t kMacNobody[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x0c};
 
-sim::Mac AsMac(const std::uint8_t (&mac)[6]) {
-    return {mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]};
-}
+sim::Mac AsMac(const std::uint8_t (&mac)[6]) { return {mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]}; }
 
 sim::ModuleDescription Module(const std::uint8_t (&mac)[6], const char* name) {
     sim::ModuleDescription module;
@@ -60,8 +58,7 @@ std::set<std::string> DiscoveredMacs(const std::vector<Datagram>& datagrams) {
 class LanSimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::string problem; !testsupport::OnlyLoopbackReachable(problem))
-            GTEST_SKIP() << problem;
+        if (std::string problem; !testsupport::OnlyLoopbackReachable(problem)) GTEST_SKIP() << problem;
         m_client.emplace();
     }
     void TearDown() override { platform::SetTimeScale(1.0); }
@@ -171,82 +168,26 @@ TEST_F(LanSimulatorTest, ConfigurationRequestsAreJudgedAndAcceptedChangesApplied
         std::optional<sim::ReplyOutcome> outcome;
         std::function<void(sim::ModuleDescription&)> change;
     } cases[] = {
-        {"static, right password",
-         true,
-         sim::OutcomeMode::Judged,
-         sim::ReplyOutcome{},
-         staticRight,
-         4,
-         sim::kAccepted,
+        {"static, right password", true, sim::OutcomeMode::Judged, sim::ReplyOutcome{}, staticRight, 4, sim::kAccepted,
          applyStatic},
-        {"static, wrong password",
-         true,
-         sim::OutcomeMode::Judged,
-         sim::ReplyOutcome{},
-         staticWrong,
-         4,
-         sim::kWrongPassword,
-         unchanged},
-        {"DHCP, right password",
-         false,
-         sim::OutcomeMode::Judged,
-         sim::ReplyOutcome{},
-         AddpBuildDhcpRequest(kAddpMagicDigi, kMacA, 1, "secret"),
-         8,
-         sim::kAccepted,
-         applyDhcp},
-        {"DHCP, empty password",
-         false,
-         sim::OutcomeMode::Judged,
-         sim::ReplyOutcome{},
-         AddpBuildDhcpRequest(kAddpMagicDigi, kMacA, 1, ""),
-         8,
-         sim::kWrongPassword,
-         unchanged},
-        {"reboot, right password",
-         false,
-         sim::OutcomeMode::Judged,
-         sim::ReplyOutcome{},
-         AddpBuildRebootRequest(kAddpMagicDigi, kMacA, "secret"),
-         6,
-         sim::kAccepted,
-         unchanged},
-        {"reboot, wrong password",
-         false,
-         sim::OutcomeMode::Judged,
-         sim::ReplyOutcome{},
-         AddpBuildRebootRequest(kAddpMagicDigi, kMacA, "secret "),
-         6,
-         sim::kWrongPassword,
-         unchanged},
-        {"forced refusal, right password", true, sim::OutcomeMode::Forced, inUse, staticRight, 4, inUse,
-         unchanged},
-        {"forced success, wrong password", true, sim::OutcomeMode::Forced, done, staticWrong, 4, done,
-         applyStatic},
-        {"outcome omitted, right password",
-         true,
-         sim::OutcomeMode::Omitted,
-         sim::ReplyOutcome{},
-         staticRight,
-         4,
-         std::nullopt,
-         applyStatic},
-        {"outcome omitted, wrong password",
-         true,
-         sim::OutcomeMode::Omitted,
-         sim::ReplyOutcome{},
-         staticWrong,
-         4,
-         std::nullopt,
-         unchanged},
-        {"static for another MAC",
-         true,
-         sim::OutcomeMode::Judged,
-         sim::ReplyOutcome{},
-         AddpBuildNetworkRequest(kAddpMagicDigi, kMacB, ip, mask, gateway, "secret"),
-         0,
-         std::nullopt,
-         unchanged},
+        {"static, wrong password", true, sim::OutcomeMode::Judged, sim::ReplyOutcome{}, staticWrong, 4,
+         sim::kWrongPassword, unchanged},
+        {"DHCP, right password", false, sim::OutcomeMode::Judged, sim::ReplyOutcome{},
+         AddpBuildDhcpRequest(kAddpMagicDigi, kMacA, 1, "secret"), 8, sim::kAccepted, applyDhcp},
+        {"DHCP, empty password", false, sim::OutcomeMode::Judged, sim::ReplyOutcome{},
+         AddpBuildDhcpRequest(kAddpMagicDigi, kMacA, 1, ""), 8, sim::kWrongPassword, unchanged},
+        {"reboot, right password", false, sim::OutcomeMode::Judged, sim::ReplyOutcome{},
+         AddpBuildRebootRequest(kAddpMagicDigi, kMacA, "secret"), 6, sim::kAccepted, unchanged},
+        {"reboot, wrong password", false, sim::OutcomeMode::Judged, sim::ReplyOutcome{},
+         AddpBuildRebootRequest(kAddpMagicDigi, kMacA, "secret "), 6, sim::kWrongPassword, unchanged},
+        {"forced refusal, right password", true, sim::OutcomeMode::Forced, inUse, staticRight, 4, inUse, unchanged},
+        {"forced success, wrong password", true, sim::OutcomeMode::Forced, done, staticWrong, 4, done, applyStatic},
+        {"outcome omitted, right password", true, sim::OutcomeMode::Omitted, sim::ReplyOutcome{}, staticRight, 4,
+         std::nullopt, applyStatic},
+        {"outcome omitted, wrong password", true, sim::OutcomeMode::Omitted, sim::ReplyOutcome{}, staticWrong, 4,
+         std::nullopt, unchanged},
+        {"static for another MAC", true, sim::OutcomeMode::Judged, sim::ReplyOutcome{},
+         AddpBuildNetworkRequest(kAddpMagicDigi, kMacB, ip, mask, gateway, "secret"), 0, std::nullopt, unchanged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,10 +210,8 @@ TEST_F(LanSimulatorTest, ConfigurationRequestsAreJudgedAndAcceptedChangesApplied
         ASSERT_TRUE(record);
         EXPECT_EQ(MacOf(*record), "02:00:00:00:00:0a");
         if (c.outcome) {
-            EXPECT_EQ(record->replyPresent,
-                      AddpReplyResultFlag | AddpReplyErrorCode | AddpReplyResultMessage);
-            EXPECT_EQ((sim::ReplyOutcome{record->resultFlag, record->errorCode, record->resultMessage}),
-                      *c.outcome);
+            EXPECT_EQ(record->replyPresent, AddpReplyResultFlag | AddpReplyErrorCode | AddpReplyResultMessage);
+            EXPECT_EQ((sim::ReplyOutcome{record->resultFlag, record->errorCode, record->resultMessage}), *c.outcome);
         } else {
             EXPECT_EQ(record->replyPresent, 0u);
         }
@@ -316,8 +255,8 @@ TEST_F(LanSimulatorTest, AModuleSharingItsStoredSettingsTakesThemAtEveryRestart)
     platform::SetTimeScale(0.01);
     const auto silence = platform::Scaled(30s);  // 300 ms
     sim::LanSimulator& lan = Serve({Module(kMacA, "A")}, {}, 30s);
-    const auto stored = std::make_shared<sim::StoredConfiguration>(
-        sim::StoredNetwork{false, "10.0.0.9", "255.255.0.0", "10.0.0.254"});
+    const auto stored =
+        std::make_shared<sim::StoredConfiguration>(sim::StoredNetwork{false, "10.0.0.9", "255.255.0.0", "10.0.0.254"});
     lan.KeepSettingsIn(0, stored);
     EXPECT_EQ(sim::Ipv4Text(lan.Description(0).ipAddress), "10.0.0.9");
 

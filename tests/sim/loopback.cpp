@@ -39,8 +39,8 @@ void LoopbackClient::SendToGroup(std::span<const std::uint8_t> bytes, std::uint1
     inet_pton(AF_INET, "224.0.5.128", &group.sin_addr);
     group.sin_port = htons(port);
     m_sent = std::chrono::steady_clock::now();
-    if (sendto(m_socket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&group),
-               sizeof group) != static_cast<ssize_t>(bytes.size()))
+    if (sendto(m_socket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&group), sizeof group) !=
+        static_cast<ssize_t>(bytes.size()))
         throw std::runtime_error("cannot send to the group");
 }
 

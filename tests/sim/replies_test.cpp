@@ -100,16 +100,13 @@ TEST(ConfigurationReply, CarriesMacAndOutcomeOrOnlyTheMac) {
         0x11, 0x01, 0x01,                                     // error code
         0x09, 0x07, 'R',  'e',  'f',  'u',  's',  'e',  'd',  // message
     };
-    EXPECT_EQ(sim::EncodeReply(
-                  kAddpMagicDigi,
-                  {AddpNetworkReply, sim::ConfigurationReplyFields(mac, sim::ReplyOutcome{1, 1, "Refused"})}),
+    EXPECT_EQ(sim::EncodeReply(kAddpMagicDigi, {AddpNetworkReply, sim::ConfigurationReplyFields(
+                                                                      mac, sim::ReplyOutcome{1, 1, "Refused"})}),
               refused);
 
-    const Bytes bare{'D',  'I',  'G',  'I',  0x00, 0x06, 0x00, 0x08,
-                     0x01, 0x06, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
-    EXPECT_EQ(
-        sim::EncodeReply(kAddpMagicDigi, {AddpRebootReply, sim::ConfigurationReplyFields(mac, std::nullopt)}),
-        bare);
+    const Bytes bare{'D', 'I', 'G', 'I', 0x00, 0x06, 0x00, 0x08, 0x01, 0x06, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+    EXPECT_EQ(sim::EncodeReply(kAddpMagicDigi, {AddpRebootReply, sim::ConfigurationReplyFields(mac, std::nullopt)}),
+              bare);
 }
 
 }  // namespace

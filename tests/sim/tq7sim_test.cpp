@@ -67,8 +67,8 @@ public:
                 m_pending.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd fd{m_out, POLLIN, 0};
             if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
             char buffer[512];
@@ -82,8 +82,7 @@ public:
         std::string text;
         char buffer[512];
         ssize_t length;
-        while ((length = read(m_err, buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<std::size_t>(length));
+        while ((length = read(m_err, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(length));
         return text;
     }
 
@@ -126,8 +125,7 @@ TEST(Tq7simCommandLine, RefusesBadArgumentsWithUsageError) {
         EXPECT_EQ(program.Wait(), 2);
         const std::string errors = program.ReadAllErrors();
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-        EXPECT_TRUE(errors.ends_with(" (tq7sim --help)\n") && errors.find('\n') + 1 == errors.size())
-            << errors;
+        EXPECT_TRUE(errors.ends_with(" (tq7sim --help)\n") && errors.find('\n') + 1 == errors.size()) << errors;
     }
 }
 
@@ -160,8 +158,7 @@ TEST(Tq7simProgram, ServesItsModulesUntilTerminated) {
     ASSERT_EQ(std::sscanf(lines[2].c_str(), "listening on port %u", &port), 1) << lines[2];
 
     simtest::LoopbackClient client;
-    client.SendToGroup(AddpBuildDiscoveryRequest(kAddpMagicDigi, kAddpEveryModule),
-                       static_cast<std::uint16_t>(port));
+    client.SendToGroup(AddpBuildDiscoveryRequest(kAddpMagicDigi, kAddpEveryModule), static_cast<std::uint16_t>(port));
     std::multiset<std::string> names;
     for (const auto& reply : client.ReceiveUntilQuiet(500ms)) {
         const auto record = simtest::Decode(AddpDiscoveryReply, reply.bytes);

@@ -46,8 +46,7 @@ TEST_F(ConsoleModuleTest, LoginPromptsForAPasswordAndRefusesWrongPairs) {
         std::string user;
         std::string password;
     };
-    for (const Case& wrong :
-         {Case{"root", "TQ7"}, Case{"Root", "tq7"}, Case{"nobody", "tq7"}, Case{"root", ""}}) {
+    for (const Case& wrong : {Case{"root", "TQ7"}, Case{"Root", "tq7"}, Case{"nobody", "tq7"}, Case{"root", ""}}) {
         EXPECT_EQ(Send(wrong.user + '\0' + '\r'), wrong.user + "\r\npassword: ");
         EXPECT_EQ(m_console.State(), ConsoleState::kPasswordPrompt);
         EXPECT_EQ(Send(wrong.password + '\r'), "\r\nLogin incorrect\r\n\r\nlogin: ") << wrong.user;
@@ -76,8 +75,8 @@ TEST_F(ConsoleModuleTest, LinesAreRecordedWithTheirEndingsAndNulBytes) {
 
 TEST_F(ConsoleModuleTest, ReportsEchoTheCommandAndEndWithThePrompt) {
     LogIn();
-    for (const char* command : {"display device", "show ethernet", "show network", "display uptime",
-                                "show permissions", "show profile"}) {
+    for (const char* command :
+         {"display device", "show ethernet", "show network", "display uptime", "show permissions", "show profile"}) {
         SCOPED_TRACE(command);
         const std::string reply = Command(command);
         EXPECT_EQ(reply.rfind(std::string(command) + "\r\n", 0), 0u);

@@ -1,7 +1,5 @@
 #include "tests/support/network_namespace.h"
 
-#include "engine/addp.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,6 +18,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+
+#include "engine/addp.h"
 
 namespace testsupport {
 namespace {
@@ -142,8 +142,8 @@ bool OnlyLoopbackReachable(std::string& why) {
         if ((ntohl(interfaces[i].address) >> 24) == 127) continue;
         char address[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &interfaces[i].address, address, sizeof address);
-        why = std::string("the engine would send through ") + address + " (" + interfaces[i].name +
-              "), beyond loopback";
+        why =
+            std::string("the engine would send through ") + address + " (" + interfaces[i].name + "), beyond loopback";
         return false;
     }
     return true;
@@ -163,7 +163,8 @@ bool BackgroundProcess::WaitForLine(std::string_view line, std::chrono::millisec
     for (;;) {
         for (std::size_t end; (end = m_seen.find('\n', searched)) != std::string::npos; searched = end + 1)
             if (std::string_view(m_seen).substr(searched, end - searched) == line) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || m_out < 0) return false;
         pollfd fd{m_out, POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
@@ -185,8 +186,7 @@ int BackgroundProcess::Stop() {
     return ExitCodeOf(status);
 }
 
-NetworkNamespace::NetworkNamespace()
-    : m_name("tq7t-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++)) {
+NetworkNamespace::NetworkNamespace() : m_name("tq7t-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++)) {
     Ip({"netns", "add", m_name});
     SetLink("lo", {"up"});
     fs::create_directories(EtcDir(m_name));
@@ -315,7 +315,8 @@ CommandResult NetworkNamespace::Exec(const std::vector<std::string>& argv, const
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             kill(pid, SIGKILL);
             break;

@@ -92,8 +92,7 @@ TEST(ParseNumbers, PositiveIntegersAndTimeScales) {
         {" 3", std::nullopt},
         {"1.5", std::nullopt},
     };
-    for (const auto& [text, expected] : integers)
-        EXPECT_EQ(ParsePositiveInt(text), expected) << "'" << text << "'";
+    for (const auto& [text, expected] : integers) EXPECT_EQ(ParsePositiveInt(text), expected) << "'" << text << "'";
 
     const std::pair<std::string_view, std::optional<double>> scales[] = {
         {"1", 1.0},           {"0.01", 0.01},          {"2e-3", 0.002},
@@ -101,8 +100,7 @@ TEST(ParseNumbers, PositiveIntegersAndTimeScales) {
         {"+1", std::nullopt}, {"inf", std::nullopt},   {"nan", std::nullopt},
         {"", std::nullopt},   {"0.01x", std::nullopt}, {"1e-400", std::nullopt},
     };
-    for (const auto& [text, expected] : scales)
-        EXPECT_EQ(ParseTimeScale(text), expected) << "'" << text << "'";
+    for (const auto& [text, expected] : scales) EXPECT_EQ(ParseTimeScale(text), expected) << "'" << text << "'";
 }
 
 }  // namespace

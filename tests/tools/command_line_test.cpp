@@ -16,9 +16,7 @@
 namespace tq7ctl {
 namespace {
 
-ParsedCommandLine Parse(const std::vector<std::string_view>& args) {
-    return ParseCommandLine(args);
-}
+ParsedCommandLine Parse(const std::vector<std::string_view>& args) { return ParseCommandLine(args); }
 
 std::uint32_t Address(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
     const std::uint8_t octets[4] = {a, b, c, d};
@@ -129,10 +127,8 @@ TEST(CommandLine, RefusesWhatItCannotReadAndNamesTheBadArgument) {
         {{"query", "00:40:9d:01:02:03", "--verbose"}, "'--verbose'"},
         {{"query", "00:40:9d:01:02:03", "--password", "secret"}, "'--password'"},
         {{"set-network", "00:40:9d:01:02:03", "10.0.0.7", "255.255.0.0"}, "needs GATEWAY"},
-        {{"set-network", "00:40:9d:01:02:03", "10.0.0.256", "255.255.0.0", "10.0.0.1"},
-         "IP address '10.0.0.256'"},
-        {{"set-network", "00:40:9d:01:02:03", "10.0.0.7", "255.255.0", "10.0.0.1"},
-         "subnet mask '255.255.0'"},
+        {{"set-network", "00:40:9d:01:02:03", "10.0.0.256", "255.255.0.0", "10.0.0.1"}, "IP address '10.0.0.256'"},
+        {{"set-network", "00:40:9d:01:02:03", "10.0.0.7", "255.255.0", "10.0.0.1"}, "subnet mask '255.255.0'"},
         {{"set-network", "00:40:9d:01:02:03", "10.0.0.7", "255.255.0.0", "gw"}, "gateway 'gw'"},
         {{"set-network", "xx", "10.0.0.7", "255.255.0.0", "10.0.0.1"}, "MAC address 'xx'"},
         {{"dhcp", "00:40:9d:01:02:03", "--json"}, "'--json'"},
@@ -145,9 +141,9 @@ TEST(CommandLine, RefusesWhatItCannotReadAndNamesTheBadArgument) {
 
 TEST(CommandLine, HelpNamesEveryCommandAndTheTimeScale) {
     const std::string records = "at most " + std::to_string(kAddpMaxRunRecords) + " answers";
-    for (std::string_view word : std::initializer_list<std::string_view>{"discover", "query", "set-network", "dhcp", "reboot", "--password-stdin",
-                                  "--wait", "--seconds", "--json", "--verbose", "--loopback", "Latin-1",
-                                  "TQ7_TIME_SCALE", std::string_view(records)})
+    for (std::string_view word : std::initializer_list<std::string_view>{
+             "discover", "query", "set-network", "dhcp", "reboot", "--password-stdin", "--wait", "--seconds", "--json",
+             "--verbose", "--loopback", "Latin-1", "TQ7_TIME_SCALE", std::string_view(records)})
         EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
 }
 
@@ -155,8 +151,7 @@ TEST(CommandLine, HelpNamesEveryCommandAndTheTimeScale) {
 TEST(CommandLine, EachCommandsHelpIsItsOwn) {
     const cmdline::Program& program = Tq7ctlProgram();
     for (const cmdline::Command& command : program.commands) {
-        if (command.id == kProgram || command.id == kHelp ||
-            !cmdline::CommandsBelow(program, command).empty())
+        if (command.id == kProgram || command.id == kHelp || !cmdline::CommandsBelow(program, command).empty())
             continue;
         const std::string help = CommandHelp(command);
         EXPECT_TRUE(help.starts_with("usage: tq7ctl " + std::string(command.path) + " ")) << help;
@@ -167,8 +162,7 @@ TEST(CommandLine, EachCommandsHelpIsItsOwn) {
         EXPECT_NE(help.find("\n  -h, --help "), std::string::npos) << command.path;
         for (const cmdline::Command& other : program.commands) {
             if (other.about.empty() || other.about == command.about) continue;
-            EXPECT_EQ(help.find(other.about), std::string::npos)
-                << command.path << " tells of " << other.path;
+            EXPECT_EQ(help.find(other.about), std::string::npos) << command.path << " tells of " << other.path;
         }
         EXPECT_LT(std::ranges::count(help, '\n'), 40) << command.path;
     }

@@ -116,18 +116,17 @@ protected:
     std::vector<std::string> Offered(const cmdline::Program& program, std::vector<std::string> words,
                                      const std::string& typed) {
         const std::string name(program.name);
-        std::vector<std::string> argv{
-            "bash",
-            "--norc",
-            "--noprofile",
-            "-c",
-            "source \"$1\" && cd \"$2\" && name=$3 && shift 3 && COMP_WORDS=(\"$@\") && "
-            "COMP_CWORD=$(($# - 1)) && _$name && for reply in \"${COMPREPLY[@]}\"; do "
-            "eval \"printf '%s\\n' $reply\"; done",
-            "bash",
-            (kScripts / "bash" / name).string(),
-            m_directory.string(),
-            name};
+        std::vector<std::string> argv{"bash",
+                                      "--norc",
+                                      "--noprofile",
+                                      "-c",
+                                      "source \"$1\" && cd \"$2\" && name=$3 && shift 3 && COMP_WORDS=(\"$@\") && "
+                                      "COMP_CWORD=$(($# - 1)) && _$name && for reply in \"${COMPREPLY[@]}\"; do "
+                                      "eval \"printf '%s\\n' $reply\"; done",
+                                      "bash",
+                                      (kScripts / "bash" / name).string(),
+                                      m_directory.string(),
+                                      name};
         argv.insert(argv.end(), words.begin(), words.end());
         argv.push_back(typed);
         int status = -1;
@@ -207,13 +206,11 @@ TEST_F(Completion, EveryValueAndOperandOfferedIsOneTheParserTakes) {
                 std::vector<std::string> typed = Line(program, command);
                 typed.emplace_back(option->name);
                 const std::vector<std::string> offered = Offered(program.table, typed, "");
-                const std::vector<std::string> expected = option->completion.files
-                                                              ? std::vector<std::string>{"saved.txt"}
-                                                              : option->completion.words;
+                const std::vector<std::string> expected =
+                    option->completion.files ? std::vector<std::string>{"saved.txt"} : option->completion.words;
                 EXPECT_EQ(offered, expected) << shown;
                 for (const std::string& value : offered)
-                    EXPECT_TRUE(Accepts(program, LineWith(program, command, *option, &value)))
-                        << shown << " " << value;
+                    EXPECT_TRUE(Accepts(program, LineWith(program, command, *option, &value))) << shown << " " << value;
             }
             for (const cmdline::Operand& operand : command.operands) {
                 if (operand.completion.words.empty() && !operand.completion.files) continue;
@@ -255,15 +252,12 @@ TEST_F(Completion, ReadsTheLineAsTheParserDoes) {
         {{"tq7ctl"}, "u", {"usb"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Offered(tq7ctl, c.words, c.typed), c.offered)
-            << ::testing::PrintToString(c.words) << " " << c.typed;
+        EXPECT_EQ(Offered(tq7ctl, c.words, c.typed), c.offered) << ::testing::PrintToString(c.words) << " " << c.typed;
 }
 
 // The zsh script of each program, and the part of it that completes the command.
-std::string ZshFunction(const std::string& script, const cmdline::Program& program,
-                        const cmdline::Command& command) {
-    std::string name =
-        "_" + std::string(program.name) + (command.path.empty() ? "" : "_" + std::string(command.path));
+std::string ZshFunction(const std::string& script, const cmdline::Program& program, const cmdline::Command& command) {
+    std::string name = "_" + std::string(program.name) + (command.path.empty() ? "" : "_" + std::string(command.path));
     std::ranges::replace_if(
         name, [](char c) { return c == ' ' || c == '-'; }, '_');
     const std::size_t start = script.find("\n" + name + "() {\n");
@@ -284,8 +278,8 @@ TEST_F(Completion, ZshScriptsAreZshAndNameTheOptionsEachParserTakes) {
             const std::string function = ZshFunction(script, program.table, command);
             ASSERT_FALSE(function.empty()) << command.path;
             std::vector<std::string> named;
-            for (auto it = std::sregex_iterator(function.begin(), function.end(), option);
-                 it != std::sregex_iterator(); ++it)
+            for (auto it = std::sregex_iterator(function.begin(), function.end(), option); it != std::sregex_iterator();
+                 ++it)
                 named.push_back((*it)[2]);
             EXPECT_EQ(Sorted(named), cmdline::OptionsTheParserTakes(program.table, command)) << command.path;
         }

@@ -51,15 +51,14 @@ AddpDevice FullRecord() {
 }
 
 TEST(DeviceFormat, JsonHoldsEveryFieldUnderItsOwnName) {
-    EXPECT_EQ(
-        DeviceJson(FullRecord()),
-        R"({"localAddress":"10.77.1.1","present":65534,"mac":"00:40:9d:0a:bc:ff","ipAddress":"10.77.1.20",)"
-        R"("subnetMask":"255.255.255.0","gateway":"10.77.1.254","dnsAddress":"8.8.4.4","dhcpEnabled":1,)"
-        R"("realPortPort":771,"name":"Line \"A\"\\2","domain":"lab.example","hardwareType":17,)"
-        R"("hardwareRevision":3,"firmware":"82000856_F","modelName":"Digi Connect ME","portCount":1,)"
-        R"("advisory":65535,"extPresent":63,"ext224Length":3,"ext224":"007fa0","ext225":225,)"
-        R"("ext227":227,"ext228":228,"ext229Length":13,"ext229":"f0f1f2f3f4f5f6f7f8f9fafbfc",)"
-        R"("ext230":4660})");
+    EXPECT_EQ(DeviceJson(FullRecord()),
+              R"({"localAddress":"10.77.1.1","present":65534,"mac":"00:40:9d:0a:bc:ff","ipAddress":"10.77.1.20",)"
+              R"("subnetMask":"255.255.255.0","gateway":"10.77.1.254","dnsAddress":"8.8.4.4","dhcpEnabled":1,)"
+              R"("realPortPort":771,"name":"Line \"A\"\\2","domain":"lab.example","hardwareType":17,)"
+              R"("hardwareRevision":3,"firmware":"82000856_F","modelName":"Digi Connect ME","portCount":1,)"
+              R"("advisory":65535,"extPresent":63,"ext224Length":3,"ext224":"007fa0","ext225":225,)"
+              R"("ext227":227,"ext228":228,"ext229Length":13,"ext229":"f0f1f2f3f4f5f6f7f8f9fafbfc",)"
+              R"("ext230":4660})");
 }
 
 TEST(DeviceFormat, JsonOfAnEmptyRecordAndOfLengthsPastTheirFields) {

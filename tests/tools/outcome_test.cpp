@@ -25,14 +25,12 @@ TEST(ConfigurationOutcome, TheConvertersAnswerDecidesAndSilenceIsNeverSuccess) {
         {kMac, 0, 0, "Success", kExitOk,
          "00:40:9d:01:02:03 accepted the request: result flag 0, error code 0, message: Success\n", ""},
         // A reply without outcome fields leaves code 0 and an empty message.
-        {kMac, 0, 0, "", kExitOk,
-         "00:40:9d:01:02:03 accepted the request: result flag 0, error code 0, message: \n", ""},
+        {kMac, 0, 0, "", kExitOk, "00:40:9d:01:02:03 accepted the request: result flag 0, error code 0, message: \n",
+         ""},
         {kMac, 1, 5, "Invalid password", kExitRefused,
-         "00:40:9d:01:02:03 refused the request: result flag 1, error code 5, message: Invalid password\n",
-         ""},
+         "00:40:9d:01:02:03 refused the request: result flag 1, error code 5, message: Invalid password\n", ""},
         {kMac, 255, 0, "odd\nreply", kExitRefused,
-         "00:40:9d:01:02:03 refused the request: result flag 255, error code 0, message: odd\\x0areply\n",
-         ""},
+         "00:40:9d:01:02:03 refused the request: result flag 255, error code 0, message: odd\\x0areply\n", ""},
         // Without a reply the engine keeps its own status; it must not read as the converter's.
         {kMac, -1, 0, "Operation Successful", kExitNoAnswer, "", "no answer from 00:40:9d:01:02:03"},
         {kEvery, -1, 0, "Operation Successful", kExitNoAnswer, "", "no request was sent"},

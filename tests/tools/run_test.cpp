@@ -56,9 +56,7 @@ TEST_F(RunTest, HelpGoesToStdoutWithStatusZero) {
         {{"help"}, "set-network MAC IP MASK GATEWAY", ""},
         {{"reboot", "--help"}, "usage: tq7ctl reboot MAC [--password-stdin] [--wait]", "set-network"},
         {{"usb", "--help"}, "usb set [USB OPTIONS] [--ip A]", "set-network"},
-        {{"usb", "show", "--password-stdin", "--help"},
-         "usage: tq7ctl usb show [USB OPTIONS] [--json]",
-         "usb set"},
+        {{"usb", "show", "--password-stdin", "--help"}, "usage: tq7ctl usb show [USB OPTIONS] [--json]", "usb set"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunWith(c.args);
@@ -106,10 +104,7 @@ TEST_F(RunTest, UsageErrorsExitTwoWithTheBadArgumentAndWhereTheHelpIsOnStderr) {
          "bad gateway '1.2.3'",
          "(tq7ctl set-network --help)"},
         {{"discover", "--seconds", "zero"}, {}, "--seconds 'zero'", "(tq7ctl discover --help)"},
-        {{"discover", "--seconds", "2", "--seconds=3"},
-         {},
-         "--seconds given twice",
-         "(tq7ctl discover --help)"},
+        {{"discover", "--seconds", "2", "--seconds=3"}, {}, "--seconds given twice", "(tq7ctl discover --help)"},
         {{"query", "00:40:9d:01:02:03"}, "0", "bad TQ7_TIME_SCALE '0'", "(tq7ctl query --help)"},
         {{"discover"}, "fast", "bad TQ7_TIME_SCALE 'fast'", "(tq7ctl discover --help)"},
         {{"usb"}, {}, "usb needs a command", "(tq7ctl usb --help)"},
@@ -139,15 +134,12 @@ TEST_F(RunTest, ConfigurationCommandsAskForThePasswordAndStopWhenThereIsNone) {
         {{"set-network", "00:40:9d:01:02:03", "10.0.0.7", "255.255.255.0", "10.0.0.1"}, false},
     };
     for (const Case& c : cases) {
-        const Outcome outcome =
-            RunWith(c.args, "0.5", {std::nullopt, "the password is longer than 255 bytes"});
+        const Outcome outcome = RunWith(c.args, "0.5", {std::nullopt, "the password is longer than 255 bytes"});
         const std::string shown = ::testing::PrintToString(c.args);
         EXPECT_EQ(outcome.exit, kExitUsage) << shown;
         EXPECT_EQ(outcome.passwordAsks, std::vector<bool>{c.fromStdin}) << shown;
-        EXPECT_NE(outcome.err.find("tq7ctl: the password is longer than 255 bytes"), std::string::npos)
-            << shown;
-        ExpectOneLineNaming(outcome.err, "255 bytes", "(tq7ctl " + std::string(c.args[0]) + " --help)",
-                            shown);
+        EXPECT_NE(outcome.err.find("tq7ctl: the password is longer than 255 bytes"), std::string::npos) << shown;
+        ExpectOneLineNaming(outcome.err, "255 bytes", "(tq7ctl " + std::string(c.args[0]) + " --help)", shown);
     }
     // The scale is taken from the environment before the password is asked for.
     EXPECT_EQ(platform::TimeScale(), 0.5);

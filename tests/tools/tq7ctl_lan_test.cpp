@@ -167,8 +167,7 @@ TEST_F(Tq7ctlOnTheLan, QueryPrintsTheOneConverterAsDiscoverDoes) {
 
     const CommandResult text = Ctl({"query", "00-40-9d-00-00-01"});
     EXPECT_EQ(text.exitCode, 0) << Shown(text);
-    EXPECT_EQ(text.out,
-              "10.77.1.21\t00:40:9d:00:00:01\tBench \"A\" \\\\ caf\xc3\xa9\\x09end\tTQ7 Converter\n");
+    EXPECT_EQ(text.out, "10.77.1.21\t00:40:9d:00:00:01\tBench \"A\" \\\\ caf\xc3\xa9\\x09end\tTQ7 Converter\n");
 
     const CommandResult nobody = Ctl({"query", "00:40:9d:00:00:09"}, {}, "0.01");
     EXPECT_EQ(nobody.exitCode, 3) << Shown(nobody);
@@ -179,18 +178,16 @@ TEST_F(Tq7ctlOnTheLan, QueryPrintsTheOneConverterAsDiscoverDoes) {
 TEST_F(Tq7ctlOnTheLan, SetNetworkMovesTheConverterToItsNewAddress) {
     ASSERT_NO_FATAL_FAILURE(Serve({kBench, kShelf, kRack}));
 
-    const CommandResult set = Ctl({"set-network", "00:40:9d:00:00:02", "10.77.1.99", "255.255.255.128",
-                                   "10.77.1.126", "--password-stdin"},
-                                  "secret\n");
+    const CommandResult set =
+        Ctl({"set-network", "00:40:9d:00:00:02", "10.77.1.99", "255.255.255.128", "10.77.1.126", "--password-stdin"},
+            "secret\n");
     EXPECT_EQ(set.exitCode, 0) << Shown(set);
-    EXPECT_EQ(set.out,
-              "00:40:9d:00:00:02 accepted the request: result flag 0, error code 0, message: Success\n");
+    EXPECT_EQ(set.out, "00:40:9d:00:00:02 accepted the request: result flag 0, error code 0, message: Success\n");
 
     const CommandResult after = Ctl({"discover", "--json", "--seconds", "1"});
     const std::string shelf = LineFor(after.out, "00:40:9d:00:00:02");
-    EXPECT_NE(
-        shelf.find(R"("ipAddress":"10.77.1.99","subnetMask":"255.255.255.128","gateway":"10.77.1.126")"),
-        std::string::npos)
+    EXPECT_NE(shelf.find(R"("ipAddress":"10.77.1.99","subnetMask":"255.255.255.128","gateway":"10.77.1.126")"),
+              std::string::npos)
         << Shown(after);
     EXPECT_NE(shelf.find(R"("dhcpEnabled":0)"), std::string::npos) << shelf;
     EXPECT_EQ(LineFor(after.out, "00:40:9d:00:00:01"), kBenchJson);
@@ -203,8 +200,7 @@ TEST_F(Tq7ctlOnTheLan, DhcpTurnsOnDhcpWithTheLongestPassword) {
 
     const CommandResult dhcp = Ctl({"dhcp", "--password-stdin", "00:40:9d:00:00:03"}, password + "\r\n");
     EXPECT_EQ(dhcp.exitCode, 0) << Shown(dhcp);
-    EXPECT_EQ(dhcp.out,
-              "00:40:9d:00:00:03 accepted the request: result flag 0, error code 0, message: Success\n");
+    EXPECT_EQ(dhcp.out, "00:40:9d:00:00:03 accepted the request: result flag 0, error code 0, message: Success\n");
 
     const CommandResult query = Ctl({"query", "00:40:9d:00:00:03", "--json"});
     EXPECT_NE(query.out.find(R"("dhcpEnabled":1)"), std::string::npos) << Shown(query);
@@ -213,20 +209,17 @@ TEST_F(Tq7ctlOnTheLan, DhcpTurnsOnDhcpWithTheLongestPassword) {
 TEST_F(Tq7ctlOnTheLan, RebootWaitReportsWhenTheConverterAnswersAgain) {
     ASSERT_NO_FATAL_FAILURE(Serve({kBench}, {"--bind", kLanAddress, "--reboot-silence", "1"}));
 
-    const CommandResult reboot =
-        Ctl({"reboot", "00:40:9d:00:00:01", "--password-stdin", "--wait"}, "secret\n", "0.05");
+    const CommandResult reboot = Ctl({"reboot", "00:40:9d:00:00:01", "--password-stdin", "--wait"}, "secret\n", "0.05");
     EXPECT_EQ(reboot.exitCode, 0) << Shown(reboot);
     const std::vector<std::string> lines = Lines(reboot.out);
     ASSERT_EQ(lines.size(), 3u) << Shown(reboot);
-    EXPECT_EQ(lines[0],
-              "00:40:9d:00:00:01 accepted the request: result flag 0, error code 0, message: Success");
+    EXPECT_EQ(lines[0], "00:40:9d:00:00:01 accepted the request: result flag 0, error code 0, message: Success");
     EXPECT_EQ(lines[1], "waiting for 00:40:9d:00:00:01 to answer again");
     // The converter is quiet for a second, so the first queries go unanswered.
     int queries = 0;
     char unit[16] = {};
-    ASSERT_EQ(std::sscanf(lines[2].c_str(), "00:40:9d:00:00:01 answered again after %*f s (%d %15[a-z])",
-                          &queries, unit),
-              2)
+    ASSERT_EQ(
+        std::sscanf(lines[2].c_str(), "00:40:9d:00:00:01 answered again after %*f s (%d %15[a-z])", &queries, unit), 2)
         << lines[2];
     EXPECT_GT(queries, 1) << lines[2];
     EXPECT_LE(queries, 41) << lines[2];
@@ -235,8 +228,7 @@ TEST_F(Tq7ctlOnTheLan, RebootWaitReportsWhenTheConverterAnswersAgain) {
 TEST_F(Tq7ctlOnTheLan, RebootWaitTimesOutWhenTheConverterStaysQuiet) {
     ASSERT_NO_FATAL_FAILURE(Serve({kBench}, {"--bind", kLanAddress, "--reboot-silence", "3600"}));
 
-    const CommandResult reboot =
-        Ctl({"reboot", "00:40:9d:00:00:01", "--password-stdin", "--wait"}, "secret\n", "0.01");
+    const CommandResult reboot = Ctl({"reboot", "00:40:9d:00:00:01", "--password-stdin", "--wait"}, "secret\n", "0.01");
     EXPECT_EQ(reboot.exitCode, 3) << Shown(reboot);
     EXPECT_NE(reboot.out.find("accepted the request"), std::string::npos) << Shown(reboot);
     EXPECT_EQ(reboot.out.find("answered again"), std::string::npos) << Shown(reboot);
@@ -245,8 +237,7 @@ TEST_F(Tq7ctlOnTheLan, RebootWaitTimesOutWhenTheConverterStaysQuiet) {
 }
 
 TEST_F(Tq7ctlOnTheLan, ARefusalExitsOneWithTheConvertersCodeAndMessage) {
-    ASSERT_NO_FATAL_FAILURE(
-        Serve({kBench, kShelf + ",outcome=3:7:Locked by admin", kRack + ",outcome=omit"}));
+    ASSERT_NO_FATAL_FAILURE(Serve({kBench, kShelf + ",outcome=3:7:Locked by admin", kRack + ",outcome=omit"}));
 
     struct Case {
         std::vector<std::string> args;
@@ -255,8 +246,7 @@ TEST_F(Tq7ctlOnTheLan, ARefusalExitsOneWithTheConvertersCodeAndMessage) {
         std::string out;
     };
     const std::string bench = "00:40:9d:00:00:01", shelf = "00:40:9d:00:00:02", rack = "00:40:9d:00:00:03";
-    const std::string invalid =
-        " refused the request: result flag 1, error code 1, message: Invalid password\n";
+    const std::string invalid = " refused the request: result flag 1, error code 1, message: Invalid password\n";
     const std::string acceptedSilently = " accepted the request: result flag 0, error code 0, message: \n";
     const Case cases[] = {
         {{"set-network", bench, "10.77.1.77", "255.255.255.0", "10.77.1.254"}, "wrong", 1, bench + invalid},
@@ -309,8 +299,7 @@ TEST_F(Tq7ctlOnTheLan, NoAnswerExitsThreeAndIsNeverShownAsSuccess) {
         const CommandResult result = Ctl(args, "secret\n");
         EXPECT_EQ(result.exitCode, 3) << Shown(result);
         EXPECT_EQ(result.out, "") << Shown(result);
-        EXPECT_NE(result.err.find("ff:ff:ff:ff:ff:ff addresses every converter"), std::string::npos)
-            << Shown(result);
+        EXPECT_NE(result.err.find("ff:ff:ff:ff:ff:ff addresses every converter"), std::string::npos) << Shown(result);
     }
 }
 
@@ -351,8 +340,9 @@ TEST_F(Tq7ctlOnTheLan, TheSimulatorStaysOnItsOwnComputerUnlessBound) {
     const CommandResult fromTheDesk = Ctl({"discover", "--seconds", "1"});
     EXPECT_EQ(fromTheDesk.exitCode, 0) << Shown(fromTheDesk);
     EXPECT_EQ(fromTheDesk.out, "") << Shown(fromTheDesk);
-    EXPECT_EQ(m_simulator->Output(), "module 00:40:9d:00:00:02 ip 10.77.1.22 mask 255.255.0.0 name \"Shelf\" model \"\"\n"
-                                     "listening on port 2362, interfaces 127.0.0.1\nready\n");
+    EXPECT_EQ(m_simulator->Output(),
+              "module 00:40:9d:00:00:02 ip 10.77.1.22 mask 255.255.0.0 name \"Shelf\" model \"\"\n"
+              "listening on port 2362, interfaces 127.0.0.1\nready\n");
 
     const CommandResult onItsComputer = CtlOn(*m_lan, {"query", "00:40:9d:00:00:02", "--loopback", "--json"});
     EXPECT_EQ(onItsComputer.exitCode, 0) << Shown(onItsComputer);

@@ -54,9 +54,9 @@ protected:
         const std::filesystem::path base = m_tree.SysfsRoot().parent_path();
         std::ofstream(base / "in.txt", std::ios::binary) << start.input;
         const int in = ::open((base / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = start.outputToAFullDisk ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
-                                                : ::open((base / "out.txt").c_str(),
-                                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int out = start.outputToAFullDisk
+                            ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                            : ::open((base / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = ::open((base / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         int terminal = -1;
         std::string slave;
@@ -71,8 +71,7 @@ protected:
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
-        std::vector<std::string> variables{"TQ7_TIME_SCALE=0.1",
-                                           "TQ7_SYSFS_ROOT=" + m_tree.SysfsRoot().string(),
+        std::vector<std::string> variables{"TQ7_TIME_SCALE=0.1", "TQ7_SYSFS_ROOT=" + m_tree.SysfsRoot().string(),
                                            "TQ7_DEV_ROOT=" + m_tree.DevRoot().string(), "PATH=/usr/bin:/bin"};
         std::vector<char*> envp;
         for (std::string& variable : variables) envp.push_back(variable.data());
@@ -87,8 +86,7 @@ protected:
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
             constexpr gid_t kNobody = 65534;
-            if (start.asNobody &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            if (start.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
                 ::_exit(126);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
@@ -173,10 +171,9 @@ TEST_F(Tq7ctlOnUsb, WithoutAConverterSaysSoAndEndsWithFour) {
     m_tree.AddDeviceWithoutDriver({});
     const Ran unbound = Tq7ctl({{"usb", "list"}});
     EXPECT_EQ(unbound.exit, 4);
-    EXPECT_NE(
-        unbound.err.find("tq7ctl: no converter is attached over USB\ntq7ctl: yet a converter is plugged in "
-                         "(USB device 1-2) without a serial tty"),
-        std::string::npos)
+    EXPECT_NE(unbound.err.find("tq7ctl: no converter is attached over USB\ntq7ctl: yet a converter is plugged in "
+                               "(USB device 1-2) without a serial tty"),
+              std::string::npos)
         << unbound.err;
     EXPECT_NE(unbound.err.find("99-tq7-converter.rules"), std::string::npos) << unbound.err;
 }
@@ -209,11 +206,9 @@ TEST_F(Tq7ctlOnUsb, AsksForThePasswordOnItsTerminalWithoutEchoAndWithoutOneRefus
         << withoutTerminal.err;
     EXPECT_TRUE(console.ReceivedLines().empty()) << "the converter was talked to without a password";
 
-    const Ran typed =
-        Tq7ctl({.args = {"usb", "load", "-"}, .input = file, .onATerminal = true, .typed = "tq7"});
+    const Ran typed = Tq7ctl({.args = {"usb", "load", "-"}, .input = file, .onATerminal = true, .typed = "tq7"});
     EXPECT_EQ(typed.exit, 0) << typed.err;
-    EXPECT_NE(typed.out.find("set ethernet speed=100\tok\nset profile profile=custom\tok\n"),
-              std::string::npos)
+    EXPECT_NE(typed.out.find("set ethernet speed=100\tok\nset profile profile=custom\tok\n"), std::string::npos)
         << typed.out;
     EXPECT_NE(typed.screen.find("Password: "), std::string::npos) << typed.screen;
     EXPECT_EQ(typed.screen.find("tq7"), std::string::npos) << "echoed: " << typed.screen;
@@ -231,22 +226,19 @@ TEST_F(Tq7ctlOnUsb, DeviceTakesAnyPathThatLeadsToTheConvertersTty) {
     sim::console::SimulatedConsole& second = m_tree.AddConsole({.ttyNumber = 1, .serial = "TQ7-0042"});
     const std::filesystem::path byId = m_tree.SysfsRoot().parent_path() / "by-id";
     std::filesystem::create_directory(byId);
-    std::filesystem::create_symlink(m_tree.DevRoot() / "ttyUSB1",
-                                    byId / "usb-TQ7_Converter_TQ7-0042-if00-port0");
+    std::filesystem::create_symlink(m_tree.DevRoot() / "ttyUSB1", byId / "usb-TQ7_Converter_TQ7-0042-if00-port0");
     std::filesystem::create_symlink("/dev/null", byId / "elsewhere");
 
-    const Ran chosen = Tq7ctl({{"usb", "show", "--password-stdin", "--device",
-                                (byId / "usb-TQ7_Converter_TQ7-0042-if00-port0").string()}});
+    const Ran chosen = Tq7ctl(
+        {{"usb", "show", "--password-stdin", "--device", (byId / "usb-TQ7_Converter_TQ7-0042-if00-port0").string()}});
     EXPECT_EQ(chosen.exit, 0) << chosen.err;
     EXPECT_TRUE(first.ReceivedLines().empty());
     EXPECT_FALSE(second.ReceivedLines().empty());
 
-    const Ran elsewhere =
-        Tq7ctl({{"usb", "show", "--password-stdin", "--device", (byId / "elsewhere").string()}});
+    const Ran elsewhere = Tq7ctl({{"usb", "show", "--password-stdin", "--device", (byId / "elsewhere").string()}});
     EXPECT_EQ(elsewhere.exit, 2);
     EXPECT_NE(
-        elsewhere.err.find(
-            "is attached; there are 'TQ7 Converter, COM 0' (ttyUSB0), 'TQ7 Converter, COM 1' (ttyUSB1)"),
+        elsewhere.err.find("is attached; there are 'TQ7 Converter, COM 0' (ttyUSB0), 'TQ7 Converter, COM 1' (ttyUSB1)"),
         std::string::npos)
         << elsewhere.err;
 }

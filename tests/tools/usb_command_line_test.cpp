@@ -15,21 +15,18 @@ namespace tq7ctl {
 
 void PrintTo(const UsbInvocation& usb, std::ostream* out) {
     const auto optional = [](const auto& value) { return value ? ::testing::PrintToString(*value) : "-"; };
-    *out << "{command " << static_cast<int>(usb.command) << ", json " << usb.json << ", device "
-         << optional(usb.device) << ", baud " << usb.baudPosition << ", mode " << usb.modePosition
-         << ", login " << usb.login << ", stdin " << usb.passwordStdin << ", verbose " << usb.verbose
-         << ", ip " << optional(usb.ipAddress)
-         << ", mask " << optional(usb.submask) << ", gateway " << optional(usb.gateway) << ", dhcp "
-         << optional(usb.dhcp) << ", speed " << optional(usb.speed) << ", profile " << optional(usb.profile)
-         << ", file '" << usb.file << "', reports " << ::testing::PrintToString(usb.reports) << "}";
+    *out << "{command " << static_cast<int>(usb.command) << ", json " << usb.json << ", device " << optional(usb.device)
+         << ", baud " << usb.baudPosition << ", mode " << usb.modePosition << ", login " << usb.login << ", stdin "
+         << usb.passwordStdin << ", verbose " << usb.verbose << ", ip " << optional(usb.ipAddress) << ", mask "
+         << optional(usb.submask) << ", gateway " << optional(usb.gateway) << ", dhcp " << optional(usb.dhcp)
+         << ", speed " << optional(usb.speed) << ", profile " << optional(usb.profile) << ", file '" << usb.file
+         << "', reports " << ::testing::PrintToString(usb.reports) << "}";
 }
 
 namespace {
 
 // The whole command line, so that the hand-over from the tool's own parser is covered too.
-ParsedCommandLine Parse(const std::vector<std::string_view>& args) {
-    return ParseCommandLine(args);
-}
+ParsedCommandLine Parse(const std::vector<std::string_view>& args) { return ParseCommandLine(args); }
 
 template <typename Change>
 UsbInvocation Usb(UsbCommand command, Change change) {
@@ -61,8 +58,8 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
                  u.modePosition = 1;
                  u.login = "root";
              })},
-        {{"usb", "show", "--json", "--device", "ttyUSB0", "--baud", "115200", "--mode", "8e1", "--login",
-          "admin", "--password-stdin"},
+        {{"usb", "show", "--json", "--device", "ttyUSB0", "--baud", "115200", "--mode", "8e1", "--login", "admin",
+          "--password-stdin"},
          Usb(UsbCommand::Show,
              [](UsbInvocation& u) {
                  u.json = true;
@@ -92,8 +89,8 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
          Usb(UsbCommand::Restart, [](UsbInvocation& u) { u.login = "abcdefghijklmnop"; })},
         {{"usb", "restart", "--login", "ääääääääüüüüüüüü"},
          Usb(UsbCommand::Restart, [](UsbInvocation& u) { u.login = "ääääääääüüüüüüüü"; })},
-        {{"usb", "set", "--dhcp", "off", "--ip", "192.168.1.20", "--mask", "255.255.255.0", "--gateway",
-          "192.168.1.1", "--password-stdin"},
+        {{"usb", "set", "--dhcp", "off", "--ip", "192.168.1.20", "--mask", "255.255.255.0", "--gateway", "192.168.1.1",
+          "--password-stdin"},
          Usb(UsbCommand::Set,
              [](UsbInvocation& u) {
                  u.dhcp = 1;
@@ -103,8 +100,7 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
                  u.passwordStdin = true;
              })},
         // Whether the converter's DHCP ends up off is known only once its settings are read.
-        {{"usb", "set", "--gateway=10.0.0.1"},
-         Usb(UsbCommand::Set, [](UsbInvocation& u) { u.gateway = "10.0.0.1"; })},
+        {{"usb", "set", "--gateway=10.0.0.1"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.gateway = "10.0.0.1"; })},
         {{"usb", "set", "--dhcp=ON"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.dhcp = 0; })},
         {{"usb", "set", "--speed", "AUTO"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.speed = 0; })},
         {{"usb", "set", "--speed=100 mbit/s", "--profile", "tcp sockets"},
@@ -113,12 +109,9 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
                  u.speed = 2;
                  u.profile = 4;
              })},
-        {{"usb", "set", "--profile", "Serial Brigde"},
-         Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
-        {{"usb", "set", "--profile=PPP SERVER"},
-         Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
-        {{"usb", "save", "TQ7_config.txt"},
-         Usb(UsbCommand::Save, [](UsbInvocation& u) { u.file = "TQ7_config.txt"; })},
+        {{"usb", "set", "--profile", "Serial Brigde"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
+        {{"usb", "set", "--profile=PPP SERVER"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
+        {{"usb", "save", "TQ7_config.txt"}, Usb(UsbCommand::Save, [](UsbInvocation& u) { u.file = "TQ7_config.txt"; })},
         {{"usb", "save", "-", "--password-stdin"},
          Usb(UsbCommand::Save,
              [](UsbInvocation& u) {
@@ -133,8 +126,7 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
              })},
         {{"usb", "load", "-"}, Usb(UsbCommand::Load, [](UsbInvocation& u) { u.file = "-"; })},
         {{"usb", "report"}, Usb(UsbCommand::Report, [](UsbInvocation& u) { u.reports = kEveryReport; })},
-        {{"usb", "report", "--all"},
-         Usb(UsbCommand::Report, [](UsbInvocation& u) { u.reports = kEveryReport; })},
+        {{"usb", "report", "--all"}, Usb(UsbCommand::Report, [](UsbInvocation& u) { u.reports = kEveryReport; })},
         // Named reports come in the order named.
         {{"usb", "report", "uptime", "--device", "ttyUSB1", "Device"},
          Usb(UsbCommand::Report,
@@ -170,8 +162,7 @@ TEST(UsbCommandLine, HelpAnywhereGivesTheHelp) {
 TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
     const RefusedCommandLine cases[] = {
         {{"usb"}, "usb needs a command: list, show, set, save, load, report or restart"},
-        {{"usb", "frob"},
-         "unknown usb command 'frob': expected list, show, set, save, load, report or restart"},
+        {{"usb", "frob"}, "unknown usb command 'frob': expected list, show, set, save, load, report or restart"},
         {{"usb", "LIST"}, "unknown usb command 'LIST'"},
         {{"usb", "--json"}, "unknown usb command '--json'"},
         // Options a command does not take.
@@ -197,8 +188,7 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
          "'38400', '57600', '115200'"},
         {{"usb", "show", "--baud=09600"}, "bad value for --baud '09600'"},
         {{"usb", "show", "--baud", "9600 bit/s"}, "bad value for --baud '9600 bit/s'"},
-        {{"usb", "show", "--mode", "7N1"},
-         "bad value for --mode '7N1': expected one of '8N2', '8N1', '8E1', '8O1'"},
+        {{"usb", "show", "--mode", "7N1"}, "bad value for --mode '7N1': expected one of '8N2', '8N1', '8E1', '8O1'"},
         {{"usb", "set", "--dhcp", "yes"}, "bad value for --dhcp 'yes': expected one of 'On', 'Off'"},
         {{"usb", "set", "--speed", "100"},
          "bad value for --speed '100': expected one of 'auto', '10 Mbit/s', '100 Mbit/s'"},
@@ -213,8 +203,7 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
         {{"usb", "set", "--gateway", "010.0.0.1"}, "bad value for --gateway '010.0.0.1'"},
         {{"usb", "show", "--device="}, "--device needs a value"},
         {{"usb", "show", "--device", ""}, "bad value for --device ''"},
-        {{"usb", "show", "--login", ""},
-         "bad value for --login '': expected a user name of 1 to 16 characters"},
+        {{"usb", "show", "--login", ""}, "bad value for --login '': expected a user name of 1 to 16 characters"},
         {{"usb", "show", "--login", "abcdefghijklmnopq"}, "bad value for --login 'abcdefghijklmnopq'"},
         {{"usb", "show", "--login", "root\nset network dhcp=on"}, "bad value for --login"},
         {{"usb", "show", "--login", "ro\tot"}, "bad value for --login"},
@@ -234,11 +223,9 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
         {{"usb", "report", "status"},
          "unknown report 'status': expected one of 'device', 'ethernet', 'network', 'uptime', 'permissions'"},
         // What the options say together.
-        {{"usb", "set"},
-         "usb set needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile"},
+        {{"usb", "set"}, "usb set needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile"},
         {{"usb", "set", "--device", "ttyUSB0", "--login", "admin"}, "usb set needs something to set"},
-        {{"usb", "set", "--dhcp", "on", "--gateway", "10.0.0.1"},
-         "--ip, --mask and --gateway go only with DHCP off"},
+        {{"usb", "set", "--dhcp", "on", "--gateway", "10.0.0.1"}, "--ip, --mask and --gateway go only with DHCP off"},
         {{"usb", "load", "-", "--password-stdin"}, "usb load - reads the file from standard input"},
     };
     ExpectRefused(cases);
@@ -246,24 +233,21 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
 
 TEST(UsbCommandLine, OnlyListGoesWithoutTheConsoleLoginAndNoneTakesTheLanPassword) {
     const std::pair<UsbCommand, bool> cases[] = {
-        {UsbCommand::List, false},   {UsbCommand::Show, true}, {UsbCommand::Set, true},
-        {UsbCommand::Save, true},    {UsbCommand::Load, true}, {UsbCommand::Report, true},
-        {UsbCommand::Restart, true},
+        {UsbCommand::List, false}, {UsbCommand::Show, true},   {UsbCommand::Set, true},     {UsbCommand::Save, true},
+        {UsbCommand::Load, true},  {UsbCommand::Report, true}, {UsbCommand::Restart, true},
     };
-    for (const auto& [command, login] : cases)
-        EXPECT_EQ(UsbNeedsLogin(command), login) << static_cast<int>(command);
+    for (const auto& [command, login] : cases) EXPECT_EQ(UsbNeedsLogin(command), login) << static_cast<int>(command);
     EXPECT_FALSE(NeedsPassword(Command::Usb));
 }
 
 // The help lists the values by hand; each must be one the parser takes.
 TEST(UsbCommandLine, HelpNamesTheCommandsOptionsAndEveryListValue) {
-    std::vector<std::string> words{"usb list",         "usb show",      "usb set",        "usb save",
-                                   "usb load",         "usb report",    "usb restart",    "--device",
-                                   "--baud",           "--mode",        "--login",        "--ip",
-                                   "--mask",           "--gateway",     "--dhcp",         "--speed",
-                                   "--profile",        "--all",         "TQ7_SYSFS_ROOT", "TQ7_DEV_ROOT",
-                                   "display device",   "show ethernet", "show network",   "display uptime",
-                                   "show permissions", "UTF-8"};
+    std::vector<std::string> words{
+        "usb list",         "usb show",     "usb set",        "usb save",      "usb load",     "usb report",
+        "usb restart",      "--device",     "--baud",         "--mode",        "--login",      "--ip",
+        "--mask",           "--gateway",    "--dhcp",         "--speed",       "--profile",    "--all",
+        "TQ7_SYSFS_ROOT",   "TQ7_DEV_ROOT", "display device", "show ethernet", "show network", "display uptime",
+        "show permissions", "UTF-8"};
     for (const auto& entry : settings::kBaudRates) words.push_back(std::to_string(entry.rate));
     for (const auto& entry : settings::kLineModes) words.emplace_back(entry.text);
     for (const auto& entry : settings::kDhcpModes) words.emplace_back(entry.text);

@@ -19,14 +19,13 @@ TEST(UsbOutput, KeepsEveryTextInItsColumnAndEveryJsonValid) {
         {"Konwerter \u00f3\u015b", "Konwerter \u00f3\u015b", "\"Konwerter \u00f3\u015b\""},  // UTF-8 stays
         {"tab\there\nnew", "tab\\x09here\\x0anew", "\"tab\\u0009here\\u000anew\""},
         {"quote \" back \\", "quote \" back \\\\", "\"quote \\\" back \\\\\""},
-        {"latin \xb1 only", "latin \u00b1 only", "\"latin \\u00b1 only\""},   // a byte no UTF-8 has
+        {"latin \xb1 only", "latin \u00b1 only", "\"latin \\u00b1 only\""},  // a byte no UTF-8 has
         {"cut \xc3", "cut \u00c3", "\"cut \\u00c3\""},
         {"del \x7f", "del \\x7f", "\"del \\u007f\""},
     };
     for (const Case& c : cases) {
         const ConverterEntry converter{c.text, 3, 0x04036009, c.text};
-        EXPECT_EQ(ConverterLine(converter, "/dev/ttyUSB3"),
-                  c.line + "\t/dev/ttyUSB3\t0403:6009\t" + c.line) << c.text;
+        EXPECT_EQ(ConverterLine(converter, "/dev/ttyUSB3"), c.line + "\t/dev/ttyUSB3\t0403:6009\t" + c.line) << c.text;
         EXPECT_EQ(ConverterJson(converter, "/dev/ttyUSB3"),
                   "{\"entry\":" + c.json + ",\"tty\":\"/dev/ttyUSB3\",\"id\":\"0403:6009\",\"serial\":" + c.json + "}")
             << c.text;
@@ -45,7 +44,9 @@ TEST(UsbOutput, ShowsTheSettingsUnderTheFilesKeys) {
 
 TEST(UsbOutput, SaysOfEachSetLineWhatBecameOfIt) {
     EXPECT_EQ(SetOutcomeLine({"set ethernet speed=10\n", 0, ""}), "set ethernet speed=10\tok\n");
-    EXPECT_EQ(SetOutcomeLine({"set network static=on\n", 2, "error: r\xe9" "fus\r\n"}),
+    EXPECT_EQ(SetOutcomeLine({"set network static=on\n", 2,
+                              "error: r\xe9"
+                              "fus\r\n"}),
               "set network static=on\terror: r\u00e9fus\\x0d\\x0a\n");
     EXPECT_EQ(SetOutcomeLine({"set network dhcp=on\n", 1, ""}), "set network dhcp=on\tno answer: the link failed\n");
 }

@@ -166,7 +166,9 @@ TEST_F(UsbEnumerationTest, LatchesTheSelectedSpeedAndFraming) {
     };
     const Case cases[] = {
         {5, 1, 9600, 8, 0, 0},  // the lists' first selections
-        {7, 0, 38400, 8, 2, 0}, {0, 2, 300, 8, 0, 2}, {9, 3, 115200, 8, 0, 1},
+        {7, 0, 38400, 8, 2, 0},
+        {0, 2, 300, 8, 0, 2},
+        {9, 3, 115200, 8, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratePosition);

@@ -8,19 +8,15 @@ class ForwardingDriver : public platform::FtdiDriver {
 public:
     explicit ForwardingDriver(platform::FtdiDriver& next) : m_next(next) {}
 
-    platform::FtdiStatus BuildDeviceList(std::uint32_t& count) override {
-        return m_next.BuildDeviceList(count);
-    }
-    platform::FtdiStatus ReadDeviceList(std::span<platform::FtdiDeviceNode> nodes,
-                                        std::uint32_t& count) override {
+    platform::FtdiStatus BuildDeviceList(std::uint32_t& count) override { return m_next.BuildDeviceList(count); }
+    platform::FtdiStatus ReadDeviceList(std::span<platform::FtdiDeviceNode> nodes, std::uint32_t& count) override {
         return m_next.ReadDeviceList(nodes, count);
     }
     platform::FtdiStatus Open(std::uint32_t index, platform::FtdiHandle& handle) override {
         return m_next.Open(index, handle);
     }
     platform::FtdiStatus Close(platform::FtdiHandle handle) override { return m_next.Close(handle); }
-    platform::FtdiStatus Read(platform::FtdiHandle handle, std::span<char> buffer,
-                              std::uint32_t& got) override {
+    platform::FtdiStatus Read(platform::FtdiHandle handle, std::span<char> buffer, std::uint32_t& got) override {
         return m_next.Read(handle, buffer, got);
     }
     platform::FtdiStatus Write(platform::FtdiHandle handle, std::span<const char> bytes,

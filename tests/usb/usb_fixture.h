@@ -21,8 +21,8 @@
 #include "settings/value_tables.h"
 #include "sim/console/device_tree.h"
 #include "tests/usb/in_turn_driver.h"
-#include "usb_console/link.h"
 #include "usb/window_controls.h"
+#include "usb_console/link.h"
 
 inline constexpr const char* kConnectionError =
     "Connection error. Check if device is connected. Check the connection parameters.";
@@ -52,9 +52,9 @@ protected:
 
     void TearDown() override {
         UsbClose(m_link);
-        for (platform::ui::CWnd* control : std::initializer_list<platform::ui::CWnd*>{
-                 &g_cbDevice, &g_cbBaudRate, &g_cbLineMode, &g_editLogin, &g_editPassword, &g_btnConnect,
-                 &g_btnDisconnect})
+        for (platform::ui::CWnd* control :
+             std::initializer_list<platform::ui::CWnd*>{&g_cbDevice, &g_cbBaudRate, &g_cbLineMode, &g_editLogin,
+                                                        &g_editPassword, &g_btnConnect, &g_btnDisconnect})
             control->Detach();
         platform::ui::ResetSeams();
         platform::SetDefaultFtdiDriver(nullptr);
@@ -84,12 +84,12 @@ protected:
     bool ConnectEnabled() const { return m_connect->isEnabled(); }
     bool DisconnectEnabled() const { return m_disconnect->isEnabled(); }
     bool ConnectionFieldsEnabled() const {
-        return m_device->isEnabled() && m_baudRate->isEnabled() && m_lineMode->isEnabled() &&
-               m_login->isEnabled() && m_password->isEnabled();
+        return m_device->isEnabled() && m_baudRate->isEnabled() && m_lineMode->isEnabled() && m_login->isEnabled() &&
+               m_password->isEnabled();
     }
     void SetControlsEnabled(bool enabled) {
         for (QWidget* widget : std::initializer_list<QWidget*>{m_device, m_baudRate, m_lineMode, m_login, m_password,
-                                                                m_connect, m_disconnect})
+                                                               m_connect, m_disconnect})
             widget->setEnabled(enabled);
     }
 

@@ -34,8 +34,8 @@ constexpr resources::ControlTemplate kControls[] = {
     {kIdLog, K::ListBox, "", 0, 0, 10, 10},
     {kIdCloseWindow, K::PushButton, "Close window", 0, 0, 10, 10, resources::kCancelButton},
 };
-constexpr resources::DialogTemplate kWindow{990, "Configuration via USB", 440, 334, "MS Shell Dlg", 8,
-                                            resources::kPopup, kControls};
+constexpr resources::DialogTemplate kWindow{990, "Configuration via USB", 440,      334, "MS Shell Dlg",
+                                            8,   resources::kPopup,       kControls};
 
 class Window : public platform::ui::CDialog {
 public:
@@ -51,13 +51,26 @@ TEST_F(UsbWindowTest, TheWindowBindsTheControlsWhileItIsOpen) {
     m_tree.AddPort({.ttyNumber = 3});
     Window window;
     const std::pair<int, const platform::ui::CWnd*> bound[] = {
-        {kIdRestart, &g_btnRestart},     {kIdDevice, &g_cbDevice},         {kIdBaudRate, &g_cbBaudRate},
-        {kIdLineMode, &g_cbLineMode},    {kIdLogin, &g_editLogin},         {kIdPassword, &g_editPassword},
-        {kIdConnect, &g_btnConnect},     {kIdDisconnect, &g_btnDisconnect}, {kIdRefresh, &g_btnRefresh},
-        {kIdStatus, &g_stStatus},        {kIdProfile, &g_cbProfile},       {kIdLoadConfig, &g_btnLoadConfig},
-        {kIdSaveConfig, &g_btnSaveConfig}, {kIdDeviceInfo, &g_btnDeviceInfo}, {kIdIpAddress, &g_ipAddress},
-        {kIdSubmask, &g_ipSubmask},      {kIdGateway, &g_ipGateway},       {kIdDhcp, &g_cbDhcp},
-        {kIdSpeed, &g_cbSpeed},          {kIdLog, &g_lbLog},
+        {kIdRestart, &g_btnRestart},
+        {kIdDevice, &g_cbDevice},
+        {kIdBaudRate, &g_cbBaudRate},
+        {kIdLineMode, &g_cbLineMode},
+        {kIdLogin, &g_editLogin},
+        {kIdPassword, &g_editPassword},
+        {kIdConnect, &g_btnConnect},
+        {kIdDisconnect, &g_btnDisconnect},
+        {kIdRefresh, &g_btnRefresh},
+        {kIdStatus, &g_stStatus},
+        {kIdProfile, &g_cbProfile},
+        {kIdLoadConfig, &g_btnLoadConfig},
+        {kIdSaveConfig, &g_btnSaveConfig},
+        {kIdDeviceInfo, &g_btnDeviceInfo},
+        {kIdIpAddress, &g_ipAddress},
+        {kIdSubmask, &g_ipSubmask},
+        {kIdGateway, &g_ipGateway},
+        {kIdDhcp, &g_cbDhcp},
+        {kIdSpeed, &g_cbSpeed},
+        {kIdLog, &g_lbLog},
     };
     testsupport::RunModal(window, [&] {
         for (const auto& [id, control] : bound) {

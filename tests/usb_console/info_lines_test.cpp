@@ -25,7 +25,7 @@ TEST(InfoReplyLines, StartAtIndexFourteenWithOneSpaceAndLeaveThePromptOut) {
         {"display device\r\n\r\n\r\n#>", {" ", " ", " "}},
         {"display device\r\nno end", {" "}},
         {"show network\r\nabcdef", {}},  // no CR at or after 14
-        {"display devic", {}},            // shorter than 14
+        {"display devic", {}},           // shorter than 14
         {"", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(InfoReplyLines(c.reply), c.lines) << c.reply;

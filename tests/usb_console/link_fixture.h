@@ -38,8 +38,7 @@ protected:
     }
 
     sim::console::SimulatedConsole& StartConsole(const sim::console::ConsoleOptions& options = {},
-                                                 const sim::console::ConsoleFaults& faults = {},
-                                                 std::int32_t tty = 0) {
+                                                 const sim::console::ConsoleFaults& faults = {}, std::int32_t tty = 0) {
         sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = tty}, options);
         console.SetFaults(faults);
         return console;

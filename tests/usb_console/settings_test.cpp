@@ -17,9 +17,12 @@ const std::string kLoaded = "done: Configuration loaded";
 const std::string kSaved = "done: Configuration saved. Please restart the device to set configuration.";
 
 TEST_F(LinkTest, LoadingReadsTheThreeRepliesIntoThePicture) {
-    sim::console::SimulatedConsole& console =
-        StartConsole({.settings = {.ipAddress = "10.20.30.40", .submask = "255.255.0.0", .gateway = "10.20.0.1",
-                                   .dhcp = false, .speed = "100", .profile = "udp_sockets"}});
+    sim::console::SimulatedConsole& console = StartConsole({.settings = {.ipAddress = "10.20.30.40",
+                                                                         .submask = "255.255.0.0",
+                                                                         .gateway = "10.20.0.1",
+                                                                         .dhcp = false,
+                                                                         .speed = "100",
+                                                                         .profile = "udp_sockets"}});
     LogIn(m_link);
     ShownSettings shown = InitialShownSettings();
     ShownSettingsSink sink(shown);
@@ -27,11 +30,11 @@ TEST_F(LinkTest, LoadingReadsTheThreeRepliesIntoThePicture) {
     EXPECT_TRUE(LoadSettings(m_link, m_events, sink));
 
     EXPECT_EQ(FileValuesOf(shown), (settings::ConfigFileValues{.ipAddress = "10.20.30.40",
-                                                              .submask = "255.255.0.0",
-                                                              .gateway = "10.20.0.1",
-                                                              .dhcp = "Off",
-                                                              .speed = "100 Mbit/s",
-                                                              .profile = "UDP Sockets"}));
+                                                               .submask = "255.255.0.0",
+                                                               .gateway = "10.20.0.1",
+                                                               .dhcp = "Off",
+                                                               .speed = "100 Mbit/s",
+                                                               .profile = "UDP Sockets"}));
     EXPECT_EQ(LinesReceived(console), (Lines{"show network\n", "show ethernet\n", "show profile\n"}));
     EXPECT_EQ(m_events.Told(), Lines{kLoaded});
     const Lines& logged = m_events.Logged();
@@ -73,16 +76,19 @@ const ApplyCase kApplies[] = {
                   {"set network dhcp=on\n", kNoError, ""},
                   {"set ethernet speed=10\n", kNoError, ""},
                   {"set profile profile=ppp\n", kNoError, ""}},
-     .told = {kSaved}, .errorState = kNoError},
+     .told = {kSaved},
+     .errorState = kNoError},
     {.name = "ARefusalStopsTheRun",
      .faults = {.refusedSettings = {{"dhcp", "no DHCP server here"}}},
      .outcomes = {{"set network static=off\n", kNoError, ""},
                   {"set network dhcp=on\n", kSetRefused, "error: no DHCP server here\r\nSettings not changed."}},
-     .told = {"refused: error: no DHCP server here\r\nSettings not changed."}, .errorState = kSetRefused},
+     .told = {"refused: error: no DHCP server here\r\nSettings not changed."},
+     .errorState = kSetRefused},
     {.name = "ALostLinkEndsTheSession",
      .lineFeedFails = true,
      .outcomes = {{"set network static=off\n", kLinkFailed, ""}},
-     .told = {"view: disconnected", kToldConnectionError}, .errorState = kLinkFailed},
+     .told = {"view: disconnected", kToldConnectionError},
+     .errorState = kLinkFailed},
 };
 
 class ApplyTest : public LinkTest, public ::testing::WithParamInterface<ApplyCase> {};

@@ -31,9 +31,12 @@ TEST(ShownAddressText, KeepsAWholeAddressAndBlanksAnythingElse) {
 }
 
 TEST(ShownFromFile, SelectsWhatAFileTextStandsForAndShowsAnyOtherTextUnselected) {
-    const ShownSettings shown = ShownFromFile(
-        {.ipAddress = "10.0.0.9", .submask = "255.0.0", .gateway = "", .dhcp = "Off", .speed = "10 mbit/s",
-         .profile = "Serial Bridge"});
+    const ShownSettings shown = ShownFromFile({.ipAddress = "10.0.0.9",
+                                               .submask = "255.0.0",
+                                               .gateway = "",
+                                               .dhcp = "Off",
+                                               .speed = "10 mbit/s",
+                                               .profile = "Serial Bridge"});
     EXPECT_EQ(shown.ipAddress.text, "10.0.0.9");
     EXPECT_EQ(shown.submask.text, "");  // no whole address
     EXPECT_EQ(shown.dhcp.position, settings::kDhcpOff);

@@ -24,19 +24,36 @@ struct LogoutCase {
 
 void PrintTo(const LogoutCase& c, std::ostream* os) { *os << c.name; }
 
-const WindowState kLoggedOut{.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true,
-                             .fields = true, .config = false, .menu = false};
+const WindowState kLoggedOut{.status = "Disconnected",
+                             .connect = true,
+                             .disconnect = false,
+                             .refresh = true,
+                             .fields = true,
+                             .config = false,
+                             .menu = false};
 
 const LogoutCase kLogouts[] = {
-    {.name = "LogsOutAndCloses", .result = LogoutResult::kLoggedOut, .lines = {kExit}, .linkOpen = false,
+    {.name = "LogsOutAndCloses",
+     .result = LogoutResult::kLoggedOut,
+     .lines = {kExit},
+     .linkOpen = false,
      .window = kLoggedOut},
     {.name = "EveryReplyALoginPromptLeavesItConnected",
      .faults = {.replies = {{"exit", "login: "}}},
-     .result = LogoutResult::kUndecided, .lines = Repeated(6, {kExit}), .linkOpen = true, .window = {}},
+     .result = LogoutResult::kUndecided,
+     .lines = Repeated(6, {kExit}),
+     .linkOpen = true,
+     .window = {}},
     {.name = "AfterAFailedDriverCallNothingIsSent",
-     .linkFailedBefore = true, .result = LogoutResult::kUndecided, .linkOpen = true, .window = {}},
+     .linkFailedBefore = true,
+     .result = LogoutResult::kUndecided,
+     .linkOpen = true,
+     .window = {}},
     {.name = "ADriverFailureDisconnectsAndReports",
-     .exitFails = true, .result = LogoutResult::kFailed, .messages = {kConnectionError}, .linkOpen = false,
+     .exitFails = true,
+     .result = LogoutResult::kFailed,
+     .messages = {kConnectionError},
+     .linkOpen = false,
      .window = kLoggedOut},
 };
 
@@ -76,7 +93,8 @@ const RestartCase kRestarts[] = {
     {.name = "Accepted", .errorState = 0},
     {.name = "ErrorInTheReplyIsAFailure", .faults = {.failingCommands = {"boot action=r"}}, .errorState = 1},
     {.name = "LowerCaseErrorIsNot",
-     .faults = {.replies = {{"boot action=r", "boot action=r\r\nerror: later\r\n"}}}, .errorState = 0},
+     .faults = {.replies = {{"boot action=r", "boot action=r\r\nerror: later\r\n"}}},
+     .errorState = 0},
     {.name = "AFailedLastWriteIsAFailure", .lineFeedFails = true, .errorState = 1},
 };
 
@@ -127,15 +145,20 @@ const SetCase kSets[] = {
     {.name = "Accepted", .errorState = 0},
     {.name = "TheRefusalShowsTheErrorLineAndTheNext",
      .reply = kEcho + "error: busy\r\nSettings not changed.\r\n\r\n#> ",
-     .errorState = 2, .messages = {"error: busy\r\nSettings not changed."}},
-    {.name = "ErrorInTheFirstTwentyBytesIsNotLookedAt",
-     .reply = "an error echoed back:\r\n\r\n#> ", .errorState = 0},
+     .errorState = 2,
+     .messages = {"error: busy\r\nSettings not changed."}},
+    {.name = "ErrorInTheFirstTwentyBytesIsNotLookedAt", .reply = "an error echoed back:\r\n\r\n#> ", .errorState = 0},
     {.name = "ErrorPastTheExaminedBytesIsNotLookedAt",
-     .reply = kEcho + std::string(170, '.') + "error: late\r\n", .errorState = 0},
+     .reply = kEcho + std::string(170, '.') + "error: late\r\n",
+     .errorState = 0},
     {.name = "ARefusalWithoutAFollowingLineRunsToTheEnd",
-     .reply = kEcho + "error: last line\r\n", .errorState = 2, .messages = {"error: last line\r\n"}},
+     .reply = kEcho + "error: last line\r\n",
+     .errorState = 2,
+     .messages = {"error: last line\r\n"}},
     {.name = "ARefusalWithoutALineFeedRunsToTheEnd",
-     .reply = kEcho + "error: cut short", .errorState = 2, .messages = {"error: cut short"}},
+     .reply = kEcho + "error: cut short",
+     .errorState = 2,
+     .messages = {"error: cut short"}},
 };
 
 class SetTest : public ConsoleTest, public ::testing::WithParamInterface<SetCase> {};
@@ -154,8 +177,7 @@ TEST_P(SetTest, ReadsTheConvertersAnswer) {
     EXPECT_EQ(m_scripted.Writes().size(), kSetCommand.size() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, SetTest, ::testing::ValuesIn(kSets),
-                         [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Console, SetTest, ::testing::ValuesIn(kSets), [](const auto& row) { return row.param.name; });
 
 TEST_F(ConsoleTest, SetAndShowCommandsFailOnTheDriver) {
     StartConsole({.startLoggedIn = true});

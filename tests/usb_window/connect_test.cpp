@@ -17,14 +17,24 @@ const std::vector<std::string> kLogin = {std::string("root\0\r", 6), "tq7\r"};
 const std::vector<std::string> kWrongPassword = {std::string("root\0\r", 6), "nope\r"};
 const std::string kExit("exit\0\r", 6);
 
-const WindowState kLoggedIn{.status = kConnected, .connect = false, .disconnect = true, .refresh = false,
-                            .fields = false, .config = true, .menu = true};
+const WindowState kLoggedIn{.status = kConnected,
+                            .connect = false,
+                            .disconnect = true,
+                            .refresh = false,
+                            .fields = false,
+                            .config = true,
+                            .menu = true};
 // Back to where Connect can be pressed again; what the login would have switched on stays.
-const WindowState kRefused{.status = kDisconnected, .connect = true, .disconnect = false, .refresh = true,
-                           .fields = true};
+const WindowState kRefused{
+    .status = kDisconnected, .connect = true, .disconnect = false, .refresh = true, .fields = true};
 const WindowState kProbeFailed{.connect = true, .disconnect = false, .refresh = true, .fields = true};
-const WindowState kLoggedOutAndLost{.status = kDisconnected, .connect = true, .disconnect = false, .refresh = true,
-                                    .fields = true, .config = false, .menu = false};
+const WindowState kLoggedOutAndLost{.status = kDisconnected,
+                                    .connect = true,
+                                    .disconnect = false,
+                                    .refresh = true,
+                                    .fields = true,
+                                    .config = false,
+                                    .menu = false};
 
 struct ConnectCase {
     std::string name;
@@ -48,63 +58,109 @@ void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
 const ConnectCase kCases[] = {
     {.name = "RightPasswordConnects",
      .lines = Joined({{kWakeUp}, kLogin}),
-     .messages = {kConnected}, .errorState = 0, .linkOpen = true, .window = kLoggedIn, .consoleUser = "root"},
+     .messages = {kConnected},
+     .errorState = 0,
+     .linkOpen = true,
+     .window = kLoggedIn,
+     .consoleUser = "root"},
     {.name = "ALoggedInConsoleIsLoggedOutAndLoggedInAgain",
      .options = {.startLoggedIn = true},
      .lines = Joined({{kWakeUp, kExit}, kLogin}),
-     .messages = {kConnected}, .errorState = 0, .linkOpen = true, .window = kLoggedIn, .consoleUser = "root"},
+     .messages = {kConnected},
+     .errorState = 0,
+     .linkOpen = true,
+     .window = kLoggedIn,
+     .consoleUser = "root"},
     {.name = "LoginIncorrectBesideThePromptMeansTheLoginPrompt",
      .faults = {.replies = {{"", "Login incorrect\r\n#> "}}},
      .lines = Joined({{kWakeUp}, kLogin}),
-     .messages = {kConnected}, .errorState = 0, .linkOpen = true, .window = kLoggedIn, .consoleUser = "root"},
+     .messages = {kConnected},
+     .errorState = 0,
+     .linkOpen = true,
+     .window = kLoggedIn,
+     .consoleUser = "root"},
     {.name = "ALogoutAnsweredWithTheLoginPromptStillLogsIn",
      .options = {.startLoggedIn = true},
      .faults = {.replies = {{"exit", "login: "}}},
      .lines = Joined({{kWakeUp}, Repeated(6, {kExit}), kLogin}),
-     .messages = {kConnected}, .errorState = 0, .linkOpen = true, .window = kLoggedIn, .consoleUser = "root"},
+     .messages = {kConnected},
+     .errorState = 0,
+     .linkOpen = true,
+     .window = kLoggedIn,
+     .consoleUser = "root"},
     {.name = "AFiveBytePasswordReplyIsALogin",
      .faults = {.replies = {{"tq7", "\r\n#> "}}},
      .lines = Joined({{kWakeUp}, kLogin}),
-     .messages = {kConnected}, .errorState = 0, .linkOpen = true, .window = kLoggedIn},
+     .messages = {kConnected},
+     .errorState = 0,
+     .linkOpen = true,
+     .window = kLoggedIn},
 
     {.name = "WrongPasswordSixTimesIsRefused",
      .password = "nope",
      .lines = Joined({{kWakeUp}, Repeated(6, kWrongPassword)}),
-     .messages = {kWrongLogin}, .errorState = 1, .linkOpen = false, .window = kRefused},
+     .messages = {kWrongLogin},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = kRefused},
     {.name = "AUserNameAnsweredWithThePromptFailsTheTry",
      .faults = {.replies = {{"root", "#> "}, {"tq7", "\r\n\r\n#> welcome"}}},
      .lines = Joined({{kWakeUp}, Repeated(6, kLogin)}),
-     .messages = {kWrongLogin}, .errorState = 1, .linkOpen = false, .window = kRefused},
+     .messages = {kWrongLogin},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = kRefused},
     {.name = "AFourBytePasswordReplyFailsTheTry",
      .faults = {.replies = {{"tq7", "\r\n#>"}}},
      .lines = Joined({{kWakeUp}, Repeated(6, kLogin)}),
-     .messages = {kWrongLogin}, .errorState = 1, .linkOpen = false, .window = kRefused},
+     .messages = {kWrongLogin},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = kRefused},
     {.name = "ALoginEndingOnADriverFailureReportsTheConnection",
      .firstFailingRead = 1,
      .lines = Joined({{kWakeUp}, Repeated(6, {kLogin[0]})}),
-     .messages = {kConnectionError}, .errorState = 1, .linkOpen = false, .window = kRefused},
+     .messages = {kConnectionError},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = kRefused},
 
     {.name = "ASilentConsoleFailsAfterSixWakeUps",
      .faults = {.silent = true},
      .lines = Repeated(6, {kWakeUp}),
-     .messages = {kConnectionError}, .errorState = 1, .linkOpen = false, .window = kProbeFailed},
+     .messages = {kConnectionError},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = kProbeFailed},
     {.name = "AProbeReadFailureEndsAtOnce",
      .firstFailingRead = 0,
      .lines = {kWakeUp},
-     .messages = {kConnectionError}, .errorState = 1, .linkOpen = false, .window = kProbeFailed},
+     .messages = {kConnectionError},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = kProbeFailed},
     {.name = "ALogoutFailingOnTheDriverEndsTheConnect",
      .options = {.startLoggedIn = true},
      .failingWrite = kExit,
      .lines = {kWakeUp},
-     .messages = {kConnectionError}, .errorState = 1, .linkOpen = false, .window = kLoggedOutAndLost,
+     .messages = {kConnectionError},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = kLoggedOutAndLost,
      .consoleUser = "root"},
 
     {.name = "AnEmptyLoginSendsNothing",
      .login = "",
-     .messages = {kFillBoth}, .errorState = 1, .linkOpen = false, .window = {}},
+     .messages = {kFillBoth},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = {}},
     {.name = "AnEmptyPasswordSendsNothing",
      .password = "",
-     .messages = {kFillBoth}, .errorState = 1, .linkOpen = false, .window = {}},
+     .messages = {kFillBoth},
+     .errorState = 1,
+     .linkOpen = false,
+     .window = {}},
 };
 
 class ConnectTest : public ConsoleTest, public ::testing::WithParamInterface<ConnectCase> {};
@@ -140,8 +196,8 @@ TEST_F(ConsoleTest, LoginLinesGoInOneWriteEachAndAreLogged) {
     OpenLink();
     Connect("root", "tq7");
     EXPECT_EQ(m_scripted.Writes(), Joined({{kWakeUp, kExit}, kLogin}));
-    EXPECT_EQ(LogEntries(), QStringList({"exit", "exit\r\n\r\nlogin: ", "root", "root\r\npassword: ", "tq7",
-                                         "\r\n\r\n#> "}));
+    EXPECT_EQ(LogEntries(),
+              QStringList({"exit", "exit\r\n\r\nlogin: ", "root", "root\r\npassword: ", "tq7", "\r\n\r\n#> "}));
     EXPECT_EQ(m_console->State(), ConsoleState::kLoggedIn);
 }
 

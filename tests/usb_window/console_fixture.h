@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QStringList>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,11 +22,11 @@
 #include "tests/support/modal.h"
 #include "tests/usb/usb_fixture.h"
 #include "tests/usb_console/scripted_driver.h"
-#include "usb_console/exchanges.h"
 #include "usb/connect_worker.h"
 #include "usb/device_list.h"
-#include "usb/window_events.h"
 #include "usb/setting_fields.h"
+#include "usb/window_events.h"
+#include "usb_console/exchanges.h"
 
 inline const std::string kWakeUp("\0\r", 2);
 
@@ -168,10 +168,14 @@ private:
     QPushButton* m_refresh = new QPushButton(&m_window);
     QLabel* m_status = new QLabel(&m_window);
     QListWidget* m_log = new QListWidget(&m_window);
-    std::array<QWidget*, 10> m_config{
-        new platform::ui::ComboBoxWidget(true, false, &m_window), new QPushButton(&m_window),
-        new QPushButton(&m_window),                               new QPushButton(&m_window),
-        new platform::ui::IpAddressField(&m_window),              new platform::ui::IpAddressField(&m_window),
-        new platform::ui::IpAddressField(&m_window),              new platform::ui::ComboBoxWidget(true, false, &m_window),
-        new platform::ui::ComboBoxWidget(true, false, &m_window), new QPushButton(&m_window)};
+    std::array<QWidget*, 10> m_config{new platform::ui::ComboBoxWidget(true, false, &m_window),
+                                      new QPushButton(&m_window),
+                                      new QPushButton(&m_window),
+                                      new QPushButton(&m_window),
+                                      new platform::ui::IpAddressField(&m_window),
+                                      new platform::ui::IpAddressField(&m_window),
+                                      new platform::ui::IpAddressField(&m_window),
+                                      new platform::ui::ComboBoxWidget(true, false, &m_window),
+                                      new platform::ui::ComboBoxWidget(true, false, &m_window),
+                                      new QPushButton(&m_window)};
 };

@@ -1,9 +1,10 @@
+#include "usb/info_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QListWidget>
 
 #include "tests/usb_window/console_fixture.h"
-#include "usb/info_dialog.h"
 
 namespace {
 

@@ -58,8 +58,12 @@ public:
     }
 
     QWidget* Window() const { return m_window.GetDlgItem(kIdStatus)->window(); }
-    platform::ui::ComboBoxWidget* List(int id) const { return qobject_cast<platform::ui::ComboBoxWidget*>(m_window.GetDlgItem(id)); }
-    platform::ui::IpAddressField* Address(int id) const { return qobject_cast<platform::ui::IpAddressField*>(m_window.GetDlgItem(id)); }
+    platform::ui::ComboBoxWidget* List(int id) const {
+        return qobject_cast<platform::ui::ComboBoxWidget*>(m_window.GetDlgItem(id));
+    }
+    platform::ui::IpAddressField* Address(int id) const {
+        return qobject_cast<platform::ui::IpAddressField*>(m_window.GetDlgItem(id));
+    }
     QString Shown(int id) const { return List(id)->currentText(); }
     int Selected(int id) const { return List(id)->SelectedPosition(); }
 

@@ -42,8 +42,7 @@ const std::string kOlderFile =
     "serial port profile:  Custom\r";
 
 QString NoEntryChosen(const char* field, const char* shown) {
-    return QStringLiteral(
-               "%1: no entry of the list is chosen; the field shows \"%2\". Choose an entry from the list.")
+    return QStringLiteral("%1: no entry of the list is chosen; the field shows \"%2\". Choose an entry from the list.")
         .arg(field, shown);
 }
 
@@ -92,9 +91,8 @@ TEST_F(UsbWindowSettingsTest, ALoadedFileIsWhatIsAppliedAndSavedWhereverTheFocus
         Connect();
         ASSERT_EQ(Shown(kIdProfile), "TCP Sockets");
         LoadFromFile(kOlderFile);
-        for (const auto& [id, shown, selected] :
-             {std::tuple{kIdDhcp, "Off", 1}, std::tuple{kIdSpeed, "100 Mbit/s", 2},
-              std::tuple{kIdProfile, "Custom", 7}}) {
+        for (const auto& [id, shown, selected] : {std::tuple{kIdDhcp, "Off", 1}, std::tuple{kIdSpeed, "100 Mbit/s", 2},
+                                                  std::tuple{kIdProfile, "Custom", 7}}) {
             EXPECT_EQ(Shown(id), shown);
             EXPECT_EQ(Selected(id), selected) << shown;
         }
@@ -126,8 +124,7 @@ TEST_F(UsbWindowSettingsTest, EachFileTextSelectsTheEntryItStandsForAndNoOtherTe
         {kIdProfile, "serial port profile:  ", "PP Server", 9, "PPP Server"},
         {kIdProfile, "serial port profile:  ", "Serial Bridge", 5, "Serial Brigde"},
         {kIdProfile, "serial port profile:  ", "Console management", 0, "Console Management"},
-        {kIdProfile, "serial port profile:  ", "PPP Server", -1,
-         "PPP Server"},  // the list's text, not a file's
+        {kIdProfile, "serial port profile:  ", "PPP Server", -1, "PPP Server"},  // the list's text, not a file's
         {kIdProfile, "serial port profile:  ", "Console Management", -1, "Console Management"},
         {kIdProfile, "serial port profile:  ", "custom", -1, "custom"},
         {kIdProfile, "serial port profile:  ", "", -1, ""},
@@ -238,9 +235,9 @@ TEST_F(UsbWindowSettingsTest, BlankAddressFieldsGoAsBlankAndAPartlyFilledOneIsRe
         EXPECT_EQ(Messages(), QStringList{kSaved});
         const std::vector<std::string> lines = console.ReceivedLines();
         ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
-                  (std::vector<std::string>{"set network ip=\"\n", "set network submask=\"\n",
-                                            "set network gateway=\"\n"}));
+        EXPECT_EQ(
+            std::vector<std::string>(lines.begin(), lines.begin() + 3),
+            (std::vector<std::string>{"set network ip=\"\n", "set network submask=\"\n", "set network gateway=\"\n"}));
         EXPECT_EQ(SaveToFile(),
                   "ip:  \rsubmask:  \rgateway:  \rdhcp:  Off\rspeed:  auto\r"
                   "serial port profile:  TCP Sockets\r");

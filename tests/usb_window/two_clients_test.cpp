@@ -21,8 +21,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string kFile = "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  100 Mbit/s\r"
-                          "serial port profile:  Custom\r";
+const std::string kFile =
+    "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  100 Mbit/s\r"
+    "serial port profile:  Custom\r";
 
 class TwoClientsTest : public UsbWindowSettingsTest {
 public:
@@ -39,11 +40,11 @@ public:
         QTimer::singleShot(0, [] {
             ASSERT_TRUE(testsupport::ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }));
             QWidget* dialog = QApplication::activeModalWidget();
-            for (const char* report : {"Device information", "Connection state", "IP Settings", "Uptime",
-                                       "Users permissions", "Close"}) {
+            for (const char* report :
+                 {"Device information", "Connection state", "IP Settings", "Uptime", "Users permissions", "Close"}) {
                 const auto buttons = dialog->findChildren<QPushButton*>();
-                const auto button = std::find_if(buttons.begin(), buttons.end(),
-                                                 [&](QPushButton* b) { return b->text() == report; });
+                const auto button =
+                    std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->text() == report; });
                 ASSERT_NE(button, buttons.end()) << "no button " << report;
                 (*button)->click();
             }
@@ -66,9 +67,11 @@ public:
         const std::vector<std::string_view> views(args.begin(), args.end());
         std::ostringstream out, err;
         std::istringstream in;
-        const tq7ctl::Surroundings surroundings{
-            out, err, "0.1",
-            [&](bool, tq7ctl::PasswordUse) { return tq7ctl::PasswordResult{password, {}}; }, in};
+        const tq7ctl::Surroundings surroundings{out, err, "0.1",
+                                                [&](bool, tq7ctl::PasswordUse) {
+                                                    return tq7ctl::PasswordResult{password, {}};
+                                                },
+                                                in};
         const int exit = tq7ctl::Run(views, surroundings);
         return {exit, out.str(), err.str()};
     }
@@ -110,16 +113,21 @@ TEST_F(TwoClientsTest, EachChangeSendsTheWindowsLinesByteForByte) {
         std::vector<std::string> tq7ctl;                // after "usb"
         std::string heard;                              // one line the change must send
         int exit = 0;
-        bool readsSettings = true;   // tq7ctl reads them as the window's Connect does
-        bool logsOut = true;         // tq7ctl ends with a logout, the window with Disconnect
+        bool readsSettings = true;  // tq7ctl reads them as the window's Connect does
+        bool logsOut = true;        // tq7ctl ends with a logout, the window with Disconnect
         sim::console::ConsoleFaults faults{};
     };
     const std::string fromFile = PathOf("from.txt");
     std::ofstream(fromFile, std::ios::binary) << kFile;
     const std::vector<Case> cases{
         {"show", [](TwoClientsTest&) {}, {"show"}, "show profile\n"},
-        {"one list", [](TwoClientsTest& t) { t.Pick(kIdSpeed, 1); t.Click(kIdSaveConfig); },
-         {"set", "--speed", "10 Mbit/s"}, "set ethernet speed=10\n"},
+        {"one list",
+         [](TwoClientsTest& t) {
+             t.Pick(kIdSpeed, 1);
+             t.Click(kIdSaveConfig);
+         },
+         {"set", "--speed", "10 Mbit/s"},
+         "set ethernet speed=10\n"},
         {"a static address",
          [](TwoClientsTest& t) {
              t.Pick(kIdDhcp, settings::kDhcpOff);
@@ -128,25 +136,40 @@ TEST_F(TwoClientsTest, EachChangeSendsTheWindowsLinesByteForByte) {
              t.Address(kIdGateway)->SetText("10.0.0.1");
              t.Click(kIdSaveConfig);
          },
-         {"set", "--dhcp", "off", "--ip", "10.1.2.3", "--mask", "255.0.0.0", "--gateway", "10.0.0.1"}, "set network ip=10.1.2.3\n"},
+         {"set", "--dhcp", "off", "--ip", "10.1.2.3", "--mask", "255.0.0.0", "--gateway", "10.0.0.1"},
+         "set network ip=10.1.2.3\n"},
         {"DHCP and a profile",
          [](TwoClientsTest& t) {
              t.Pick(kIdDhcp, settings::kDhcpOn);
              t.Pick(kIdProfile, 7);
              t.Click(kIdSaveConfig);
          },
-         {"set", "--dhcp", "on", "--profile", "custom"}, "set profile profile=custom\n"},
+         {"set", "--dhcp", "on", "--profile", "custom"},
+         "set profile profile=custom\n"},
         {"a refusal stops both at the same line",
-         [](TwoClientsTest& t) { t.Pick(kIdSpeed, 2); t.Click(kIdSaveConfig); },
-         {"set", "--speed", "100 Mbit/s"}, "set network static=on\n", 1, true, true,
+         [](TwoClientsTest& t) {
+             t.Pick(kIdSpeed, 2);
+             t.Click(kIdSaveConfig);
+         },
+         {"set", "--speed", "100 Mbit/s"},
+         "set network static=on\n",
+         1,
+         true,
+         true,
          {.refusedSettings = {{"static", "error: not now"}}}},
         {"a file loaded and applied",
          [&](TwoClientsTest& t) {
              t.LoadFromFile(kFile);
              t.Click(kIdSaveConfig);
          },
-         {"load", fromFile}, "set ethernet speed=100\n"},
-        {"every report", [](TwoClientsTest& t) { t.EveryReport(); }, {"report", "--all"}, "show permissions\n", 0, false},
+         {"load", fromFile},
+         "set ethernet speed=100\n"},
+        {"every report",
+         [](TwoClientsTest& t) { t.EveryReport(); },
+         {"report", "--all"},
+         "show permissions\n",
+         0,
+         false},
         {"restart", [](TwoClientsTest& t) { t.Click(kIdRestart); }, {"restart"}, "boot action=r\n", 0, false, false},
     };
     for (const Case& c : cases) {
@@ -208,8 +231,7 @@ TEST_F(TwoClientsTest, VerbosePrintsTheWindowsExchangeLogWithoutThePassword) {
     std::vector<std::string> expected;
     for (const std::string& entry : window) {
         if (entry == "open success" || entry == "Check ok") continue;  // the window's own steps
-        expected.push_back("tq7ctl: log: " +
-                           (entry == "tq7" ? std::string("(the password)") : PrintedEntry(entry)));
+        expected.push_back("tq7ctl: log: " + (entry == "tq7" ? std::string("(the password)") : PrintedEntry(entry)));
     }
     ASSERT_GT(expected.size(), 10u);
 
@@ -240,13 +262,25 @@ TEST_F(TwoClientsTest, Tq7ctlSaysWhatWentWrongAndItsExitStatusTellsWhich) {
         {"several and none chosen", 2, {"show"}, "tq7", 2, "several converters are attached: choose one with --device"},
         {"one that is not there", 1, {"show", "--device", "ttyUSB7"}, "tq7", 2, "no converter 'ttyUSB7'"},
         {"a wrong password", 1, {"show"}, "nope", 3, "Wrong login or password"},
-        {"a console that says nothing", 1, {"show"}, "tq7", 3, "Connection error",
-         {.silent = true}},
-        {"a refusal", 1, {"set", "--speed", "auto"}, "tq7", 1, "error: not now",
+        {"a console that says nothing", 1, {"show"}, "tq7", 3, "Connection error", {.silent = true}},
+        {"a refusal",
+         1,
+         {"set", "--speed", "auto"},
+         "tq7",
+         1,
+         "error: not now",
          {.refusedSettings = {{"static", "error: not now"}}}},
-        {"a file in a folder that is not there", 1, {"load", "/nonexistent/TQ7_config.txt"}, "tq7", 2,
+        {"a file in a folder that is not there",
+         1,
+         {"load", "/nonexistent/TQ7_config.txt"},
+         "tq7",
+         2,
          "cannot read '/nonexistent/TQ7_config.txt': invalid path (cause 3)"},
-        {"a folder to save into", 1, {"save", "/tmp"}, "tq7", 1,
+        {"a folder to save into",
+         1,
+         {"save", "/tmp"},
+         "tq7",
+         1,
          "cannot write '/tmp': access denied, or not a regular file (cause 5)"},
     };
     for (const Case& c : cases) {

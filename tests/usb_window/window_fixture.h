@@ -21,9 +21,9 @@
 #include "tests/support/modal.h"
 #include "tests/usb/in_turn_driver.h"
 #include "tests/usb/usb_fixture.h"
-#include "usb_console/link.h"
 #include "usb/usb_window.h"
 #include "usb/window_controls.h"
+#include "usb_console/link.h"
 
 inline constexpr const char* kLoaded = "Configuration loaded";
 
@@ -60,12 +60,15 @@ public:
 
     // Opens the window, lets `whileOpen` act in it, checks what it left, and closes it.
     void InWindow(const std::function<void()>& whileOpen, const Seen& expected = {}) {
-        const int result = testsupport::RunModal(m_window, [&] {
-            whileOpen();
-            Expect(expected);
-            // As Close window would, also when a failure above left its button hidden.
-            m_window.ExecuteCommand(kIdCloseWindow);
-        }, 60000);
+        const int result = testsupport::RunModal(
+            m_window,
+            [&] {
+                whileOpen();
+                Expect(expected);
+                // As Close window would, also when a failure above left its button hidden.
+                m_window.ExecuteCommand(kIdCloseWindow);
+            },
+            60000);
         EXPECT_EQ(result, platform::ui::kIdCancel);
     }
 
@@ -139,8 +142,21 @@ private:
 };
 
 // Connected with the settings read: the state most events start from.
-inline const Seen kConnected{.status = "Connected", .connect = false, .disconnect = true, .refresh = false,
-                             .fields = false, .config = true, .menu = true, .linkOpen = true, .errorState = 0};
+inline const Seen kConnected{.status = "Connected",
+                             .connect = false,
+                             .disconnect = true,
+                             .refresh = false,
+                             .fields = false,
+                             .config = true,
+                             .menu = true,
+                             .linkOpen = true,
+                             .errorState = 0};
 // Ready for the next Connect after the session ended.
-inline const Seen kLoggedOut{.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true,
-                             .fields = true, .config = false, .menu = false, .linkOpen = false};
+inline const Seen kLoggedOut{.status = "Disconnected",
+                             .connect = true,
+                             .disconnect = false,
+                             .refresh = true,
+                             .fields = true,
+                             .config = false,
+                             .menu = false,
+                             .linkOpen = false};

@@ -1,8 +1,6 @@
 // The Configuration via USB window itself, offscreen, against a simulated converter console behind
 // the program's real driver: what each event leaves the window, the link and the console in.
 
-#include "usb/usb_window.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,19 +19,20 @@
 #include "dialogs/progress.h"
 #include "platform/ftdi_linux.h"
 #include "platform/time.h"
+#include "platform/ui/close_all.h"
+#include "platform/ui/ip_address_field.h"
 #include "platform/ui/seams.h"
 #include "sim/console/device_tree.h"
 #include "sim/console/simulated_console.h"
-#include "platform/ui/close_all.h"
-#include "platform/ui/ip_address_field.h"
 #include "tests/support/modal.h"
 #include "tests/support/typing.h"
 #include "tests/usb/usb_fixture.h"
 #include "tests/usb_window/link_watch.h"
 #include "tests/usb_window/window_fixture.h"
-#include "usb_console/link.h"
 #include "usb/setting_fields.h"
+#include "usb/usb_window.h"
 #include "usb/window_controls.h"
+#include "usb_console/link.h"
 
 namespace {
 
@@ -42,17 +41,25 @@ using sim::console::ConsoleState;
 TEST_F(UsbWindowTest, OpensDisconnectedWithEmptyLoginFieldsAndTheFirstSelections) {
     Attach();
     g_strLogin = "kept from before";
-    InWindow([] {},
-             {.status = "Disconnected", .connect = true, .disconnect = false, .fields = true, .config = false,
-              .menu = false, .linkOpen = false, .messages = QStringList{}});
+    InWindow([] {}, {.status = "Disconnected",
+                     .connect = true,
+                     .disconnect = false,
+                     .fields = true,
+                     .config = false,
+                     .menu = false,
+                     .linkOpen = false,
+                     .messages = QStringList{}});
     // The texts of the last Connect stay; only the fields start empty.
     EXPECT_EQ(g_strLogin, "kept from before");
     InWindow([this] {
         EXPECT_EQ(m_window.GetDlgItem(kIdLogin)->property("text").toString(), "");
         EXPECT_EQ(m_window.GetDlgItem(kIdDevice)->property("currentText").toString(), "TQ7 Converter, COM 0");
-        for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
-                 {kIdBaudRate, "9600 bit/s"}, {kIdLineMode, "8N1"}, {kIdProfile, "Local configuration"},
-                 {kIdSpeed, "auto"}, {kIdDhcp, ""}})
+        for (const auto& [id, text] :
+             std::initializer_list<std::pair<int, const char*>>{{kIdBaudRate, "9600 bit/s"},
+                                                                {kIdLineMode, "8N1"},
+                                                                {kIdProfile, "Local configuration"},
+                                                                {kIdSpeed, "auto"},
+                                                                {kIdDhcp, ""}})
             EXPECT_EQ(m_window.GetDlgItem(id)->property("currentText").toString(), text) << id;
         // The login fields take sixteen characters and no more.
         Type(kIdLogin, "12345678901234567");
@@ -61,13 +68,15 @@ TEST_F(UsbWindowTest, OpensDisconnectedWithEmptyLoginFieldsAndTheFirstSelections
 }
 
 TEST_F(UsbWindowTest, WithoutAConverterConnectIsOffUntilRefreshFindsOne) {
-    InWindow([this] {
-        EXPECT_EQ(m_window.GetDlgItem(kIdDevice)->property("currentText").toString(), "No device connected");
-        EXPECT_FALSE(Enabled(kIdConnect));
-        EXPECT_EQ(m_window.Link().errorState, 1);
-        Attach();
-        Click(kIdRefresh);
-    }, {.connect = true, .disconnect = false, .fields = true, .errorState = 0});
+    InWindow(
+        [this] {
+            EXPECT_EQ(m_window.GetDlgItem(kIdDevice)->property("currentText").toString(), "No device connected");
+            EXPECT_FALSE(Enabled(kIdConnect));
+            EXPECT_EQ(m_window.Link().errorState, 1);
+            Attach();
+            Click(kIdRefresh);
+        },
+        {.connect = true, .disconnect = false, .fields = true, .errorState = 0});
 }
 
 TEST_F(UsbWindowTest, EachConnectOutcomeLeavesTheWindowAsItShould) {
@@ -92,16 +101,39 @@ TEST_F(UsbWindowTest, EachConnectOutcomeLeavesTheWindowAsItShould) {
              seen.messages = QStringList{"Connected", kLoaded};
              return seen;
          }()},
-        {"an empty password sends nothing and closes the link", [](UsbWindowTest& t) { t.Attach(); }, "root", "",
-         {.connect = true, .linkOpen = false, .errorState = 1,
+        {"an empty password sends nothing and closes the link",
+         [](UsbWindowTest& t) { t.Attach(); },
+         "root",
+         "",
+         {.connect = true,
+          .linkOpen = false,
+          .errorState = 1,
           .messages = QStringList{"The user name and password need to be filled"}}},
-        {"a wrong password six times", [](UsbWindowTest& t) { t.Attach(); }, "root", "wrong",
-         {.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true,
-          .config = false, .linkOpen = false, .errorState = 1, .messages = QStringList{"Wrong login or password"}}},
-        {"a console that never answers", [](UsbWindowTest& t) { t.Attach().SetFaults({.silent = true}); }, "root",
+        {"a wrong password six times",
+         [](UsbWindowTest& t) { t.Attach(); },
+         "root",
+         "wrong",
+         {.status = "Disconnected",
+          .connect = true,
+          .disconnect = false,
+          .refresh = true,
+          .fields = true,
+          .config = false,
+          .linkOpen = false,
+          .errorState = 1,
+          .messages = QStringList{"Wrong login or password"}}},
+        {"a console that never answers",
+         [](UsbWindowTest& t) { t.Attach().SetFaults({.silent = true}); },
+         "root",
          "tq7",
-         {.connect = true, .disconnect = false, .refresh = true, .fields = true, .config = false, .linkOpen = false,
-          .errorState = 1, .messages = QStringList{kConnectionError}}},
+         {.connect = true,
+          .disconnect = false,
+          .refresh = true,
+          .fields = true,
+          .config = false,
+          .linkOpen = false,
+          .errorState = 1,
+          .messages = QStringList{kConnectionError}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,12 +153,15 @@ TEST_F(UsbWindowTest, AnEmptyPasswordNeverReachesTheConsole) {
 TEST_F(UsbWindowTest, AConsoleLeftLoggedInIsLoggedOutBeforeTheLogin) {
     sim::console::SimulatedConsole& console = Attach({.startLoggedIn = true});
     // Looked at before the window closes, since leaving logs out too.
-    InWindow([&] {
-        Connect();
-        const auto lines = console.ReceivedLines();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("exit\0\r", 6)), lines.end()) << "no logout was sent";
-        EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
-    }, kConnected);
+    InWindow(
+        [&] {
+            Connect();
+            const auto lines = console.ReceivedLines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("exit\0\r", 6)), lines.end())
+                << "no logout was sent";
+            EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
+        },
+        kConnected);
 }
 
 TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
@@ -141,8 +176,16 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
          ConsoleState::kLoginPrompt},
         {"Restart boots the converter and ends the session",
          [](UsbWindowTest& t) { t.Click(kIdRestart); },
-         {.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true,
-          .config = false, .menu = true, .linkOpen = false, .errorState = 0, .messages = QStringList{}},
+         {.status = "Disconnected",
+          .connect = true,
+          .disconnect = false,
+          .refresh = true,
+          .fields = true,
+          .config = false,
+          .menu = true,
+          .linkOpen = false,
+          .errorState = 0,
+          .messages = QStringList{}},
          ConsoleState::kBooting},
         {"Enter typed in a field neither restarts nor closes",
          [](UsbWindowTest& t) {
@@ -172,7 +215,8 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
              return seen;
          }(),
          ConsoleState::kLoggedIn},
-        {"a lost link found by Load configuration", [](UsbWindowTest& t) {
+        {"a lost link found by Load configuration",
+         [](UsbWindowTest& t) {
              t.m_console->Unplug();
              t.Click(kIdLoadConfig);
          },
@@ -187,16 +231,18 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Attach({.bootSilence = kEndlessBoot});  // a restarted console is looked at while it boots
-        InWindow([&] {
-            Connect();
-            ASSERT_TRUE(Enabled(kIdDisconnect)) << "not connected";
-            ClearMessages();
-            c.act(*this);
-            // Before the window closes: leaving logs out.
-            if (c.console) {
-                EXPECT_EQ(m_console->State(), *c.console);
-            }
-        }, c.expected);
+        InWindow(
+            [&] {
+                Connect();
+                ASSERT_TRUE(Enabled(kIdDisconnect)) << "not connected";
+                ClearMessages();
+                c.act(*this);
+                // Before the window closes: leaving logs out.
+                if (c.console) {
+                    EXPECT_EQ(m_console->State(), *c.console);
+                }
+            },
+            c.expected);
         ClearMessages();
         m_tree.Remove(0);
     }
@@ -204,11 +250,13 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
 
 TEST_F(UsbWindowTest, ALogoutAnsweredOnlyByLoginPromptsLeavesTheWindowConnected) {
     Attach();
-    InWindow([&] {
-        Connect();
-        m_console->SetFaults({.replies = {{"exit", "login: "}}});
-        Click(kIdDisconnect);
-    }, kConnected);
+    InWindow(
+        [&] {
+            Connect();
+            m_console->SetFaults({.replies = {{"exit", "login: "}}});
+            Click(kIdDisconnect);
+        },
+        kConnected);
 }
 
 // Whichever way the user leaves, the console is logged out before the link closes.
@@ -244,25 +292,28 @@ TEST_F(UsbWindowTest, LeavingTheWindowLogsOut) {
 
 TEST_F(UsbWindowTest, DeviceInformationThatLosesTheLinkDisconnectsTheWindow) {
     Attach();
-    InWindow([&] {
-        Connect();
-        ClearMessages();
-        m_console->Unplug();
-        // The dialog runs modally over the window: press one of its reports once it shows.
-        QTimer::singleShot(0, [] {
-            ASSERT_TRUE(testsupport::ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }));
-            for (auto* button : QApplication::activeModalWidget()->findChildren<QPushButton*>())
-                if (button->text() == "Uptime") return button->click();
-            ADD_FAILURE() << "no Uptime button";
-        });
-        Click(kIdDeviceInfo);
-    }, [] {
-        Seen seen = kLoggedOut;
-        seen.menu = std::nullopt;  // left as it was
-        seen.errorState = 1;
-        seen.messages = QStringList{kConnectionError};
-        return seen;
-    }());
+    InWindow(
+        [&] {
+            Connect();
+            ClearMessages();
+            m_console->Unplug();
+            // The dialog runs modally over the window: press one of its reports once it shows.
+            QTimer::singleShot(0, [] {
+                ASSERT_TRUE(
+                    testsupport::ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+                for (auto* button : QApplication::activeModalWidget()->findChildren<QPushButton*>())
+                    if (button->text() == "Uptime") return button->click();
+                ADD_FAILURE() << "no Uptime button";
+            });
+            Click(kIdDeviceInfo);
+        },
+        [] {
+            Seen seen = kLoggedOut;
+            seen.menu = std::nullopt;  // left as it was
+            seen.errorState = 1;
+            seen.messages = QStringList{kConnectionError};
+            return seen;
+        }());
 }
 
 // The worker behind the panel is still logging in: nothing the user does may end the panel or the
@@ -288,18 +339,18 @@ TEST_F(UsbWindowTest, EscapeAndCloseRequestsDuringConnectLeaveTheLoginAloneOnThe
         watch.Release();
     });
     meanwhile.start();
-    InWindow([&] { Connect(); }, [] {
-        Seen seen = kConnected;
-        seen.messages = QStringList{"Connected", kLoaded};
-        return seen;
-    }());
+    InWindow([&] { Connect(); },
+             [] {
+                 Seen seen = kConnected;
+                 seen.messages = QStringList{"Connected", kLoaded};
+                 return seen;
+             }());
     EXPECT_TRUE(panelStayed) << "the panel ended before its worker did";
     EXPECT_TRUE(watch.OneUserAtATime()) << "two workers used the link at once";
     const auto lines = console.ReceivedLines();
     const auto password = std::find(lines.begin(), lines.end(), "tq7\r");
-    const auto firstRead = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.starts_with("show");
-    });
+    const auto firstRead =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("show"); });
     ASSERT_NE(password, lines.end()) << "the login never finished";
     EXPECT_LT(password, firstRead) << "a read command came before the login was complete";
     EXPECT_EQ(console.State(), ConsoleState::kLoginPrompt) << "closing the window did not log out";
@@ -321,7 +372,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QWidget* panel = g_dlgProgress.Window();
         if (event->type() == QEvent::Show && watched == panel && starter != nullptr)
-            seen.push_back({panel->parentWidget(), panel->frameGeometry().center() - starter->frameGeometry().center()});
+            seen.push_back(
+                {panel->parentWidget(), panel->frameGeometry().center() - starter->frameGeometry().center()});
         return false;
     }
 };
@@ -330,17 +382,20 @@ TEST_F(UsbWindowTest, ThePanelAppearsCentredOverTheWindowEachTime) {
     Attach();
     PanelShowings showings;
     QApplication::instance()->installEventFilter(&showings);
-    InWindow([&] {
-        showings.starter = m_window.Window();
-        // Off the screen's middle, so that a panel centred on the screen shows.
-        m_window.Window()->move(5, 5);
-        Connect();  // the login, then at once the read of the settings, as the first panel closes
-        ASSERT_EQ(showings.seen.size(), 2u);
-        for (const PanelShowing& showing : showings.seen) {
-            EXPECT_EQ(showing.owner, m_window.Window());
-            EXPECT_LE(showing.offCentre.manhattanLength(), 2) << showing.offCentre.x() << "," << showing.offCentre.y();
-        }
-    }, kConnected);
+    InWindow(
+        [&] {
+            showings.starter = m_window.Window();
+            // Off the screen's middle, so that a panel centred on the screen shows.
+            m_window.Window()->move(5, 5);
+            Connect();  // the login, then at once the read of the settings, as the first panel closes
+            ASSERT_EQ(showings.seen.size(), 2u);
+            for (const PanelShowing& showing : showings.seen) {
+                EXPECT_EQ(showing.owner, m_window.Window());
+                EXPECT_LE(showing.offCentre.manhattanLength(), 2)
+                    << showing.offCentre.x() << "," << showing.offCentre.y();
+            }
+        },
+        kConnected);
     QApplication::instance()->removeEventFilter(&showings);
 }
 

@@ -52,8 +52,7 @@ std::string Summary(std::string_view help) {
     std::string summary;
     for (std::size_t i = 0; i < help.size(); ++i) {
         const char c = help[i];
-        const bool sentenceEnd =
-            c == '.' && (i + 1 == help.size() || help[i + 1] == ' ' || help[i + 1] == '\n');
+        const bool sentenceEnd = c == '.' && (i + 1 == help.size() || help[i + 1] == ' ' || help[i + 1] == '\n');
         if (c == ':' || c == '(' || sentenceEnd) break;
         summary += c == '\n' ? ' ' : c;
     }
@@ -75,8 +74,8 @@ std::string BashOperands(const std::string& prefix, const Command& command) {
         const bool some = operand.completion.files || !operand.completion.words.empty();
         offers = offers || some;
         const std::string values = some ? BashValues(prefix, operand.completion) : std::string();
-        entries += Joined({"                ", operand.many ? "*" : std::to_string(i), ")", some ? " " : "",
-                           values, " ;;\n"});
+        entries +=
+            Joined({"                ", operand.many ? "*" : std::to_string(i), ")", some ? " " : "", values, " ;;\n"});
     }
     if (!offers) return {};
     return "            [[ $cur == -* ]] || case $operands in\n" + entries + "            esac\n";
@@ -115,16 +114,14 @@ std::string ZshSpecs(const Command& command) {
         const bool valued = !option->value.empty();
         std::string spec = Joined({option->repeatable ? "*" : "", option->name, valued ? "=" : "", "[",
                                    ZshEscaped(Summary(option->help), "[]\\"), "]"});
-        if (valued)
-            spec += Joined({":", ZshEscaped(option->value, ":\\"), ":", ZshAction(option->completion)});
+        if (valued) spec += Joined({":", ZshEscaped(option->value, ":\\"), ":", ZshAction(option->completion)});
         specs += ZshSpecLine(spec);
     }
     specs += ZshSpecLine("(- *)--help[this text]");
     std::size_t position = 1;
     for (const Operand& operand : command.operands) {
         const std::string where = operand.many ? "*" : std::to_string(position++);
-        specs +=
-            ZshSpecLine(where + ":" + ZshEscaped(operand.name, ":\\") + ":" + ZshAction(operand.completion));
+        specs += ZshSpecLine(where + ":" + ZshEscaped(operand.name, ":\\") + ":" + ZshAction(operand.completion));
     }
     return specs;
 }
@@ -147,11 +144,11 @@ std::string BashCompletion(const Program& program) {
                 values += "            " + key + ") " + BashValues(prefix, option->completion) + " ;;\n";
         }
         const std::vector<const Command*> below = CommandsBelow(program, command);
-        commands += "        " + ShellWord(path) + ")\n            options=(" +
-                    Words(OptionNames(command)).substr(1) + ")\n";
+        commands +=
+            "        " + ShellWord(path) + ")\n            options=(" + Words(OptionNames(command)).substr(1) + ")\n";
         if (!below.empty())
-            commands += "            [[ $cur == -* ]] || " + prefix + "_offer \"$cur\"" +
-                        Words(LastWords(below)) + "\n";
+            commands +=
+                "            [[ $cur == -* ]] || " + prefix + "_offer \"$cur\"" + Words(LastWords(below)) + "\n";
         commands += BashOperands(prefix, command) + "            ;;\n";
     }
     if (valued.empty()) valued = "''";  // no option takes a value
@@ -241,8 +238,7 @@ std::string ZshCompletion(const Program& program) {
             "    curcontext=${curcontext%:*}-$words[1]:\n"
             "    case $words[1] in\n";
         for (const Command* sub : below)
-            functions +=
-                "        " + std::string(LastWord(*sub)) + ") " + FunctionName(program, *sub) + " ;;\n";
+            functions += "        " + std::string(LastWord(*sub)) + ") " + FunctionName(program, *sub) + " ;;\n";
         functions += "    esac\n}\n\n";
     }
     const std::string main = "_" + name;

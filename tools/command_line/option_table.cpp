@@ -14,10 +14,9 @@ std::vector<const Command*> CommandsBelow(const Program& program, const Command&
     for (const Command& candidate : program.commands) {
         const std::string_view path = candidate.path;
         const std::string_view parent = path.substr(0, path.size() - LastWord(candidate).size());
-        const bool child = command.path.empty()
-                               ? parent.empty() && !path.empty()
-                               : parent.size() == command.path.size() + 1 &&
-                                     parent.starts_with(command.path) && parent.back() == ' ';
+        const bool child = command.path.empty() ? parent.empty() && !path.empty()
+                                                : parent.size() == command.path.size() + 1 &&
+                                                      parent.starts_with(command.path) && parent.back() == ' ';
         if (child) below.push_back(&candidate);
     }
     return below;

@@ -26,9 +26,7 @@ public:
         }
     }
 
-    const std::vector<std::pair<const Option*, CLI::Option*>>& ParsedOptions(CLI::App* app) {
-        return m_options[app];
-    }
+    const std::vector<std::pair<const Option*, CLI::Option*>>& ParsedOptions(CLI::App* app) { return m_options[app]; }
     CLI::Option* OperandsOf(CLI::App* app) { return m_operands[app]; }
 
 private:
@@ -39,11 +37,10 @@ private:
         // in our words.
         app.allow_extras();
         for (const Option* option : OptionsOf(command)) {
-            CLI::Option* parsed = option->value.empty()
-                                      ? app.add_flag(std::string(option->name))
-                                      : app.add_option(std::string(option->name))
-                                            ->expected(1)
-                                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+            CLI::Option* parsed = option->value.empty() ? app.add_flag(std::string(option->name))
+                                                        : app.add_option(std::string(option->name))
+                                                              ->expected(1)
+                                                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
             m_options[&app].emplace_back(option, parsed);
         }
         if (!command.operands.empty())
@@ -82,8 +79,7 @@ std::string MissingValue(const CLI::ParseError& error) {
 
 // What is wrong with the words at the command's level: a word the command does not know, or no
 // command where one was needed.
-std::string CheckForm(const Program& program, const Command& command, const CLI::App& app,
-                      const ParsedLine& line) {
+std::string CheckForm(const Program& program, const Command& command, const CLI::App& app, const ParsedLine& line) {
     const std::vector<const Command*> below = CommandsBelow(program, command);
     // CLI11 keeps the "--" that ends the options among the words it did not place.
     std::vector<std::string> leftover = app.remaining();
@@ -115,8 +111,7 @@ std::string ReadOptions(const Command& command, CLI::App* app, Parser& parser, P
             // CLI11 lets a flag take "true" (--json=true), and keeps it for a plain --json too.
             for (const std::string& value : values)
                 if (value != "true")
-                    return "unknown option " + Quoted(std::string(option->name) + "=" + value) +
-                           ForCommand(command);
+                    return "unknown option " + Quoted(std::string(option->name) + "=" + value) + ForCommand(command);
             values.assign(values.size(), std::string());
         } else {
             for (const std::string& value : values)
@@ -209,8 +204,7 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view expected) {
-    return "bad value for " + std::string(option) + " " + Quoted(value) + ": expected " +
-           std::string(expected);
+    return "bad value for " + std::string(option) + " " + Quoted(value) + ": expected " + std::string(expected);
 }
 
 }  // namespace cmdline

@@ -16,7 +16,7 @@ namespace cmdline {
 struct ParsedLine {
     // The command the words name, as far as they were read; the program itself at worst.
     const Command* command = nullptr;
-    bool help = false;  // --help or -h was given: nothing else is checked
+    bool help = false;                                        // --help or -h was given: nothing else is checked
     std::map<const Option*, std::vector<std::string>> given;  // a flag: one empty value each time
     std::vector<std::string> operands;
     std::string error;  // one line naming what is wrong; empty when the form is right

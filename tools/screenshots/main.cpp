@@ -17,9 +17,9 @@
 
 #include "app/finder_dlg.h"
 #include "app/simulation.h"
+#include "dialogs/progress.h"
 #include "lan_dialogs/config_ip.h"
 #include "lan_dialogs/device_info.h"
-#include "dialogs/progress.h"
 #include "lan_dialogs/reboot.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/seams.h"
@@ -100,9 +100,8 @@ void WalkThroughTheUsbWindow(Pictures& pictures, platform::ui::CDialog& parent) 
         return platform::ui::kIdOk;
     });
     const QString file = pictures.Path("TQ7_config.txt");
-    platform::ui::SetFileDialogHandler([file](platform::ui::FileDialogKind, const QString&, const QString&) {
-        return std::optional<QString>(file);
-    });
+    platform::ui::SetFileDialogHandler(
+        [file](platform::ui::FileDialogKind, const QString&, const QString&) { return std::optional<QString>(file); });
     const auto chooseSpeed = [](const char* text) {
         g_cbSpeed.SetCurSel(g_cbSpeed.FindStringExact(QString::fromUtf8(text)));
     };

@@ -13,33 +13,24 @@ using cmdline::Quoted;
 std::string TakeOperand(Invocation& invocation, std::string_view name, std::string_view text) {
     if (name == "MAC") {
         const auto mac = ParseMac(text);
-        if (!mac)
-            return "bad MAC address " + Quoted(text) + ": expected six hex pairs separated by ':' or '-'";
+        if (!mac) return "bad MAC address " + Quoted(text) + ": expected six hex pairs separated by ':' or '-'";
         invocation.mac = *mac;
         return {};
     }
     const auto address = ParseIpv4(text);
     const std::string_view what = name == "IP" ? "IP address" : name == "MASK" ? "subnet mask" : "gateway";
-    if (!address)
-        return "bad " + std::string(what) + " " + Quoted(text) + ": expected " + std::string(kIpv4Expected);
-    (name == "IP"     ? invocation.ipAddress
-     : name == "MASK" ? invocation.subnetMask
-                      : invocation.gateway) = *address;
+    if (!address) return "bad " + std::string(what) + " " + Quoted(text) + ": expected " + std::string(kIpv4Expected);
+    (name == "IP" ? invocation.ipAddress : name == "MASK" ? invocation.subnetMask : invocation.gateway) = *address;
     return {};
 }
 
 Command LanCommand(int id) {
     switch (id) {
-        case kDiscover:
-            return Command::Discover;
-        case kQuery:
-            return Command::Query;
-        case kSetNetwork:
-            return Command::SetNetwork;
-        case kDhcp:
-            return Command::Dhcp;
-        default:
-            return Command::Reboot;
+        case kDiscover: return Command::Discover;
+        case kQuery: return Command::Query;
+        case kSetNetwork: return Command::SetNetwork;
+        case kDhcp: return Command::Dhcp;
+        default: return Command::Reboot;
     }
 }
 
@@ -81,8 +72,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return parsed;
     }
     switch (line.command->id) {
-        case kHelp:
-            break;
+        case kHelp: break;
         case kUsbList:
         case kUsbShow:
         case kUsbSet:
@@ -93,8 +83,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             invocation.command = Command::Usb;
             parsed.error = ReadUsbCommandLine(line, invocation.usb);
             break;
-        default:
-            parsed.error = ReadLan(line, invocation);
+        default: parsed.error = ReadLan(line, invocation);
     }
     if (parsed.error.empty()) parsed.invocation = invocation;
     return parsed;

@@ -15,11 +15,8 @@ inline constexpr unsigned kDiscoveryMessage = 0x8000 + 2;
 
 ExitCode RunDiscover(const Invocation& invocation, std::ostream& out, std::ostream& err);
 ExitCode RunQuery(const Invocation& invocation, std::ostream& out, std::ostream& err);
-ExitCode RunSetNetwork(const Invocation& invocation, const std::string& password, std::ostream& out,
-                       std::ostream& err);
-ExitCode RunDhcp(const Invocation& invocation, const std::string& password, std::ostream& out,
-                 std::ostream& err);
-ExitCode RunReboot(const Invocation& invocation, const std::string& password, std::ostream& out,
-                   std::ostream& err);
+ExitCode RunSetNetwork(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err);
+ExitCode RunDhcp(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err);
+ExitCode RunReboot(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err);
 
 }  // namespace tq7ctl

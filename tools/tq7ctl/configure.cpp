@@ -22,8 +22,7 @@ ExitCode Configure(const Invocation& invocation, std::ostream& out, std::ostream
         return kExitEngineFailure;
     }
     const int result = request(engine.Handle());
-    return ReportConfigurationResult(invocation.mac, result, engine.StatusCode(), engine.StatusText(), out,
-                                     err);
+    return ReportConfigurationResult(invocation.mac, result, engine.StatusCode(), engine.StatusText(), out, err);
 }
 
 std::string Seconds(platform::Clock::duration elapsed) {
@@ -36,12 +35,12 @@ ExitCode WaitForReboot(AddpHandle handle, const Mac& mac, std::ostream& out, std
     out << "waiting for " << text::MacText(mac) << " to answer again" << std::endl;
     const auto start = platform::Clock::now();
     AddpDevice answer{};
-    const PollOutcome outcome = PollUntilAnswered(
-        [&] { return AddpQueryDevice(handle, mac.data(), &answer) == 0; }, platform::SleepFor);
+    const PollOutcome outcome =
+        PollUntilAnswered([&] { return AddpQueryDevice(handle, mac.data(), &answer) == 0; }, platform::SleepFor);
     const std::string elapsed = Seconds(platform::Clock::now() - start);
     if (!outcome.answered) {
-        err << "tq7ctl: timed out: " << text::MacText(mac) << " did not answer " << outcome.polls
-            << " queries in " << elapsed << '\n';
+        err << "tq7ctl: timed out: " << text::MacText(mac) << " did not answer " << outcome.polls << " queries in "
+            << elapsed << '\n';
         return kExitNoAnswer;
     }
     out << text::MacText(mac) << " answered again after " << elapsed << " (" << outcome.polls
@@ -59,15 +58,13 @@ ExitCode RunSetNetwork(const Invocation& invocation, const std::string& password
     });
 }
 
-ExitCode RunDhcp(const Invocation& invocation, const std::string& password, std::ostream& out,
-                 std::ostream& err) {
+ExitCode RunDhcp(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err) {
     return Configure(invocation, out, err, [&](AddpHandle handle) {
         return AddpSetDhcp(handle, invocation.mac.data(), kDhcpOn, password.c_str());
     });
 }
 
-ExitCode RunReboot(const Invocation& invocation, const std::string& password, std::ostream& out,
-                   std::ostream& err) {
+ExitCode RunReboot(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err) {
     EngineInstance engine;
     if (!engine) {
         ReportNoEngine(err);

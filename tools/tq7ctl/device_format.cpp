@@ -29,9 +29,7 @@ std::string JsonString(std::string_view text) {
     return text::JsonString(text::Latin1ToUtf8(text), text::JsonCharacters::kAscii);
 }
 
-std::string PlainText(std::string_view text) {
-    return text::TerminalText(text::Latin1ToUtf8(text));
-}
+std::string PlainText(std::string_view text) { return text::TerminalText(text::Latin1ToUtf8(text)); }
 
 std::string DeviceLine(const AddpDevice& device) {
     return text::Ipv4Text(device.ipAddress) + '\t' + text::MacText(device.mac) + '\t' +
@@ -61,14 +59,12 @@ std::string DeviceJson(const AddpDevice& device) {
         .Number("advisory", device.advisory)
         .Number("extPresent", device.extPresent)
         .Number("ext224Length", device.ext224Length)
-        .Text("ext224",
-              HexText(device.ext224, std::min<std::size_t>(device.ext224Length, sizeof device.ext224)))
+        .Text("ext224", HexText(device.ext224, std::min<std::size_t>(device.ext224Length, sizeof device.ext224)))
         .Number("ext225", device.ext225)
         .Number("ext227", device.ext227)
         .Number("ext228", device.ext228)
         .Number("ext229Length", device.ext229Length)
-        .Text("ext229",
-              HexText(device.ext229, std::min<std::size_t>(device.ext229Length, sizeof device.ext229)))
+        .Text("ext229", HexText(device.ext229, std::min<std::size_t>(device.ext229Length, sizeof device.ext229)))
         .Number("ext230", device.ext230);
     return json.Close();
 }

@@ -29,8 +29,6 @@ private:
     AddpHandle m_handle;
 };
 
-inline void ReportNoEngine(std::ostream& err) {
-    err << "tq7ctl: the discovery engine could not be opened\n";
-}
+inline void ReportNoEngine(std::ostream& err) { err << "tq7ctl: the discovery engine could not be opened\n"; }
 
 }  // namespace tq7ctl

@@ -7,8 +7,7 @@
 namespace tq7ctl {
 namespace {
 
-constexpr std::string_view kIntro =
-    "tq7ctl: find and configure TQ7 converters on the local network and over USB.\n";
+constexpr std::string_view kIntro = "tq7ctl: find and configure TQ7 converters on the local network and over USB.\n";
 
 constexpr std::string_view kRequests =
     "Requests on the LAN reach the converter through the multicast group, addressed by\n"
@@ -88,14 +87,13 @@ std::string CommandEntries(const cmdline::Command& group) {
 }
 
 std::string UsbOptions() {
-    return "USB options, for every usb command but list:\n" +
-           cmdline::OptionList(option::kUsbOptions.options, false);
+    return "USB options, for every usb command but list:\n" + cmdline::OptionList(option::kUsbOptions.options, false);
 }
 
 std::string GroupHelp(const cmdline::Command& group) {
     return "usage: tq7ctl " + std::string(group.path) + " COMMAND ...\n\n" + std::string(group.about) +
-           "\n\nCommands:\n" + CommandEntries(group) + "\n" + UsbOptions() + "\ntq7ctl " +
-           std::string(group.path) + " COMMAND --help shows one command's help.\n" + std::string(kElsewhere);
+           "\n\nCommands:\n" + CommandEntries(group) + "\n" + UsbOptions() + "\ntq7ctl " + std::string(group.path) +
+           " COMMAND --help shows one command's help.\n" + std::string(kElsewhere);
 }
 
 }  // namespace
@@ -111,8 +109,8 @@ std::string CommandHelp(const cmdline::Command& command) {
     if (command.id == kProgram || command.id == kHelp) return HelpText();
     if (!cmdline::CommandsBelow(Tq7ctlProgram(), command).empty()) return GroupHelp(command);
     const std::vector<const cmdline::Option*> options = cmdline::OptionsOf(command);
-    return cmdline::Synopsis(command, "usage: tq7ctl ") + "\n\n" + std::string(command.about) +
-           "\n\nOptions:\n" + cmdline::OptionList(options, true) + "\n" + std::string(kElsewhere);
+    return cmdline::Synopsis(command, "usage: tq7ctl ") + "\n\n" + std::string(command.about) + "\n\nOptions:\n" +
+           cmdline::OptionList(options, true) + "\n" + std::string(kElsewhere);
 }
 
 std::string HelpPointer(const cmdline::Command& command) {
@@ -120,8 +118,6 @@ std::string HelpPointer(const cmdline::Command& command) {
     return "(tq7ctl " + std::string(command.path) + (command.path.empty() ? "" : " ") + "--help)";
 }
 
-std::string VersionText() {
-    return std::string("tq7ctl ") + kProductVersion + "\n";
-}
+std::string VersionText() { return std::string("tq7ctl ") + kProductVersion + "\n"; }
 
 }  // namespace tq7ctl

@@ -17,8 +17,7 @@ std::vector<std::string> ColumnTexts(const Table& table, Column column) {
 
 std::vector<std::string> BaudRateTexts() {
     std::vector<std::string> texts;
-    for (const settings::BaudRateEntry& entry : settings::kBaudRates)
-        texts.push_back(std::to_string(entry.rate));
+    for (const settings::BaudRateEntry& entry : settings::kBaudRates) texts.push_back(std::to_string(entry.rate));
     return texts;
 }
 
@@ -30,10 +29,8 @@ namespace option {
 
 const cmdline::Option kVersion{"--version", "", "the version"};
 
-const cmdline::Option kSeconds{"--seconds", "N",
-                               "how long to listen, a whole number of seconds above 0\n(default 3)"};
-const cmdline::Option kJson{"--json", "",
-                            "each answer as one JSON object on a line, with every field\nof the answer"};
+const cmdline::Option kSeconds{"--seconds", "N", "how long to listen, a whole number of seconds above 0\n(default 3)"};
+const cmdline::Option kJson{"--json", "", "each answer as one JSON object on a line, with every field\nof the answer"};
 const cmdline::Option kVerbose{"--verbose", "",
                                "first name, on standard error, each local address it\nsearches through"};
 const cmdline::Option kLoopback{"--loopback", "",
@@ -61,8 +58,7 @@ const cmdline::Option kMode{"--mode",
                             "MODE",
                             "the framing: 8N2, 8N1 (default), 8E1 or 8O1.",
                             {ColumnTexts(settings::kLineModes, &settings::LineModeEntry::text)}};
-const cmdline::Option kLogin{"--login", "USER",
-                             "the console's user name, 1 to 16 characters (default root)."};
+const cmdline::Option kLogin{"--login", "USER", "the console's user name, 1 to 16 characters (default root)."};
 const cmdline::Option kUsbPasswordStdin{"--password-stdin", "",
                                         "the console password from standard input (see Password)."};
 const cmdline::Option kUsbVerbose{"--verbose", "",
@@ -164,8 +160,7 @@ const cmdline::Program& Tq7ctlProgram() {
             {"usb set",
              kUsbSet,
              &option::kUsbOptions,
-             {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed,
-              &option::kProfile},
+             {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed, &option::kProfile},
              {},
              "Read the converter's settings, change those given and send the \"set\" lines\n"
              "the window sends for them. At least one is needed. --ip, --mask and --gateway\n"

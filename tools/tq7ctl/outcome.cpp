@@ -20,8 +20,8 @@ ExitCode ReportConfigurationResult(const Mac& mac, int result, int statusCode, s
         ReportNoAnswer(mac, err);
         return kExitNoAnswer;
     }
-    out << text::MacText(mac) << (result == 0 ? " accepted" : " refused") << " the request: result flag "
-        << result << ", error code " << statusCode << ", message: " << PlainText(statusText) << '\n';
+    out << text::MacText(mac) << (result == 0 ? " accepted" : " refused") << " the request: result flag " << result
+        << ", error code " << statusCode << ", message: " << PlainText(statusText) << '\n';
     return result == 0 ? kExitOk : kExitRefused;
 }
 

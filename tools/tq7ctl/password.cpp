@@ -14,9 +14,7 @@
 namespace tq7ctl {
 namespace {
 
-PasswordResult Refused(std::string why) {
-    return {std::nullopt, std::move(why)};
-}
+PasswordResult Refused(std::string why) { return {std::nullopt, std::move(why)}; }
 
 // Restored by the signal handler too, so that an interrupted prompt does not leave the terminal
 // without echo.

@@ -35,10 +35,10 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
     if (surroundings.timeScale) {
         const auto scale = ParseTimeScale(*surroundings.timeScale);
         if (!scale)
-            return UsageError(surroundings.err,
-                              "bad TQ7_TIME_SCALE '" + std::string(*surroundings.timeScale) +
-                                  "': expected a number above 0",
-                              *parsed.command);
+            return UsageError(
+                surroundings.err,
+                "bad TQ7_TIME_SCALE '" + std::string(*surroundings.timeScale) + "': expected a number above 0",
+                *parsed.command);
         platform::SetTimeScale(*scale);
     }
 
@@ -52,21 +52,14 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
     }
 
     switch (invocation.command) {
-        case Command::Discover:
-            return RunDiscover(invocation, surroundings.out, surroundings.err);
-        case Command::Query:
-            return RunQuery(invocation, surroundings.out, surroundings.err);
-        case Command::SetNetwork:
-            return RunSetNetwork(invocation, password, surroundings.out, surroundings.err);
-        case Command::Dhcp:
-            return RunDhcp(invocation, password, surroundings.out, surroundings.err);
-        case Command::Reboot:
-            return RunReboot(invocation, password, surroundings.out, surroundings.err);
-        case Command::Usb:
-            return RunUsb(invocation.usb, surroundings);
+        case Command::Discover: return RunDiscover(invocation, surroundings.out, surroundings.err);
+        case Command::Query: return RunQuery(invocation, surroundings.out, surroundings.err);
+        case Command::SetNetwork: return RunSetNetwork(invocation, password, surroundings.out, surroundings.err);
+        case Command::Dhcp: return RunDhcp(invocation, password, surroundings.out, surroundings.err);
+        case Command::Reboot: return RunReboot(invocation, password, surroundings.out, surroundings.err);
+        case Command::Usb: return RunUsb(invocation.usb, surroundings);
         case Command::Help:
-        case Command::Version:
-            break;
+        case Command::Version: break;
     }
     return kExitOk;
 }

@@ -69,8 +69,7 @@ std::string ReadLogin(const cmdline::ParsedLine& line, std::string& into) {
     const auto value = line.Value(option::kLogin);
     if (!value) return {};
     const auto characters = std::ranges::count_if(*value, [](char c) { return (c & 0xc0) != 0x80; });
-    const bool control =
-        std::ranges::any_of(*value, [](char c) { return c >= 0 && (c < 0x20 || c == 0x7f); });
+    const bool control = std::ranges::any_of(*value, [](char c) { return c >= 0 && (c < 0x20 || c == 0x7f); });
     if (characters == 0 || characters > settings::kLongestLoginText || control)
         return BadValue(option::kLogin.name, *value,
                         "a user name of 1 to " + std::to_string(settings::kLongestLoginText) +
@@ -97,8 +96,7 @@ std::string ReadFile(const std::vector<std::string>& operands, UsbInvocation& us
 }
 
 std::string ReadReports(const cmdline::ParsedLine& line, UsbInvocation& usb) {
-    if (line.Given(option::kAll) && !line.operands.empty())
-        return "usb report takes --all or report names, not both";
+    if (line.Given(option::kAll) && !line.operands.empty()) return "usb report takes --all or report names, not both";
     const std::vector<std::string>& names = kReportNames.completion.words;
     for (const std::string& operand : line.operands) {
         const auto report = PositionIgnoringCase(names, operand);
@@ -108,8 +106,7 @@ std::string ReadReports(const cmdline::ParsedLine& line, UsbInvocation& usb) {
         usb.reports.push_back(*report);
     }
     if (usb.reports.empty())
-        for (std::size_t report = 0; report < names.size(); ++report)
-            usb.reports.push_back(static_cast<int>(report));
+        for (std::size_t report = 0; report < names.size(); ++report) usb.reports.push_back(static_cast<int>(report));
     return {};
 }
 
@@ -117,8 +114,7 @@ std::string ReadReports(const cmdline::ParsedLine& line, UsbInvocation& usb) {
 std::string CheckTogether(const UsbInvocation& usb, std::string_view name) {
     const bool address = usb.ipAddress || usb.submask || usb.gateway;
     if (usb.command == UsbCommand::Set && !address && !usb.dhcp && !usb.speed && !usb.profile)
-        return std::string(name) +
-               " needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile";
+        return std::string(name) + " needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile";
     // The converter takes these only along with DHCP off; sent with it on they would be dropped.
     if (address && usb.dhcp == settings::kDhcpOn)
         return "--ip, --mask and --gateway go only with DHCP off, not with --dhcp on";
@@ -157,13 +153,10 @@ std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& u
     return {};
 }
 
-bool UsbNeedsLogin(UsbCommand command) {
-    return command != UsbCommand::List;
-}
+bool UsbNeedsLogin(UsbCommand command) { return command != UsbCommand::List; }
 
 const cmdline::Command& UsbCommandEntry(UsbCommand command) {
-    return CommandWithId(
-        std::ranges::find(kUsbCommands, command, &std::pair<CommandId, UsbCommand>::second)->first);
+    return CommandWithId(std::ranges::find(kUsbCommands, command, &std::pair<CommandId, UsbCommand>::second)->first);
 }
 
 }  // namespace tq7ctl

@@ -150,9 +150,8 @@ public:
     // A lost link has been told and the link closed.
     ExitCode LogOut() {
         if (!UsbIsOpen(m_link)) return kExitOk;
-        return ConsoleLogout(m_link, m_events, LogoutCaller::kDisconnect) == LogoutResult::kFailed
-                   ? kExitNoAnswer
-                   : kExitOk;
+        return ConsoleLogout(m_link, m_events, LogoutCaller::kDisconnect) == LogoutResult::kFailed ? kExitNoAnswer
+                                                                                                   : kExitOk;
     }
 
 private:
@@ -194,8 +193,9 @@ private:
         if (m_invocation.profile) wanted.profile = ChoiceOfProfile(*m_invocation.profile);
         const bool addresses = m_invocation.ipAddress || m_invocation.submask || m_invocation.gateway;
         if (addresses && wanted.dhcp.position != settings::kDhcpOff)
-            return Refuse("the converter takes its address from DHCP, so --ip, --mask and --gateway would not be "
-                          "sent: add --dhcp off");
+            return Refuse(
+                "the converter takes its address from DHCP, so --ip, --mask and --gateway would not be "
+                "sent: add --dhcp off");
         return Apply(wanted);
     }
 
@@ -207,8 +207,7 @@ private:
 
     ExitCode Apply(const ShownSettings& wanted) {
         if (auto why = WhyNotAsShown(wanted, wanted.dhcp.position == settings::kDhcpOff)) return Refuse(*why);
-        for (const SetOutcome& outcome : ApplySettings(m_link, m_events, wanted))
-            m_out << SetOutcomeLine(outcome);
+        for (const SetOutcome& outcome : ApplySettings(m_link, m_events, wanted)) m_out << SetOutcomeLine(outcome);
         return m_link.errorState == kLinkFailed   ? kExitNoAnswer
                : m_link.errorState == kSetRefused ? kExitRefused
                                                   : kExitOk;
@@ -223,8 +222,7 @@ private:
                 return kExitNoAnswer;
             }
             m_out << which.command << '\n';
-            for (const std::string& line : outcome.lines)
-                m_out << text::TerminalText(text::Latin1ToUtf8(line)) << '\n';
+            for (const std::string& line : outcome.lines) m_out << text::TerminalText(text::Latin1ToUtf8(line)) << '\n';
         }
         return kExitOk;
     }

@@ -30,8 +30,8 @@ std::array<std::pair<std::string_view, std::string>, 6> KeyedValues(const settin
 }  // namespace
 
 std::string ConverterLine(const ConverterEntry& converter, std::string_view tty) {
-    return text::TerminalText(converter.text) + '\t' + text::TerminalText(tty) + '\t' +
-           DeviceId(converter.deviceId) + '\t' + text::TerminalText(converter.serialNumber);
+    return text::TerminalText(converter.text) + '\t' + text::TerminalText(tty) + '\t' + DeviceId(converter.deviceId) +
+           '\t' + text::TerminalText(converter.serialNumber);
 }
 
 std::string ConverterJson(const ConverterEntry& converter, std::string_view tty) {
@@ -59,10 +59,9 @@ std::string SettingsJson(const settings::ConfigFileValues& values) {
 std::string SetOutcomeLine(const SetOutcome& outcome) {
     std::string_view sent = outcome.line;
     if (sent.ends_with('\n')) sent.remove_suffix(1);
-    const std::string answer = outcome.errorState == 0 ? std::string("ok")
-                               : outcome.errorState == 2
-                                   ? text::TerminalText(text::Latin1ToUtf8(outcome.refusal))
-                                   : std::string("no answer: the link failed");
+    const std::string answer = outcome.errorState == 0   ? std::string("ok")
+                               : outcome.errorState == 2 ? text::TerminalText(text::Latin1ToUtf8(outcome.refusal))
+                                                         : std::string("no answer: the link failed");
     return text::TerminalText(sent) + '\t' + answer + '\n';
 }
 

@@ -25,8 +25,7 @@ const cmdline::Option kBind{"--bind",
                             {},
                             true};
 const cmdline::Option kPort{"--port", "N", "UDP port to listen on (2362)"};
-const cmdline::Option kRebootSilence{"--reboot-silence", "SECS",
-                                     "how long a module stays quiet after a reboot (10)"};
+const cmdline::Option kRebootSilence{"--reboot-silence", "SECS", "how long a module stays quiet after a reboot (10)"};
 const cmdline::Option kVersion{"--version", "", "the version"};
 
 std::optional<std::chrono::nanoseconds> ParseSeconds(std::string_view text) {
@@ -104,9 +103,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
 
 std::string HelpText() {
     const cmdline::Command& program = Tq7simProgram().commands.front();
-    return cmdline::Synopsis(program, "Usage: tq7sim") + "\n" + std::string(program.about) +
-           "\n\nOptions:\n" + cmdline::OptionList(cmdline::OptionsOf(program), true) + "\n" +
-           sim::ModuleSpecHelp();
+    return cmdline::Synopsis(program, "Usage: tq7sim") + "\n" + std::string(program.about) + "\n\nOptions:\n" +
+           cmdline::OptionList(cmdline::OptionsOf(program), true) + "\n" + sim::ModuleSpecHelp();
 }
 
 }  // namespace tq7sim

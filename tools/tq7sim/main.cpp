@@ -37,8 +37,7 @@ std::unique_ptr<sim::LanSimulator> StartLan(const sim::LanSimulatorOptions& opti
         return nullptr;
     }
     std::printf("listening on port %u, interfaces", lan->Port());
-    for (const std::uint32_t interface : lan->JoinedInterfaces())
-        std::printf(" %s", sim::Ipv4Text(interface).c_str());
+    for (const std::uint32_t interface : lan->JoinedInterfaces()) std::printf(" %s", sim::Ipv4Text(interface).c_str());
     std::printf("\n");
     return lan;
 }
@@ -56,8 +55,8 @@ std::unique_ptr<sim::console::FakeDeviceTree> PresentUsbConsole(sim::LanSimulato
         else
             tree->AddConsole(device, console);
         const sim::console::ConsoleUser& user = console.users.front();
-        std::printf("usb device \"%s\" on ttyUSB%d, console user \"%s\" password \"%s\"\n",
-                    device.product.c_str(), device.ttyNumber, user.name.c_str(), user.password.c_str());
+        std::printf("usb device \"%s\" on ttyUSB%d, console user \"%s\" password \"%s\"\n", device.product.c_str(),
+                    device.ttyNumber, user.name.c_str(), user.password.c_str());
         std::printf("TQ7_SYSFS_ROOT=%s\nTQ7_DEV_ROOT=%s\n", tree->SysfsRoot().c_str(), tree->DevRoot().c_str());
         return tree;
     } catch (const std::exception& problem) {
