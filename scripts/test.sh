@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: scripts/test.sh [preset] [ctest options]
+# Installs what is missing, checks the formatting, builds and runs every test:
+# scripts/test.sh [preset] [ctest options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 shift || true
+scripts/check-format.sh
 scripts/build.sh "$preset"
 ctest --preset "$preset" -j 4 "$@"
