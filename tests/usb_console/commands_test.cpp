@@ -23,20 +23,19 @@ struct SetCase {
 
 void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
+// A case is a row or two, as a table reads.
+// clang-format off
 const SetCase kSets[] = {
     {.name = "Accepted", .errorState = kNoError},
     {.name = "RefusedUpToTheEndOfTheLineAfterTheError",
-     .reply = kEcho + "error: busy\r\nSettings not changed.\r\n\r\n#> ",
-     .errorState = kSetRefused,
-     .refusal = "error: busy\r\nSettings not changed.",
-     .told = {"refused: error: busy\r\nSettings not changed."}},
-    {.name = "TheRefusalIsReturnedAsSentAndToldAsUtf8",
-     .reply = kEcho + "error: adresse r\xe9serv\xe9\x65\r\n",
-     .errorState = kSetRefused,
-     .refusal = "error: adresse r\xe9serv\xe9\x65\r\n",
+     .reply = kEcho + "error: busy\r\nSettings not changed.\r\n\r\n#> ", .errorState = kSetRefused,
+     .refusal = "error: busy\r\nSettings not changed.", .told = {"refused: error: busy\r\nSettings not changed."}},
+    {.name = "TheRefusalIsReturnedAsSentAndToldAsUtf8", .reply = kEcho + "error: adresse r\xe9serv\xe9\x65\r\n",
+     .errorState = kSetRefused, .refusal = "error: adresse r\xe9serv\xe9\x65\r\n",
      .told = {"refused: error: adresse r\xc3\xa9serv\xc3\xa9\x65\r\n"}},
     {.name = "ALostLinkIsReturnedButNotTold", .lineFeedFails = true, .errorState = kLinkFailed},
 };
+// clang-format on
 
 class SetReplyTest : public LinkTest, public ::testing::WithParamInterface<SetCase> {};
 

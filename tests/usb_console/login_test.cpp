@@ -28,41 +28,26 @@ struct ConnectCase {
 
 void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
 
+// A case is a row or two, as a table reads.
+// clang-format off
 const ConnectCase kConnects[] = {
-    {.name = "AtTheLoginPrompt",
-     .loggedIn = true,
-     .told = {"view: logging in", "view: connected", kConnected},
+    {.name = "AtTheLoginPrompt", .loggedIn = true, .told = {"view: logging in", "view: connected", kConnected},
      .consoleUser = "root"},
-    {.name = "WhoeverWasLoggedInIsLoggedOutFirst",
-     .options = {.startLoggedIn = true},
-     .loggedIn = true,
-     .told = {"view: logged out", "view: logging in", "view: connected", kConnected},
-     .consoleUser = "root"},
-    {.name = "ALogoutThatDecidesNothingShowsNothing",
-     .options = {.startLoggedIn = true},
-     .faults = {.replies = {{"exit", "login: "}}},
-     .loggedIn = true,
-     .told = {"view: logging in", "view: connected", kConnected},
-     .consoleUser = "root"},
-    {.name = "AWrongPassword",
-     .password = "nope",
-     .loggedIn = false,
+    {.name = "WhoeverWasLoggedInIsLoggedOutFirst", .options = {.startLoggedIn = true}, .loggedIn = true,
+     .told = {"view: logged out", "view: logging in", "view: connected", kConnected}, .consoleUser = "root"},
+    {.name = "ALogoutThatDecidesNothingShowsNothing", .options = {.startLoggedIn = true},
+     .faults = {.replies = {{"exit", "login: "}}}, .loggedIn = true,
+     .told = {"view: logging in", "view: connected", kConnected}, .consoleUser = "root"},
+    {.name = "AWrongPassword", .password = "nope", .loggedIn = false,
      .told = {"view: logging in", "view: disconnected", "failed: Wrong login or password"}},
-    {.name = "ALoginEndingOnADriverFailure",
-     .firstFailingRead = 1,
-     .loggedIn = false,
+    {.name = "ALoginEndingOnADriverFailure", .firstFailingRead = 1, .loggedIn = false,
      .told = {"view: logging in", "view: disconnected", kToldConnectionError}},
-    {.name = "ASilentConsole",
-     .faults = {.silent = true},
-     .loggedIn = false,
+    {.name = "ASilentConsole", .faults = {.silent = true}, .loggedIn = false,
      .told = {"view: ready to connect", kToldConnectionError}},
-    {.name = "ALogoutFailingOnTheDriver",
-     .options = {.startLoggedIn = true},
-     .failingWrite = kExit,
-     .loggedIn = false,
-     .told = {"view: logged out", kToldConnectionError},
-     .consoleUser = "root"},
+    {.name = "ALogoutFailingOnTheDriver", .options = {.startLoggedIn = true}, .failingWrite = kExit, .loggedIn = false,
+     .told = {"view: logged out", kToldConnectionError}, .consoleUser = "root"},
 };
+// clang-format on
 
 class ConnectEventsTest : public LinkTest, public ::testing::WithParamInterface<ConnectCase> {};
 
@@ -126,32 +111,21 @@ struct LogoutCase {
 
 void PrintTo(const LogoutCase& c, std::ostream* os) { *os << c.name; }
 
+// A case is a row or two, as a table reads.
+// clang-format off
 const LogoutCase kLogouts[] = {
-    {.name = "DisconnectLogsOutAndCloses",
-     .result = LogoutResult::kLoggedOut,
-     .told = {"view: logged out"},
+    {.name = "DisconnectLogsOutAndCloses", .result = LogoutResult::kLoggedOut, .told = {"view: logged out"},
      .linkOpen = false},
-    {.name = "AConnectKeepsTheLinkForItsLogin",
-     .caller = LogoutCaller::kConnect,
-     .result = LogoutResult::kLoggedOut,
-     .told = {"view: logged out"},
-     .linkOpen = true},
-    {.name = "EveryReplyALoginPromptDecidesNothing",
-     .faults = {.replies = {{"exit", "login: "}}},
-     .result = LogoutResult::kUndecided,
-     .told = {},
-     .linkOpen = true},
-    {.name = "AfterAFailedDriverCallNothingIsSent",
-     .linkFailedBefore = true,
-     .result = LogoutResult::kUndecided,
-     .told = {},
-     .linkOpen = true},
-    {.name = "ADriverFailureEndsTheSession",
-     .exitFails = true,
-     .result = LogoutResult::kFailed,
-     .told = {"view: logged out", kToldConnectionError},
-     .linkOpen = false},
+    {.name = "AConnectKeepsTheLinkForItsLogin", .caller = LogoutCaller::kConnect, .result = LogoutResult::kLoggedOut,
+     .told = {"view: logged out"}, .linkOpen = true},
+    {.name = "EveryReplyALoginPromptDecidesNothing", .faults = {.replies = {{"exit", "login: "}}},
+     .result = LogoutResult::kUndecided, .told = {}, .linkOpen = true},
+    {.name = "AfterAFailedDriverCallNothingIsSent", .linkFailedBefore = true, .result = LogoutResult::kUndecided,
+     .told = {}, .linkOpen = true},
+    {.name = "ADriverFailureEndsTheSession", .exitFails = true, .result = LogoutResult::kFailed,
+     .told = {"view: logged out", kToldConnectionError}, .linkOpen = false},
 };
+// clang-format on
 
 class LogoutEventsTest : public LinkTest, public ::testing::WithParamInterface<LogoutCase> {};
 

@@ -70,26 +70,23 @@ struct ApplyCase {
 void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
 
 // DHCP on: no address lines.
+// A case is a row or two, as a table reads.
+// clang-format off
 const ApplyCase kApplies[] = {
-    {.name = "EveryLineTaken",
-     .outcomes = {{"set network static=off\n", kNoError, ""},
+    {.name = "EveryLineTaken", .outcomes = {{"set network static=off\n", kNoError, ""},
                   {"set network dhcp=on\n", kNoError, ""},
                   {"set ethernet speed=10\n", kNoError, ""},
                   {"set profile profile=ppp\n", kNoError, ""}},
-     .told = {kSaved},
-     .errorState = kNoError},
-    {.name = "ARefusalStopsTheRun",
-     .faults = {.refusedSettings = {{"dhcp", "no DHCP server here"}}},
+     .told = {kSaved}, .errorState = kNoError},
+    {.name = "ARefusalStopsTheRun", .faults = {.refusedSettings = {{"dhcp", "no DHCP server here"}}},
      .outcomes = {{"set network static=off\n", kNoError, ""},
                   {"set network dhcp=on\n", kSetRefused, "error: no DHCP server here\r\nSettings not changed."}},
-     .told = {"refused: error: no DHCP server here\r\nSettings not changed."},
-     .errorState = kSetRefused},
-    {.name = "ALostLinkEndsTheSession",
-     .lineFeedFails = true,
-     .outcomes = {{"set network static=off\n", kLinkFailed, ""}},
-     .told = {"view: disconnected", kToldConnectionError},
+     .told = {"refused: error: no DHCP server here\r\nSettings not changed."}, .errorState = kSetRefused},
+    {.name = "ALostLinkEndsTheSession", .lineFeedFails = true,
+     .outcomes = {{"set network static=off\n", kLinkFailed, ""}}, .told = {"view: disconnected", kToldConnectionError},
      .errorState = kLinkFailed},
 };
+// clang-format on
 
 class ApplyTest : public LinkTest, public ::testing::WithParamInterface<ApplyCase> {};
 

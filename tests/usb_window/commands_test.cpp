@@ -32,30 +32,19 @@ const WindowState kLoggedOut{.status = "Disconnected",
                              .config = false,
                              .menu = false};
 
+// A case is a row or two, as a table reads.
+// clang-format off
 const LogoutCase kLogouts[] = {
-    {.name = "LogsOutAndCloses",
-     .result = LogoutResult::kLoggedOut,
-     .lines = {kExit},
-     .linkOpen = false,
+    {.name = "LogsOutAndCloses", .result = LogoutResult::kLoggedOut, .lines = {kExit}, .linkOpen = false,
      .window = kLoggedOut},
-    {.name = "EveryReplyALoginPromptLeavesItConnected",
-     .faults = {.replies = {{"exit", "login: "}}},
-     .result = LogoutResult::kUndecided,
-     .lines = Repeated(6, {kExit}),
-     .linkOpen = true,
-     .window = {}},
-    {.name = "AfterAFailedDriverCallNothingIsSent",
-     .linkFailedBefore = true,
-     .result = LogoutResult::kUndecided,
-     .linkOpen = true,
-     .window = {}},
-    {.name = "ADriverFailureDisconnectsAndReports",
-     .exitFails = true,
-     .result = LogoutResult::kFailed,
-     .messages = {kConnectionError},
-     .linkOpen = false,
-     .window = kLoggedOut},
+    {.name = "EveryReplyALoginPromptLeavesItConnected", .faults = {.replies = {{"exit", "login: "}}},
+     .result = LogoutResult::kUndecided, .lines = Repeated(6, {kExit}), .linkOpen = true, .window = {}},
+    {.name = "AfterAFailedDriverCallNothingIsSent", .linkFailedBefore = true, .result = LogoutResult::kUndecided,
+     .linkOpen = true, .window = {}},
+    {.name = "ADriverFailureDisconnectsAndReports", .exitFails = true, .result = LogoutResult::kFailed,
+     .messages = {kConnectionError}, .linkOpen = false, .window = kLoggedOut},
 };
+// clang-format on
 
 class LogoutTest : public ConsoleTest, public ::testing::WithParamInterface<LogoutCase> {};
 
@@ -89,14 +78,16 @@ struct RestartCase {
 
 void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 
+// A case is a row or two, as a table reads.
+// clang-format off
 const RestartCase kRestarts[] = {
     {.name = "Accepted", .errorState = 0},
     {.name = "ErrorInTheReplyIsAFailure", .faults = {.failingCommands = {"boot action=r"}}, .errorState = 1},
-    {.name = "LowerCaseErrorIsNot",
-     .faults = {.replies = {{"boot action=r", "boot action=r\r\nerror: later\r\n"}}},
+    {.name = "LowerCaseErrorIsNot", .faults = {.replies = {{"boot action=r", "boot action=r\r\nerror: later\r\n"}}},
      .errorState = 0},
     {.name = "AFailedLastWriteIsAFailure", .lineFeedFails = true, .errorState = 1},
 };
+// clang-format on
 
 class RestartTest : public ConsoleTest, public ::testing::WithParamInterface<RestartCase> {};
 
@@ -141,25 +132,22 @@ void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 const std::string kSetCommand = "set network ip=10.0.0.7";
 const std::string kEcho = kSetCommand + "\r\n";
 
+// A case is a row or two, as a table reads.
+// clang-format off
 const SetCase kSets[] = {
     {.name = "Accepted", .errorState = 0},
     {.name = "TheRefusalShowsTheErrorLineAndTheNext",
-     .reply = kEcho + "error: busy\r\nSettings not changed.\r\n\r\n#> ",
-     .errorState = 2,
+     .reply = kEcho + "error: busy\r\nSettings not changed.\r\n\r\n#> ", .errorState = 2,
      .messages = {"error: busy\r\nSettings not changed."}},
     {.name = "ErrorInTheFirstTwentyBytesIsNotLookedAt", .reply = "an error echoed back:\r\n\r\n#> ", .errorState = 0},
-    {.name = "ErrorPastTheExaminedBytesIsNotLookedAt",
-     .reply = kEcho + std::string(170, '.') + "error: late\r\n",
+    {.name = "ErrorPastTheExaminedBytesIsNotLookedAt", .reply = kEcho + std::string(170, '.') + "error: late\r\n",
      .errorState = 0},
-    {.name = "ARefusalWithoutAFollowingLineRunsToTheEnd",
-     .reply = kEcho + "error: last line\r\n",
-     .errorState = 2,
+    {.name = "ARefusalWithoutAFollowingLineRunsToTheEnd", .reply = kEcho + "error: last line\r\n", .errorState = 2,
      .messages = {"error: last line\r\n"}},
-    {.name = "ARefusalWithoutALineFeedRunsToTheEnd",
-     .reply = kEcho + "error: cut short",
-     .errorState = 2,
+    {.name = "ARefusalWithoutALineFeedRunsToTheEnd", .reply = kEcho + "error: cut short", .errorState = 2,
      .messages = {"error: cut short"}},
 };
+// clang-format on
 
 class SetTest : public ConsoleTest, public ::testing::WithParamInterface<SetCase> {};
 

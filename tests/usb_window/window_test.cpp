@@ -87,6 +87,8 @@ TEST_F(UsbWindowTest, EachConnectOutcomeLeavesTheWindowAsItShould) {
         const char* password;
         Seen expected;
     };
+    // A case is a row or two, as a table reads.
+    // clang-format off
     const Case cases[] = {
         {"logged in, then the settings read at once", [](UsbWindowTest& t) { t.Attach(); }, "root", "tq7",
          [] {
@@ -105,36 +107,22 @@ TEST_F(UsbWindowTest, EachConnectOutcomeLeavesTheWindowAsItShould) {
          [](UsbWindowTest& t) { t.Attach(); },
          "root",
          "",
-         {.connect = true,
-          .linkOpen = false,
-          .errorState = 1,
+         {.connect = true, .linkOpen = false, .errorState = 1,
           .messages = QStringList{"The user name and password need to be filled"}}},
         {"a wrong password six times",
          [](UsbWindowTest& t) { t.Attach(); },
          "root",
          "wrong",
-         {.status = "Disconnected",
-          .connect = true,
-          .disconnect = false,
-          .refresh = true,
-          .fields = true,
-          .config = false,
-          .linkOpen = false,
-          .errorState = 1,
-          .messages = QStringList{"Wrong login or password"}}},
+         {.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true,
+          .config = false, .linkOpen = false, .errorState = 1, .messages = QStringList{"Wrong login or password"}}},
         {"a console that never answers",
          [](UsbWindowTest& t) { t.Attach().SetFaults({.silent = true}); },
          "root",
          "tq7",
-         {.connect = true,
-          .disconnect = false,
-          .refresh = true,
-          .fields = true,
-          .config = false,
-          .linkOpen = false,
-          .errorState = 1,
-          .messages = QStringList{kConnectionError}}},
+         {.connect = true, .disconnect = false, .refresh = true, .fields = true, .config = false, .linkOpen = false,
+          .errorState = 1, .messages = QStringList{kConnectionError}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange(*this);
@@ -171,21 +159,15 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
         Seen expected;
         std::optional<ConsoleState> console;
     };
+    // A case is a row or two, as a table reads.
+    // clang-format off
     const Case cases[] = {
         {"Disconnect logs out and closes", [](UsbWindowTest& t) { t.Click(kIdDisconnect); }, kLoggedOut,
          ConsoleState::kLoginPrompt},
         {"Restart boots the converter and ends the session",
          [](UsbWindowTest& t) { t.Click(kIdRestart); },
-         {.status = "Disconnected",
-          .connect = true,
-          .disconnect = false,
-          .refresh = true,
-          .fields = true,
-          .config = false,
-          .menu = true,
-          .linkOpen = false,
-          .errorState = 0,
-          .messages = QStringList{}},
+         {.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true,
+          .config = false, .menu = true, .linkOpen = false, .errorState = 0, .messages = QStringList{}},
          ConsoleState::kBooting},
         {"Enter typed in a field neither restarts nor closes",
          [](UsbWindowTest& t) {
@@ -228,6 +210,7 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
          }(),
          std::nullopt},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Attach({.bootSilence = kEndlessBoot});  // a restarted console is looked at while it boots
