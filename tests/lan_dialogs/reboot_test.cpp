@@ -118,7 +118,6 @@ TEST_F(RebootDialog, TheWaitShowsHowLongAndEndsWhenTheUserLeaves) {
         AddpDevice record = RecordOf(Converter());
         CReboot dialog;
         dialog.m_pDevice = &record;
-        std::size_t pollsWhenLeft = 0;
         const int result = RunModal(dialog, [&] {
             Item<QLineEdit>(dialog, kPassword)->setText("dbps");
             Item<QPushButton>(dialog, kRebootButton)->click();
@@ -126,10 +125,12 @@ TEST_F(RebootDialog, TheWaitShowsHowLongAndEndsWhenTheUserLeaves) {
             EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return status->text().contains("(2 s)"); }))
                 << status->text().toStdString();
             EXPECT_FALSE(Item<QPushButton>(dialog, kRebootButton)->isEnabled()) << "a second reboot during the wait";
-            pollsWhenLeft = Polls();
             c.leave(dialog);
         });
         EXPECT_EQ(result, platform::ui::kIdCancel) << "the wait held the window";
+        // A poll sent just before the user left has reached the converter on loopback by now.
+        std::this_thread::sleep_for(300ms);
+        const std::size_t pollsWhenLeft = Polls();
         EXPECT_GE(pollsWhenLeft, 1u);
         // Longer than a pause and a request deadline: a poll not stopped would have gone out.
         std::this_thread::sleep_for(2 * (100ms + 1500ms));
