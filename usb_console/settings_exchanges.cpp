@@ -32,17 +32,20 @@ std::optional<std::string> Query(UsbLink& link, std::string_view command) {
     return reply;
 }
 
-ShownAddress AddressIn(std::string_view reply, std::string_view keyword) {
-    return {ShownAddressText(settings::ExtractColonValue(reply, keyword))};
+std::optional<ShownAddress> AddressIn(std::string_view reply, std::string_view keyword) {
+    const auto value = settings::ColonLineValue(reply, keyword);
+    if (!value) return std::nullopt;
+    return ShownAddress{ShownAddressText(*value)};
 }
 
 }  // namespace
 
-void ShownSettingsSink::ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask,
-                                    const ShownAddress& gateway, std::optional<int> dhcp) {
-    m_shown.ipAddress = ipAddress;
-    m_shown.submask = submask;
-    m_shown.gateway = gateway;
+void ShownSettingsSink::ShowNetwork(const std::optional<ShownAddress>& ipAddress,
+                                    const std::optional<ShownAddress>& submask,
+                                    const std::optional<ShownAddress>& gateway, std::optional<int> dhcp) {
+    if (ipAddress) m_shown.ipAddress = *ipAddress;
+    if (submask) m_shown.submask = *submask;
+    if (gateway) m_shown.gateway = *gateway;
     if (dhcp) m_shown.dhcp = ChoiceOfDhcp(*dhcp);
 }
 

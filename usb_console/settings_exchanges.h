@@ -15,10 +15,10 @@
 class SettingsSink {
 public:
     virtual ~SettingsSink() = default;
-    // The address fields take whatever the reply says, blank included; the DHCP list only a value
-    // it knows.
-    virtual void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask, const ShownAddress& gateway,
-                             std::optional<int> dhcp) = 0;
+    // Each address comes with what the reply says, blank included, or as nothing when the reply
+    // lacks its line (a cut-short reply); the DHCP list only a value it knows.
+    virtual void ShowNetwork(const std::optional<ShownAddress>& ipAddress, const std::optional<ShownAddress>& submask,
+                             const std::optional<ShownAddress>& gateway, std::optional<int> dhcp) = 0;
     virtual void ShowSpeed(int position) = 0;
     virtual void ShowProfile(int position) = 0;
 };
@@ -29,12 +29,13 @@ public:
 // was lost. Blocks a few seconds.
 bool LoadSettings(UsbLink& link, ConsoleEvents& events, SettingsSink& sink);
 
-// A SettingsSink that keeps what it is given over a picture of the settings.
+// A SettingsSink that keeps what it is given over a picture of the settings; what it is not given
+// stays as it was (not read, for a picture that starts as UnreadShownSettings).
 class ShownSettingsSink final : public SettingsSink {
 public:
     explicit ShownSettingsSink(ShownSettings& shown) : m_shown(shown) {}
-    void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask, const ShownAddress& gateway,
-                     std::optional<int> dhcp) override;
+    void ShowNetwork(const std::optional<ShownAddress>& ipAddress, const std::optional<ShownAddress>& submask,
+                     const std::optional<ShownAddress>& gateway, std::optional<int> dhcp) override;
     void ShowSpeed(int position) override;
     void ShowProfile(int position) override;
 

@@ -11,13 +11,21 @@ using settings::FieldLabel;
 using settings::PositionOf;
 using settings::SettingField;
 
+std::string NotRead(SettingField which) {
+    return std::string(FieldLabel(which)) +
+           ": the converter's replies did not give it, so it would not be the converter's own. Give a value "
+           "for it.";
+}
+
 std::optional<std::string> CheckAddress(const ShownAddress& field, SettingField which) {
+    if (field.notRead) return NotRead(which);
     if (!field.partlyFilled) return std::nullopt;
     return std::string(FieldLabel(which)) + ": \"" + field.text +
            "\" is not a whole address. Fill in all four numbers, or clear the field.";
 }
 
 std::optional<std::string> CheckList(const ShownChoice& list, SettingField which) {
+    if (list.notRead) return NotRead(which);
     if (list.position >= 0) return std::nullopt;
     return std::string(FieldLabel(which)) + ": no entry of the list is chosen; the field shows \"" + list.text +
            "\". Choose an entry from the list.";
@@ -42,12 +50,10 @@ ShownChoice ChoiceOfProfile(int position) {
     return {position, std::string(ColumnAt(settings::kSerialProfiles, &settings::SerialProfileEntry::text, position))};
 }
 
-ShownSettings InitialShownSettings() {
-    ShownSettings shown;
-    shown.dhcp = ChoiceOfDhcp(settings::kDefaultDhcpPosition);
-    shown.speed = ChoiceOfSpeed(settings::kDefaultEthernetSpeedPosition);
-    shown.profile = ChoiceOfProfile(settings::kDefaultSerialProfilePosition);
-    return shown;
+ShownSettings UnreadShownSettings() {
+    const ShownAddress address{.notRead = true};
+    const ShownChoice choice{.notRead = true};
+    return {address, address, address, choice, choice, choice};
 }
 
 std::string ShownAddressText(std::string_view text) {

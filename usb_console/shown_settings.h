@@ -13,11 +13,13 @@
 struct ShownAddress {
     std::string text;           // dotted, as the field shows it; "" when blank
     bool partlyFilled = false;  // some of the four numbers are blank (only typing leaves that)
+    bool notRead = false;       // no reply since the login gave it: blank, but not the converter's
 };
 
 struct ShownChoice {
     int position = settings::kNoPosition;  // the selected entry; kNoPosition for none
     std::string text;                      // what the list shows, UTF-8
+    bool notRead = false;                  // no reply since the login gave it: nothing selected
 };
 
 struct ShownSettings {
@@ -25,8 +27,9 @@ struct ShownSettings {
     ShownChoice dhcp, speed, profile;
 };
 
-// As a connect finds the lists before any reply: each at its first selection, addresses blank.
-ShownSettings InitialShownSettings();
+// As a login finds the settings: none read yet, so none can be shown, sent or saved as the
+// converter's until a reply gives it.
+ShownSettings UnreadShownSettings();
 
 // The list entry at `position` of its table, as the list shows it.
 ShownChoice ChoiceOfDhcp(int position);
@@ -38,8 +41,9 @@ ShownChoice ChoiceOfProfile(int position);
 std::string ShownAddressText(std::string_view text);
 
 // Why the settings cannot go as they stand (UTF-8), naming the first field that cannot and what it
-// shows; nothing when they can. Each list must have an entry selected and, with `withAddresses`,
-// each address field must be blank or whole, or what is sent or saved would not be what is shown.
+// shows; nothing when they can. No setting may be one no reply gave, each list must have an entry
+// selected and, with `withAddresses`, each address field must be blank or whole, or what is sent or
+// saved would not be what is shown.
 std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, bool withAddresses);
 
 // The configuration file's values for what is shown (the lists by their selected entries).

@@ -285,4 +285,41 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
     EXPECT_TRUE(console.ReceivedLines().empty());
 }
 
+// An unknown profile and a reply cut short by a slow line give no value: showing it as some
+// default, saving it or sending it would overwrite the converter's own.
+TEST_F(Tq7ctlOnUsb, WhatNoReplyGaveIsShownAsNotReadAndNeverWritten) {
+    sim::console::SimulatedConsole& console =
+        m_tree.AddConsole({.ttyNumber = 0}, {.settings = {.profile = "modbus_bridge"}});
+    console.SetFaults({.replies = {{"show ethernet",
+                                    "show ethernet\r\n\r\nEthernet interface\r\n\r\n        Link : up\r\n       Sp"}}});
+    const std::string file = (m_tree.SysfsRoot().parent_path() / "saved.txt").string();
+
+    const Ran show = Tq7ctl({{"usb", "show", "--password-stdin"}});
+    EXPECT_EQ(show.exit, 0) << show.err;
+    EXPECT_EQ(show.out,
+              "ip: 192.168.1.50\nsubmask: 255.255.255.0\ngateway: 192.168.1.1\ndhcp: Off\nspeed: (not read)\n"
+              "serial port profile: (not read)\n");
+    const Ran json = Tq7ctl({{"usb", "show", "--json", "--password-stdin"}});
+    EXPECT_NE(json.out.find("\"dhcp\":\"Off\",\"speed\":null,\"serial port profile\":null}"), std::string::npos)
+        << json.out;
+
+    const Ran save = Tq7ctl({{"usb", "save", file, "--password-stdin"}});
+    EXPECT_EQ(save.exit, 1);
+    EXPECT_NE(save.err.find("Speed: the converter's replies did not give it"), std::string::npos) << save.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    console.ClearLog();
+    const Ran speedOnly = Tq7ctl({{"usb", "set", "--speed", "10 Mbit/s", "--password-stdin"}});
+    EXPECT_EQ(speedOnly.exit, 1);
+    EXPECT_NE(speedOnly.err.find("Serial port profile: the converter's replies did not give it"), std::string::npos)
+        << speedOnly.err;
+    for (const std::string& line : console.ReceivedLines()) EXPECT_FALSE(line.starts_with("set ")) << line;
+    EXPECT_EQ(console.Settings().profile, "modbus_bridge");
+
+    // Given by the user, it goes; what was read goes as it was.
+    const Ran both = Tq7ctl({{"usb", "set", "--speed", "10 Mbit/s", "--profile", "custom", "--password-stdin"}});
+    EXPECT_EQ(both.exit, 0) << both.err;
+    EXPECT_EQ(console.Settings(), (sim::console::ConsoleSettings{.speed = "10", .profile = "custom"}));
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ TEST_F(LinkTest, LoadingReadsTheThreeRepliesIntoThePicture) {
                                                                          .speed = "100",
                                                                          .profile = "udp_sockets"}});
     LogIn(m_link);
-    ShownSettings shown = InitialShownSettings();
+    ShownSettings shown = UnreadShownSettings();
     ShownSettingsSink sink(shown);
 
     EXPECT_TRUE(LoadSettings(m_link, m_events, sink));
@@ -46,7 +46,7 @@ TEST_F(LinkTest, ALostLinkEndsTheLoadAtTheFirstReply) {
     sim::console::SimulatedConsole& console = StartConsole();
     LogIn(m_link);
     m_scripted.FailReadsFrom(0);
-    ShownSettings shown = InitialShownSettings();
+    ShownSettings shown = UnreadShownSettings();
     ShownSettingsSink sink(shown);
 
     EXPECT_FALSE(LoadSettings(m_link, m_events, sink));
@@ -99,7 +99,7 @@ TEST_P(ApplyTest, GivesEachLineSentWithItsOutcome) {
     LogIn(m_link);
     m_link.errorState = kSetRefused;  // left from an earlier run: forgotten
     if (c.lineFeedFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    ShownSettings wanted = InitialShownSettings();
+    ShownSettings wanted = UnreadShownSettings();
     wanted.dhcp = ChoiceOfDhcp(settings::kDhcpOn);
     wanted.speed = ChoiceOfSpeed(1);
     wanted.profile = ChoiceOfProfile(9);

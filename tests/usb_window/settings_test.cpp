@@ -212,6 +212,40 @@ TEST_F(UsbWindowSettingsTest, AListWithNoEntryChosenRefusesApplyAndSaveWhereverT
                                                                  .profile = "custom"}));
 }
 
+// An unknown profile and a reply cut short by a slow line give no value: the lists must not keep
+// what the converter before showed, or Save configration would write it into this one.
+TEST_F(UsbWindowSettingsTest, ASettingNoReplyGaveShowsNothingAndIsNeitherSentNorSaved) {
+    sim::console::SimulatedConsole& console = Attach();
+    InWindow([&] {
+        Connect();
+        EXPECT_EQ(Selected(kIdProfile), 4);
+        Click(kIdDisconnect);
+        console.SetSettings({.profile = "modbus_bridge"});
+        console.SetFaults({.replies = {{"show ethernet",
+                                        "show ethernet\r\n\r\nEthernet interface\r\n\r\n        Link : up\r\n   Sp"}}});
+        Connect();
+        for (const int id : {kIdSpeed, kIdProfile}) {
+            EXPECT_EQ(Selected(id), -1) << id;
+            EXPECT_EQ(Shown(id), "") << id;
+        }
+        console.ClearLog();
+        ClearMessages();
+        const int fileDialogs = m_fileDialogs;
+        Click(kIdSaveConfig);
+        Menu("Save to file");
+        EXPECT_EQ(Messages(), (QStringList{NoEntryChosen("Speed", ""), NoEntryChosen("Speed", "")}));
+        EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
+        EXPECT_EQ(m_fileDialogs, fileDialogs) << "asked for a file to write";
+
+        Pick(kIdSpeed, 1);
+        Pick(kIdProfile, 7);
+        ClearMessages();
+        Click(kIdSaveConfig);
+        EXPECT_EQ(Messages(), QStringList{kSaved});
+    });
+    EXPECT_EQ(console.Settings(), (sim::console::ConsoleSettings{.speed = "10", .profile = "custom"}));
+}
+
 TEST_F(UsbWindowSettingsTest, BlankAddressFieldsGoAsBlankAndAPartlyFilledOneIsRefused) {
     // An address no field can hold blanks the field, from the converter as from a file.
     sim::console::SimulatedConsole& console = Attach({.settings = {.ipAddress = "10.0.0.300"}});

@@ -155,8 +155,10 @@ const cmdline::Program& Tq7ctlProgram() {
              "Log in to the converter's console, read its network, Ethernet and serial port\n"
              "profile settings, print them and log out. Six lines \"key: value\" with the keys\n"
              "of the configuration file, in its order: ip, submask, gateway, dhcp, speed,\n"
-             "serial port profile; the values as the window shows and saves them. With --json\n"
-             "one JSON object with those six keys."},
+             "serial port profile; the values as the window shows and saves them. A setting\n"
+             "the console's replies did not give (an unknown profile, a reply cut short)\n"
+             "shows as \"(not read)\". With --json one JSON object with those six keys, a\n"
+             "setting not read as null."},
             {"usb set",
              kUsbSet,
              &option::kUsbOptions,
@@ -170,8 +172,9 @@ const cmdline::Program& Tq7ctlProgram() {
              "\"TCP Sockets\", \"Serial Brigde\", \"UDP Sockets\", \"Custom\", \"Local configuration\"\n"
              "or \"PPP Server\": the texts of the window's lists, in any case. Prints one line\n"
              "per line sent: the command as sent (without its line feed), a tab, then \"ok\"\n"
-             "or the converter's refusal; it stops at the first refusal. The converter uses\n"
-             "the new settings once restarted (usb restart)."},
+             "or the converter's refusal; it stops at the first refusal. A setting not read\n"
+             "(see usb show) is refused, and nothing sent, unless it is given. The converter\n"
+             "uses the new settings once restarted (usb restart)."},
             {"usb save",
              kUsbSave,
              &option::kUsbOptions,
@@ -179,7 +182,8 @@ const cmdline::Program& Tq7ctlProgram() {
              {file},
              "Read the converter's settings and write them to FILE as the window's \"Save to\n"
              "file\" does, byte for byte: six lines, each ended by a carriage return. A FILE\n"
-             "of - means standard output."},
+             "of - means standard output. A setting not read (see usb show) is refused and\n"
+             "nothing is written."},
             {"usb load",
              kUsbLoad,
              &option::kUsbOptions,

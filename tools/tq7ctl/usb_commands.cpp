@@ -155,9 +155,9 @@ public:
     }
 
 private:
-    // As a connect reads them into the window; false when the link was lost.
+    // What the replies give since this login; the rest stays not read. False when the link was lost.
     bool Read() {
-        m_shown = InitialShownSettings();
+        m_shown = UnreadShownSettings();
         ShownSettingsSink sink(m_shown);
         return LoadSettings(m_link, m_events, sink);
     }
@@ -165,7 +165,8 @@ private:
     ExitCode Show() {
         if (!Read()) return kExitNoAnswer;
         const settings::ConfigFileValues values = FileValuesOf(m_shown);
-        m_out << (m_invocation.json ? SettingsJson(values) : SettingsLines(values));
+        const KeysNotRead notRead = NotReadIn(m_shown);
+        m_out << (m_invocation.json ? SettingsJson(values, notRead) : SettingsLines(values, notRead));
         return kExitOk;
     }
 
