@@ -105,8 +105,7 @@ void CWLan::OnLoadConfiguration() {
 
 void CWLan::OnSaveConfiguration() {
     UpdateData(true);
-    // The address fields are sent for a static address only.
-    if (!SettingsMeanWhatTheyShow(g_cbDhcp.GetCurSel() == settings::kDhcpOff)) return;
+    if (!SettingsMeanWhatTheyShow(ShownUse::kSend)) return;
     RunBehindProgress(m_applyWorker, ApplyWorker);
     if (m_link.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
 }

@@ -40,11 +40,15 @@ ShownChoice ChoiceOfProfile(int position);
 // dropped; any other text blanks it.
 std::string ShownAddressText(std::string_view text);
 
+// Where the settings go: to the converter, which takes the addresses only with DHCP Off and then
+// needs an address and a mask, or into a file, which holds all six as they are.
+enum class ShownUse { kSend, kSave };
+
 // Why the settings cannot go as they stand (UTF-8), naming the first field that cannot and what it
 // shows; nothing when they can. No setting may be one no reply gave, each list must have an entry
-// selected and, with `withAddresses`, each address field must be blank or whole, or what is sent or
-// saved would not be what is shown.
-std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, bool withAddresses);
+// selected, and each address field that goes must be blank or whole, or what is sent or saved would
+// not be what is shown; a static address is never sent blank.
+std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, ShownUse use);
 
 // The configuration file's values for what is shown (the lists by their selected entries).
 settings::ConfigFileValues FileValuesOf(const ShownSettings& shown);
@@ -53,3 +57,7 @@ settings::ConfigFileValues FileValuesOf(const ShownSettings& shown);
 // and a value that is none shows as the list's text with no entry selected; a value that is no
 // whole address blanks its field. The file's text is Latin-1.
 ShownSettings ShownFromFile(const settings::ConfigFileValues& values);
+
+// Why a file's values cannot be loaded (UTF-8): an address value that is neither blank nor a
+// dotted address, named with its line; blanking it would send or save what the file does not say.
+std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileValues& values);

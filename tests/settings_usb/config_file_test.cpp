@@ -241,9 +241,6 @@ TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
          noneSelected,
          true,
          true},
-        // Never a changed address: what is no whole address blanks the field.
-        {"addresses no field can hold", "ip:  10.1.1.300\rsubmask:  255.255.0\rgateway:  10.1.0.1 \r", none,
-         noneSelected, true, true},
         {"empty file", "", none, noneSelected, true, true},
     };
     WithWindow([&] {
@@ -265,6 +262,19 @@ TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
         }
     });
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+}
+
+// Blanking an address no field can hold would send a static converter a blank one.
+TEST_F(ConfigFileTest, AnAddressNoFieldCanHoldRefusesTheFileNamingItsLine) {
+    WithWindow([&] {
+        g_ipAddress.SetWindowText("9.9.9.9");
+        g_cbDhcp.SetCurSel(settings::kDhcpOff);
+        const Shown before = ShownValues();
+        Load("ip:  10.1.1.5\rsubmask:  255.255.0\rgateway:  10.1.0.1 \rdhcp:  Off\r");
+        EXPECT_EQ(ShownValues(), before);
+    });
+    EXPECT_EQ(m_messages,
+              QStringList{"The file was not loaded: line 2 (submask): \"255.255.0\" is not a dotted address."});
 }
 
 // Only the first 1000 bytes are read: a line that ends beyond them is not there.

@@ -322,4 +322,31 @@ TEST_F(Tq7ctlOnUsb, WhatNoReplyGaveIsShownAsNotReadAndNeverWritten) {
     EXPECT_EQ(console.Settings(), (sim::console::ConsoleSettings{.speed = "10", .profile = "custom"}));
 }
 
+// A blanked address sent to a static converter leaves it unreachable.
+TEST_F(Tq7ctlOnUsb, AFileAddressThatIsNoneOrABlankStaticOneIsRefusedBeforeAnythingIsSent) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const auto fileWith = [](const std::string& ip, const std::string& mask) {
+        return "ip:  " + ip + "\rsubmask:  " + mask + "\rgateway:  192.168.1.1\rdhcp:  Off\rspeed:  auto\r" +
+               "serial port profile:  TCP Sockets\r";
+    };
+    const struct {
+        std::string file, why;
+    } cases[] = {
+        {fileWith("192.168.1.300", "255.255.255.0"), "line 1 (ip): \"192.168.1.300\" is not a dotted address"},
+        {fileWith("192.168.1.20", "255.255"), "line 2 (submask): \"255.255\" is not a dotted address"},
+        {fileWith("", "255.255.255.0"), ": blank, but with DHCP Off the converter has no other address to use"},
+        {fileWith("192.168.1.20", ""), "Subnet mask: blank, but with DHCP Off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
+        std::ofstream(file, std::ios::binary) << c.file;
+        const Ran load = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
+        EXPECT_NE(load.exit, 0);
+        EXPECT_NE(load.err.find(c.why), std::string::npos) << load.err;
+        EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
+    }
+    EXPECT_EQ(console.Settings(), sim::console::ConsoleSettings{});
+}
+
 }  // namespace

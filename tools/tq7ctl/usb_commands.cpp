@@ -106,8 +106,11 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
         if (outcome.cause != platform::FileCause::kNone)
             return {std::nullopt, FileFailure("read", file, outcome.cause)};
     }
-    const ShownSettings shown = ShownFromFile(settings::ParseConfigFile(text));
-    if (auto why = WhyNotAsShown(shown, shown.dhcp.position == settings::kDhcpOff)) return {std::nullopt, *why};
+    const settings::ConfigFileValues values = settings::ParseConfigFile(text);
+    if (auto why = WhyFileCannotBeShown(values))
+        return {std::nullopt, "'" + file + "': " + *why + "; nothing was sent"};
+    const ShownSettings shown = ShownFromFile(values);
+    if (auto why = WhyNotAsShown(shown, ShownUse::kSend)) return {std::nullopt, *why};
     return {shown, {}};
 }
 
@@ -172,7 +175,7 @@ private:
 
     ExitCode Save() {
         if (!Read()) return kExitNoAnswer;
-        if (auto why = WhyNotAsShown(m_shown, true)) return Refuse(*why);
+        if (auto why = WhyNotAsShown(m_shown, ShownUse::kSave)) return Refuse(*why);
         const std::string text = settings::ConfigFileText(FileValuesOf(m_shown));
         if (m_invocation.file == "-") {
             m_out << text;
@@ -207,7 +210,7 @@ private:
     }
 
     ExitCode Apply(const ShownSettings& wanted) {
-        if (auto why = WhyNotAsShown(wanted, wanted.dhcp.position == settings::kDhcpOff)) return Refuse(*why);
+        if (auto why = WhyNotAsShown(wanted, ShownUse::kSend)) return Refuse(*why);
         for (const SetOutcome& outcome : ApplySettings(m_link, m_events, wanted)) m_out << SetOutcomeLine(outcome);
         return m_link.errorState == kLinkFailed   ? kExitNoAnswer
                : m_link.errorState == kSetRefused ? kExitRefused
