@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,7 @@ struct Start {
     std::string typed;
     bool asNobody = false;
     bool outputToAFullDisk = false;
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // beyond it a write fails as on a full disk
 };
 
 class Tq7ctlOnUsb : public ::testing::Test {
@@ -86,6 +89,9 @@ protected:
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
             constexpr gid_t kNobody = 65534;
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{start.fileSizeLimit, start.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(126);
             if (start.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
                 ::_exit(126);
             ::execve(argv[0], argv.data(), envp.data());
@@ -347,6 +353,32 @@ TEST_F(Tq7ctlOnUsb, AFileAddressThatIsNoneOrABlankStaticOneIsRefusedBeforeAnythi
         EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
     }
     EXPECT_EQ(console.Settings(), sim::console::ConsoleSettings{});
+}
+
+// Saving over a file opened it emptied: a full disk left nothing of the old settings.
+TEST_F(Tq7ctlOnUsb, ASaveKeepsTheOldFileUntilTheNewOneIsWholeAndChecksTheFolderFirst) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const std::filesystem::path base = m_tree.SysfsRoot().parent_path();
+    const std::filesystem::path file = base / "saved.txt";
+    const std::string old = "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\r";
+    std::ofstream(file, std::ios::binary) << old;
+
+    const Ran full = Tq7ctl({.args = {"usb", "save", file.string(), "--password-stdin"}, .fileSizeLimit = old.size()});
+    EXPECT_EQ(full.exit, 1);
+    EXPECT_EQ(ReadFile(file), old);
+    for (const auto& entry : std::filesystem::directory_iterator(base))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".saved.txt")) << entry.path();
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt) << "not logged out";
+
+    const Ran whole = Tq7ctl({{"usb", "save", file.string(), "--password-stdin"}});
+    EXPECT_EQ(whole.exit, 0) << whole.err;
+    EXPECT_EQ(ReadFile(file).substr(0, 18), "ip:  192.168.1.50\r");
+
+    console.ClearLog();
+    const Ran nowhere = Tq7ctl({{"usb", "save", (base / "missing" / "x.txt").string(), "--password-stdin"}});
+    EXPECT_EQ(nowhere.exit, 1);
+    EXPECT_NE(nowhere.err.find("invalid path (cause 3)"), std::string::npos) << nowhere.err;
+    EXPECT_TRUE(console.ReceivedLines().empty()) << "logged in for a file that cannot be written";
 }
 
 }  // namespace

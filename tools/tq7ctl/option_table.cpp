@@ -183,7 +183,9 @@ const cmdline::Program& Tq7ctlProgram() {
              "Read the converter's settings and write them to FILE as the window's \"Save to\n"
              "file\" does, byte for byte: six lines, each ended by a carriage return. A FILE\n"
              "of - means standard output. A setting not read (see usb show) is refused and\n"
-             "nothing is written."},
+             "nothing is written. The new file is written whole beside the old one and then\n"
+             "takes its place, so a failure (a full disk) leaves the old file as it was; a\n"
+             "folder that cannot be written to is refused before logging in."},
             {"usb load",
              kUsbLoad,
              &option::kUsbOptions,

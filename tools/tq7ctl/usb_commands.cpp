@@ -282,6 +282,15 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
         if (!loaded.shown) return UsageError(surroundings.err, loaded.error, invocation.command);
         fromFile = std::move(loaded.shown);
     }
+    // Seconds of logging in and reading are wasted on a file that cannot be written.
+    if (invocation.command == UsbCommand::Save && invocation.file != "-") {
+        const auto writable = platform::CheckWritable(invocation.file);
+        if (writable.cause != platform::FileCause::kNone) {
+            surroundings.err << "tq7ctl: " << text::TerminalText(FileFailure("write", invocation.file, writable.cause))
+                             << '\n';
+            return kExitRefused;
+        }
+    }
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
     if (!password.password) return UsageError(surroundings.err, password.error, invocation.command);
 
