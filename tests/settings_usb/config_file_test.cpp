@@ -217,10 +217,10 @@ TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
          "ip:  10.1.1.5\r\nsubmask:  255.255.0.0\r\ngateway:  10.1.0.1\r\ndhcp:  Off\r\n"
          "speed:  10 Mbit/s\r\nserial port profile:  Custom\r\n",
          all, allSelected, false, true},
-        {"LF only",
+        {"LF only, as Linux editors write",
          "ip:  10.1.1.5\nsubmask:  255.255.0.0\ngateway:  10.1.0.1\ndhcp:  Off\nspeed:  10 Mbit/s\n"
          "serial port profile:  Custom\n",
-         none, noneSelected, false, false},
+         all, allSelected, false, true},
         {"one space after ip",
          "ip: 10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  Off\r"
          "speed:  10 Mbit/s\rserial port profile:  Custom\r",

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -379,6 +380,36 @@ TEST_F(Tq7ctlOnUsb, ASaveKeepsTheOldFileUntilTheNewOneIsWholeAndChecksTheFolderF
     EXPECT_EQ(nowhere.exit, 1);
     EXPECT_NE(nowhere.err.find("invalid path (cause 3)"), std::string::npos) << nowhere.err;
     EXPECT_TRUE(console.ReceivedLines().empty()) << "logged in for a file that cannot be written";
+}
+
+// A file a Linux editor saved ended in a usage error and the whole usage text.
+TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndAFileThatCannotBeReadIsNoUsageError) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
+    const std::string lines[] = {"ip:  10.0.0.9", "submask:  255.0.0.0", "gateway:  10.0.0.1",
+                                 "dhcp:  Off",    "speed:  100 Mbit/s",  "serial port profile:  Custom"};
+    for (const std::string end : {"\r", "\r\n", "\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(end));
+        console.SetSettings({});
+        std::ofstream out(file, std::ios::binary);
+        for (const std::string& line : lines) out << line << end;
+        out.close();
+        const Ran load = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
+        EXPECT_EQ(load.exit, 0) << load.err;
+        EXPECT_EQ(console.Settings(), (sim::console::ConsoleSettings{.ipAddress = "10.0.0.9",
+                                                                     .submask = "255.0.0.0",
+                                                                     .gateway = "10.0.0.1",
+                                                                     .speed = "100",
+                                                                     .profile = "custom"}));
+    }
+
+    console.ClearLog();
+    const Ran missing = Tq7ctl({{"usb", "load", (file.parent_path() / "none.txt").string(), "--password-stdin"}});
+    EXPECT_EQ(missing.exit, 1);
+    EXPECT_NE(missing.err.find("none.txt': file not found (cause 2)"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find("--help"), std::string::npos) << missing.err;
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+    EXPECT_TRUE(console.ReceivedLines().empty());
 }
 
 }  // namespace

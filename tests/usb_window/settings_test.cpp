@@ -168,10 +168,10 @@ TEST_F(UsbWindowSettingsTest, AListWithNoEntryChosenRefusesApplyAndSaveWhereverT
          "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  off\rspeed:  auto\r"
          "serial port profile:  Custom\r",
          kIdDhcp, NoEntryChosen("DHCP", "off")},
-        // LF line ends blank every field: once applied as a static 0.0.0.0.
-        {"a file with LF line ends",
-         "ip:  10.0.0.9\nsubmask:  255.0.0.0\ngateway:  10.0.0.1\ndhcp:  Off\nspeed:  auto\n"
-         "serial port profile:  Custom\n",
+        // A missing line blanks every field from it on.
+        {"a file without its dhcp line",
+         "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rspeed:  auto\r"
+         "serial port profile:  Custom\r",
          kIdDhcp, NoEntryChosen("DHCP", "")},
     };
     sim::console::SimulatedConsole& console = Attach();

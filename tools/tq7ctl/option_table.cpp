@@ -194,7 +194,8 @@ const cmdline::Program& Tq7ctlProgram() {
              "Read a configuration file (as usb save or the window writes it) and apply its\n"
              "values to the converter by the rules of the window's \"Load from file\"; prints\n"
              "what the converter answered as usb set does. A FILE of - means standard input;\n"
-             "the password then comes from the terminal. An address in the file that is\n"
+             "the password then comes from the terminal. Lines may end in CR, CR LF or LF.\n"
+             "A file that cannot be read or applied ends with 1. An address in the file that is\n"
              "neither blank nor dotted is refused, naming its line, and with DHCP Off a blank\n"
              "address or mask is refused: nothing is sent then."},
             {"usb report",

@@ -279,7 +279,11 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
     std::optional<ShownSettings> fromFile;
     if (invocation.command == UsbCommand::Load) {
         LoadedFile loaded = ReadSettingsFile(invocation.file, surroundings.in);
-        if (!loaded.shown) return UsageError(surroundings.err, loaded.error, invocation.command);
+        // What is wrong is the file, not the command line.
+        if (!loaded.shown) {
+            surroundings.err << "tq7ctl: " << text::TerminalText(loaded.error) << '\n';
+            return kExitRefused;
+        }
         fromFile = std::move(loaded.shown);
     }
     // Seconds of logging in and reading are wasted on a file that cannot be written.
