@@ -111,6 +111,9 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
              })},
         {{"usb", "set", "--profile", "Serial Brigde"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
         {{"usb", "set", "--profile=PPP SERVER"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
+        // As the configuration file spells them.
+        {{"usb", "set", "--profile", "Serial Bridge"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
+        {{"usb", "set", "--profile=pp server"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
         {{"usb", "save", "TQ7_config.txt"}, Usb(UsbCommand::Save, [](UsbInvocation& u) { u.file = "TQ7_config.txt"; })},
         {{"usb", "save", "-", "--password-stdin"},
          Usb(UsbCommand::Save,
@@ -193,8 +196,8 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
         {{"usb", "set", "--speed", "100"},
          "bad value for --speed '100': expected one of 'auto', '10 Mbit/s', '100 Mbit/s'"},
         {{"usb", "set", "--speed="}, "--speed needs a value"},
-        {{"usb", "set", "--profile", "Serial Bridge"},
-         "bad value for --profile 'Serial Bridge': expected one of 'Console Management', 'Industrial "
+        {{"usb", "set", "--profile", "Serial Bridges"},
+         "bad value for --profile 'Serial Bridges': expected one of 'Console Management', 'Industrial "
          "Automation', "
          "'Modem Emulation', 'RealPort', 'TCP Sockets', 'Serial Brigde', 'UDP Sockets', 'Custom', "
          "'Local configuration', 'PPP Server'"},

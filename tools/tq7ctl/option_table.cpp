@@ -83,6 +83,12 @@ const cmdline::Option kProfile{"--profile",
                                {ColumnTexts(settings::kSerialProfiles, &settings::SerialProfileEntry::text)}};
 const cmdline::Option kAll{"--all", "", "every report, as when no NAME is given"};
 
+const std::vector<std::string>& ProfileFileTexts() {
+    static const std::vector<std::string> texts =
+        ColumnTexts(settings::kSerialProfiles, &settings::SerialProfileEntry::fileText);
+    return texts;
+}
+
 const cmdline::OptionGroup kUsbOptions{"USB OPTIONS",
                                        {&kDevice, &kBaud, &kMode, &kLogin, &kUsbPasswordStdin, &kUsbVerbose}};
 
@@ -170,7 +176,8 @@ const cmdline::Program& Tq7ctlProgram() {
              "--dhcp takes On or Off; --speed auto, \"10 Mbit/s\" or \"100 Mbit/s\"; --profile\n"
              "\"Console Management\", \"Industrial Automation\", \"Modem Emulation\", \"RealPort\",\n"
              "\"TCP Sockets\", \"Serial Brigde\", \"UDP Sockets\", \"Custom\", \"Local configuration\"\n"
-             "or \"PPP Server\": the texts of the window's lists, in any case. Prints one line\n"
+             "or \"PPP Server\": the texts of the window's lists, in any case, and a profile\n"
+             "as the configuration file spells it (\"Serial Bridge\"). Prints one line\n"
              "per line sent: the command as sent (without its line feed), a tab, then \"ok\"\n"
              "or the converter's refusal; it stops at the first refusal. A setting not read\n"
              "(see usb show) is refused, and nothing sent, unless it is given. The converter\n"

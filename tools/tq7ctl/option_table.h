@@ -2,6 +2,9 @@
 // tq7ctl's command line as data: its parser, each command's help and the shell completion are
 // made from it.
 
+#include <string>
+#include <vector>
+
 #include "tools/command_line/option_table.h"
 
 namespace tq7ctl {
@@ -38,6 +41,10 @@ extern const cmdline::Option kSeconds, kJson, kVerbose, kLoopback, kPasswordStdi
 extern const cmdline::Option kUsbJson, kDevice, kBaud, kMode, kLogin, kUsbPasswordStdin, kUsbVerbose;
 extern const cmdline::Option kIp, kMask, kGateway, kDhcp, kSpeed, kProfile, kAll;
 extern const cmdline::OptionGroup kUsbOptions;
+
+// What a configuration file writes for each --profile entry, by position: taken too, in any case.
+// (The files of --dhcp and --speed hold their lists' texts.)
+const std::vector<std::string>& ProfileFileTexts();
 
 }  // namespace option
 
