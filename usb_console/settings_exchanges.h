@@ -4,6 +4,7 @@
 // errorState too.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ public:
 
 // Reads "show network", "show ethernet" and "show profile", a second apart, into `sink`, and says
 // "Configuration loaded" after the last. A refusal left from an earlier command is forgotten
-// first. A lost link skips what is left and ends the session (EndOnLostLink). False when the link
-// was lost. Blocks a few seconds.
+// first. A lost link skips what is left and ends the session (EndOnLostLink); so does Stopping(),
+// without ending it. False when the link was lost. Blocks a few seconds.
 bool LoadSettings(UsbLink& link, ConsoleEvents& events, SettingsSink& sink);
 
 // A SettingsSink that keeps what it is given over a picture of the settings; what it is not given
@@ -56,8 +57,10 @@ struct SetOutcome {
     bool operator==(const SetOutcome&) const = default;
 };
 
-// Sends SetLinesFor(shown), stopping at the first command that fails, after forgetting a refusal
-// left from an earlier command. A lost link ends the session (EndOnLostLink); a refusal has been
-// told by its exchange; otherwise "Configuration saved" is told. Gives each command sent with its
-// outcome. About a second a command.
-std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown);
+// Sends SetLinesFor(shown), stopping at the first command that fails or once the events say
+// Stopping(), after forgetting a refusal left from an earlier command. A lost link ends the
+// session (EndOnLostLink); a refusal has been told by its exchange; otherwise, when every line
+// went, "Configuration saved" is told. Gives each command sent with its outcome, to `answered` as
+// its answer comes and all of them at the end. About a second a command.
+std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown,
+                                      const std::function<void(const SetOutcome&)>& answered = {});

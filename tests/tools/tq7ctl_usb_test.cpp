@@ -17,8 +17,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -49,6 +51,11 @@ struct Start {
     bool asNobody = false;
     bool outputToAFullDisk = false;
     rlim_t fileSizeLimit = RLIM_INFINITY;  // beyond it a write fails as on a full disk
+    bool outputToAClosedPipe = false;      // as "| head" leaves it once head has ended
+    // Sent once `signalWhen` holds; twice, 20 ms apart, with `twice`.
+    int signal = 0;
+    std::function<bool()> signalWhen;
+    bool twice = false;
 };
 
 class Tq7ctlOnUsb : public ::testing::Test {
@@ -58,9 +65,16 @@ protected:
         const std::filesystem::path base = m_tree.SysfsRoot().parent_path();
         std::ofstream(base / "in.txt", std::ios::binary) << start.input;
         const int in = ::open((base / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = start.outputToAFullDisk
-                            ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
-                            : ::open((base / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int out = start.outputToAFullDisk
+                      ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                      : ::open((base / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (start.outputToAClosedPipe) {
+            std::array<int, 2> ends{};
+            EXPECT_EQ(::pipe2(ends.data(), O_CLOEXEC), 0);
+            ::close(ends[0]);
+            ::close(out);
+            out = ends[1];
+        }
         const int err = ::open((base / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         int terminal = -1;
         std::string slave;
@@ -91,6 +105,7 @@ protected:
             ::dup2(err, STDERR_FILENO);
             constexpr gid_t kNobody = 65534;
             ::signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGPIPE, SIG_DFL);
             const rlimit fileSize{start.fileSizeLimit, start.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(126);
             if (start.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
@@ -104,11 +119,20 @@ protected:
         Ran ran{};
         int status = 0;
         bool typed = false;
+        bool signalled = false;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > giveUp) {
                 ::kill(pid, SIGKILL);
                 ADD_FAILURE() << "tq7ctl did not end; its terminal shows: " << ran.screen;
+            }
+            if (start.signal != 0 && !signalled && start.signalWhen()) {
+                ::kill(pid, start.signal);
+                if (start.twice) {
+                    ::usleep(20'000);
+                    ::kill(pid, start.signal);
+                }
+                signalled = true;
             }
             if (terminal < 0) {
                 ::usleep(10'000);
@@ -128,7 +152,7 @@ protected:
         }
         if (terminal >= 0) ::close(terminal);
         ran.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (!start.outputToAFullDisk) ran.out = ReadFile(base / "out.txt");
+        if (!start.outputToAFullDisk && !start.outputToAClosedPipe) ran.out = ReadFile(base / "out.txt");
         ran.err = ReadFile(base / "err.txt");
         return ran;
     }
@@ -410,6 +434,66 @@ TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndAFileThatCannotBeReadIsNoUsageError)
     EXPECT_EQ(missing.err.find("--help"), std::string::npos) << missing.err;
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
     EXPECT_TRUE(console.ReceivedLines().empty());
+}
+
+bool Sent(const sim::console::SimulatedConsole& console, std::string_view start) {
+    const std::vector<std::string> lines = console.ReceivedLines();
+    return std::ranges::any_of(lines, [&](const std::string& line) { return line.starts_with(start); });
+}
+
+// Ended at once, a usb set left the console logged in as root and half of its lines applied with
+// nothing printed.
+TEST_F(Tq7ctlOnUsb, ASignalFinishesTheExchangeUnderWayLogsOutAndEndsWith128PlusIt) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const std::string logout("exit\0\r", 6);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(::strsignal(signal));
+        console.SetSettings({});
+        console.ClearLog();
+        const bool pipe = signal == SIGPIPE;
+        const Ran ran = Tq7ctl(
+            {.args = {"usb", "set", "--dhcp", "on", "--speed", "10 Mbit/s", "--profile", "custom", "--password-stdin"},
+             .outputToAClosedPipe = pipe,
+             .signal = pipe ? 0 : signal,
+             .signalWhen = [&] { return Sent(console, "set network static="); }});
+        EXPECT_EQ(ran.exit, 128 + signal) << ran.err;
+        EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt) << "not logged out";
+        const std::vector<std::string> lines = console.ReceivedLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), logout);
+        const auto sets = std::ranges::count_if(lines, [](const std::string& line) {
+            EXPECT_TRUE(line.ends_with('\n') || line.ends_with('\r')) << "half a line: " << line;
+            return line.starts_with("set ");
+        });
+        EXPECT_GE(sets, 1);
+        EXPECT_LT(sets, 4) << "the run was not stopped";
+        if (!pipe) {
+            EXPECT_TRUE(ran.out.starts_with("set network static=off\tok\n")) << ran.out;
+        }
+    }
+}
+
+// A user who will not wait ends it at once; the simulated tty is free again, as a real one would be.
+TEST_F(Tq7ctlOnUsb, ASecondSignalEndsItAtOnceAndLeavesTheTtyFree) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const Ran ended = Tq7ctl({.args = {"usb", "show", "--password-stdin"},
+                              .signal = SIGINT,
+                              .signalWhen = [&] { return Sent(console, "show network"); },
+                              .twice = true});
+    EXPECT_EQ(ended.exit, 128 + SIGINT);
+    EXPECT_FALSE(Sent(console, "exit")) << "waited to log out";
+
+    // A real tty drops the mark at the close; the simulated one notices the client gone soon after.
+    const auto marked = [&] {
+        int exclusive = 0;
+        return ::ioctl(console.SlaveFd(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    };
+    for (int look = 0; look < 100 && marked(); ++look) ::usleep(10'000);
+    EXPECT_FALSE(marked()) << "the tty stays marked exclusive";
+
+    const Ran next = Tq7ctl({{"usb", "show", "--password-stdin"}});
+    EXPECT_EQ(next.exit, 0) << next.err;
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt);
 }
 
 }  // namespace

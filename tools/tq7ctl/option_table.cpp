@@ -141,7 +141,14 @@ const cmdline::Program& Tq7ctlProgram() {
              "Reboot the converter. With --wait, then ask it to describe itself until it\n"
              "answers again (at once, then up to 40 more times, 500 ms apart) and print how\n"
              "long that took."},
-            {"usb", kUsb, nullptr, {}, {}, "Configure a converter attached over USB, through its console."},
+            {"usb",
+             kUsb,
+             nullptr,
+             {},
+             {},
+             "Configure a converter attached over USB, through its console. A signal (Ctrl-C,\n"
+             "SIGTERM, a closed terminal or pipe) lets the exchange under way finish, logs out\n"
+             "and ends with 128 + its number; a second ends it at once."},
             {"usb list",
              kUsbList,
              nullptr,
@@ -178,10 +185,11 @@ const cmdline::Program& Tq7ctlProgram() {
              "\"TCP Sockets\", \"Serial Brigde\", \"UDP Sockets\", \"Custom\", \"Local configuration\"\n"
              "or \"PPP Server\": the texts of the window's lists, in any case, and a profile\n"
              "as the configuration file spells it (\"Serial Bridge\"). Prints one line\n"
-             "per line sent: the command as sent (without its line feed), a tab, then \"ok\"\n"
-             "or the converter's refusal; it stops at the first refusal. A setting not read\n"
-             "(see usb show) is refused, and nothing sent, unless it is given. The converter\n"
-             "uses the new settings once restarted (usb restart)."},
+             "per line sent, as its answer comes: the command as sent (without its line\n"
+             "feed), a tab, then \"ok\" or the converter's refusal; it stops at the first\n"
+             "refusal. A setting not read (see usb show) is refused, and nothing sent,\n"
+             "unless it is given. The converter uses the new settings once restarted (usb\n"
+             "restart)."},
             {"usb save",
              kUsbSave,
              &option::kUsbOptions,

@@ -9,6 +9,7 @@
 #include "settings/config_file_format.h"
 #include "text/latin1.h"
 #include "text/terminal_text.h"
+#include "tools/tq7ctl/stop_signals.h"
 #include "tools/tq7ctl/tty_access.h"
 #include "tools/tq7ctl/usb_output.h"
 #include "usb_console/converters.h"
@@ -34,6 +35,7 @@ public:
         if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
     }
     void Show(ConsoleView) override {}
+    bool Stopping() const override { return StopSignals::Caught() != 0; }
 
 private:
     void Print(const std::string& entry) {
@@ -158,11 +160,12 @@ public:
     }
 
 private:
-    // What the replies give since this login; the rest stays not read. False when the link was lost.
+    // What the replies give since this login; the rest stays not read. False when the link was lost
+    // or a signal stopped the read.
     bool Read() {
         m_shown = UnreadShownSettings();
         ShownSettingsSink sink(m_shown);
-        return LoadSettings(m_link, m_events, sink);
+        return LoadSettings(m_link, m_events, sink) && StopSignals::Caught() == 0;
     }
 
     ExitCode Show() {
@@ -211,7 +214,9 @@ private:
 
     ExitCode Apply(const ShownSettings& wanted) {
         if (auto why = WhyNotAsShown(wanted, ShownUse::kSend)) return Refuse(*why);
-        for (const SetOutcome& outcome : ApplySettings(m_link, m_events, wanted)) m_out << SetOutcomeLine(outcome);
+        // Each line as its answer comes: a run a signal stops has told what it changed.
+        ApplySettings(m_link, m_events, wanted,
+                      [this](const SetOutcome& outcome) { m_out << SetOutcomeLine(outcome) << std::flush; });
         return m_link.errorState == kLinkFailed   ? kExitNoAnswer
                : m_link.errorState == kSetRefused ? kExitRefused
                                                   : kExitOk;
@@ -219,6 +224,7 @@ private:
 
     ExitCode Report() {
         for (const int report : m_invocation.reports) {
+            if (StopSignals::Caught() != 0) break;
             const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
             const ReportOutcome outcome = RunConsoleReport(m_link.handle, which);
             if (outcome.failed) {
@@ -298,10 +304,15 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
     if (!password.password) return UsageError(surroundings.err, password.error, invocation.command);
 
+    const StopSignals stopSignals;
+    const auto stopped = [] { return static_cast<ExitCode>(ExitForSignal(StopSignals::Caught())); };
     Session session(link, invocation, surroundings, *password.password);
-    if (const ExitCode login = session.LogIn(*converter); login != kExitOk) return login;
-    const ExitCode work = session.Work(fromFile);
+    if (const ExitCode login = session.LogIn(*converter); login != kExitOk)
+        return StopSignals::Caught() != 0 ? stopped() : login;
+    // A signal during the login still leaves the console logged in: the logout follows at once.
+    const ExitCode work = StopSignals::Caught() != 0 ? kExitOk : session.Work(fromFile);
     const ExitCode logout = session.LogOut();
+    if (StopSignals::Caught() != 0) return stopped();
     return work != kExitOk ? work : logout;
 }
 
