@@ -496,4 +496,16 @@ TEST_F(Tq7ctlOnUsb, ASecondSignalEndsItAtOnceAndLeavesTheTtyFree) {
     EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt);
 }
 
+// Only log entries equal to the password were hidden; a reply that echoed it printed it.
+TEST_F(Tq7ctlOnUsb, VerboseNeverPrintsThePasswordNotEvenInsideAReply) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0}, {.users = {{"root", "s3cret-word"}}});
+    console.SetFaults(
+        {.replies = {{"set ethernet speed=auto", "set ethernet speed=auto\r\nnot s3cret-words, as typed\r\n#> "}}});
+    const Ran ran =
+        Tq7ctl({.args = {"usb", "set", "--speed", "auto", "--verbose", "--password-stdin"}, .input = "s3cret-word\n"});
+    EXPECT_EQ(ran.exit, 0) << ran.err;
+    EXPECT_EQ(ran.err.find("s3cret-word"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("not (the password)s, as typed"), std::string::npos) << ran.err;
+}
+
 }  // namespace

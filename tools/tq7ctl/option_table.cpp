@@ -64,7 +64,8 @@ const cmdline::Option kUsbPasswordStdin{"--password-stdin", "",
 const cmdline::Option kUsbVerbose{"--verbose", "",
                                   "the exchange log on standard error as it grows, as the window\n"
                                   "keeps it: every line sent to the console and every reply, one\n"
-                                  "a line, quoted; the password is shown as \"(the password)\"."};
+                                  "a line, quoted; the password is shown as \"(the password)\",\n"
+                                  "also inside a reply that echoes it."};
 
 const cmdline::Option kIp{"--ip", "A", "the IP address, dotted IPv4"};
 const cmdline::Option kMask{"--mask", "M", "the subnet mask, dotted IPv4"};
@@ -178,18 +179,15 @@ const cmdline::Program& Tq7ctlProgram() {
              {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed, &option::kProfile},
              {},
              "Read the converter's settings, change those given and send the \"set\" lines\n"
-             "the window sends for them. At least one is needed. --ip, --mask and --gateway\n"
-             "are sent only when DHCP ends up off, so they do not go with --dhcp on.\n"
-             "--dhcp takes On or Off; --speed auto, \"10 Mbit/s\" or \"100 Mbit/s\"; --profile\n"
+             "the window sends for them; at least one is needed. --ip, --mask and --gateway\n"
+             "go only when DHCP ends up off. The lists take the window's texts in any case\n"
+             "(--dhcp On or Off; --speed auto, \"10 Mbit/s\" or \"100 Mbit/s\"; --profile\n"
              "\"Console Management\", \"Industrial Automation\", \"Modem Emulation\", \"RealPort\",\n"
              "\"TCP Sockets\", \"Serial Brigde\", \"UDP Sockets\", \"Custom\", \"Local configuration\"\n"
-             "or \"PPP Server\": the texts of the window's lists, in any case, and a profile\n"
-             "as the configuration file spells it (\"Serial Bridge\"). Prints one line\n"
-             "per line sent, as its answer comes: the command as sent (without its line\n"
-             "feed), a tab, then \"ok\" or the converter's refusal; it stops at the first\n"
-             "refusal. A setting not read (see usb show) is refused, and nothing sent,\n"
-             "unless it is given. The converter uses the new settings once restarted (usb\n"
-             "restart)."},
+             "or \"PPP Server\") and a profile as the file spells it (\"Serial Bridge\"). Prints\n"
+             "each line sent as its answer comes, a tab, and \"ok\" or the refusal, which ends\n"
+             "the run. A setting not read (see usb show) is refused unless given. The\n"
+             "converter uses the new settings once restarted (usb restart)."},
             {"usb save",
              kUsbSave,
              &option::kUsbOptions,

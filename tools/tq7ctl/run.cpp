@@ -45,10 +45,12 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
     AddpUseLoopbackOnly(invocation.loopback);
 
     std::string password;
+    const PasswordWipe wipe(password);
     if (NeedsPassword(invocation.command)) {
         PasswordResult read = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kLanRequest);
         if (!read.password) return UsageError(surroundings.err, read.error, *parsed.command);
         password = std::move(*read.password);
+        WipePassword(*read.password);  // what a short text leaves behind in the moved-from one
     }
 
     switch (invocation.command) {

@@ -24,12 +24,16 @@ namespace {
 
 // What the exchanges tell goes to standard error when something went wrong; the steps that went
 // through are what the command prints. With --verbose, so does the exchange log as it grows: each
-// line sent and each reply, on a line of its own, the password never shown.
+// line sent and each reply, on a line of its own, the password never shown, not even where a
+// reply echoes it.
 class PrintedEvents final : public ConsoleEvents {
 public:
-    PrintedEvents(std::ostream& err, bool verbose) : m_err(err), m_verbose(verbose) {}
-    void Log(std::string_view entry) override { Print('"' + text::TerminalText(entry) + '"'); }
-    void LogSecret(std::string_view) override { Print("(the password)"); }
+    PrintedEvents(std::ostream& err, bool verbose, std::string_view password)
+        : m_err(err), m_verbose(verbose), m_password(password) {}
+    void Log(std::string_view entry) override {
+        if (m_verbose) Print('"' + text::TerminalText(WithoutPassword(entry)) + '"');
+    }
+    void LogSecret(std::string_view) override { Print(std::string(kPasswordShown)); }
     void ClearLog() override {}
     void Tell(NoticeKind kind, std::string_view text) override {
         if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
@@ -41,9 +45,19 @@ private:
     void Print(const std::string& entry) {
         if (m_verbose) m_err << "tq7ctl: log: " << entry << '\n';
     }
+    std::string WithoutPassword(std::string_view entry) const {
+        std::string shown(entry);
+        for (std::size_t at = 0; !m_password.empty() && (at = shown.find(m_password, at)) != std::string::npos;) {
+            shown.replace(at, m_password.size(), kPasswordShown);
+            at += kPasswordShown.size();
+        }
+        return shown;
+    }
 
+    static constexpr std::string_view kPasswordShown = "(the password)";
     std::ostream& m_err;
     bool m_verbose;
+    std::string_view m_password;
 };
 
 std::string TtyPath(const ConverterEntry& converter) {
@@ -125,7 +139,7 @@ public:
           m_invocation(invocation),
           m_out(surroundings.out),
           m_err(surroundings.err),
-          m_events(surroundings.err, invocation.verbose),
+          m_events(surroundings.err, invocation.verbose, password),
           m_password(password) {}
 
     ExitCode LogIn(const ConverterEntry& converter) {
@@ -303,6 +317,7 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
     }
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
     if (!password.password) return UsageError(surroundings.err, password.error, invocation.command);
+    const PasswordWipe wipe(*password.password);
 
     const StopSignals stopSignals;
     const auto stopped = [] { return static_cast<ExitCode>(ExitForSignal(StopSignals::Caught())); };
