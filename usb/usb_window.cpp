@@ -118,7 +118,8 @@ void CWLan::OnRefreshList() {
 }
 
 void CWLan::OnRestart() {
-    ConsoleRestart(m_link, WindowEvents());
+    // A converter that answered "Error" is still there and logged in.
+    if (ConsoleRestart(m_link, WindowEvents()) != kNoError) ConsoleLeave(m_link, WindowEvents());
     ShowWindowControls(true);
     ShowDisconnected();
     UsbClose(m_link);
@@ -132,6 +133,8 @@ void CWLan::OnDeviceInfo() {
     if (m_info.DoModal() != platform::ui::kIdCancel) return;
     m_link.errorState = m_info.HasFailed();
     if (m_link.errorState != kLinkFailed) return;
+    // A report answered with "Error" leaves the link working and the console logged in.
+    ConsoleLeave(m_link, WindowEvents());
     // The file menu keeps its state: what it works on is still in the fields.
     EnableConfigurationControls(false);
     EndOnLostLink(m_link, WindowEvents());

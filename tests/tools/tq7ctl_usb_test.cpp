@@ -508,4 +508,20 @@ TEST_F(Tq7ctlOnUsb, VerboseNeverPrintsThePasswordNotEvenInsideAReply) {
     EXPECT_NE(ran.err.find("not (the password)s, as typed"), std::string::npos) << ran.err;
 }
 
+// "Error" in the reply to a restart or a report: the link still works, and closing it without a
+// logout left the console logged in as root.
+TEST_F(Tq7ctlOnUsb, ARestartOrReportAnsweredWithErrorLogsOutBeforeClosing) {
+    sim::console::SimulatedConsole& console =
+        m_tree.AddConsole({.ttyNumber = 0}, {.bootSilence = std::chrono::hours(1)});
+    console.SetFaults({.failingCommands = {"boot action=r", "display uptime"}});
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"usb", "restart", "--password-stdin"},
+                                                 {"usb", "report", "uptime", "--password-stdin"}}) {
+        SCOPED_TRACE(args[1]);
+        const Ran ran = Tq7ctl({args});
+        EXPECT_EQ(ran.exit, 3);
+        EXPECT_NE(ran.err.find("Connection error"), std::string::npos) << ran.err;
+        EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt) << "left logged in";
+    }
+}
+
 }  // namespace

@@ -242,6 +242,8 @@ private:
             const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
             const ReportOutcome outcome = RunConsoleReport(m_link.handle, which);
             if (outcome.failed) {
+                // An "Error" in the reply leaves the link working and the console logged in.
+                ConsoleLeave(m_link, m_events);
                 EndOnLostLink(m_link, m_events);
                 return kExitNoAnswer;
             }
@@ -254,6 +256,7 @@ private:
     // The converter goes away to restart: there is no one left to log out.
     ExitCode Restart() {
         if (ConsoleRestart(m_link, m_events) != kNoError) {
+            ConsoleLeave(m_link, m_events);
             EndOnLostLink(m_link, m_events);
             return kExitNoAnswer;
         }
