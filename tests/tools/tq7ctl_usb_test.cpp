@@ -524,4 +524,33 @@ TEST_F(Tq7ctlOnUsb, ARestartOrReportAnsweredWithErrorLogsOutBeforeClosing) {
     }
 }
 
+// A change and its restart cost two logins.
+TEST_F(Tq7ctlOnUsb, RestartFollowsAnAcceptedChangeInTheSameLogin) {
+    sim::console::SimulatedConsole& console =
+        m_tree.AddConsole({.ttyNumber = 0}, {.bootSilence = std::chrono::hours(1)});
+    const std::string login("root\0\r", 6);
+    const auto count = [&](std::string_view line) {
+        const std::vector<std::string> lines = console.ReceivedLines();
+        return std::ranges::count(lines, std::string(line));
+    };
+
+    console.SetFaults({.refusedSettings = {{"speed", "error: not now"}}});
+    const Ran refused = Tq7ctl({{"usb", "set", "--speed", "auto", "--restart", "--password-stdin"}});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_EQ(count("boot action=r\n"), 0) << "restarted after a refusal";
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt);
+
+    console.SetFaults({});
+    console.ClearLog();
+    const Ran set = Tq7ctl({{"usb", "set", "--speed", "10 Mbit/s", "--restart", "--password-stdin"}});
+    EXPECT_EQ(set.exit, 0) << set.err;
+    EXPECT_TRUE(set.out.ends_with("set ethernet speed=10\tok\nset profile profile=tcp_sockets\tok\n")) << set.out;
+    EXPECT_EQ(count(login), 1);
+    const std::vector<std::string> lines = console.ReceivedLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "boot action=r\n");
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kBooting);
+    EXPECT_EQ(console.Settings().speed, "10");
+}
+
 }  // namespace

@@ -82,6 +82,7 @@ const cmdline::Option kProfile{"--profile",
                                "TEXT",
                                "the serial port profile",
                                {ColumnTexts(settings::kSerialProfiles, &settings::SerialProfileEntry::text)}};
+const cmdline::Option kRestart{"--restart", "", "restart it in the same login once every line was accepted"};
 const cmdline::Option kAll{"--all", "", "every report, as when no NAME is given"};
 
 const std::vector<std::string>& ProfileFileTexts() {
@@ -176,7 +177,8 @@ const cmdline::Program& Tq7ctlProgram() {
             {"usb set",
              kUsbSet,
              &option::kUsbOptions,
-             {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed, &option::kProfile},
+             {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed, &option::kProfile,
+              &option::kRestart},
              {},
              "Read the converter's settings, change those given and send the \"set\" lines\n"
              "the window sends for them; at least one is needed. --ip, --mask and --gateway\n"
@@ -202,7 +204,7 @@ const cmdline::Program& Tq7ctlProgram() {
             {"usb load",
              kUsbLoad,
              &option::kUsbOptions,
-             {},
+             {&option::kRestart},
              {file},
              "Read a configuration file (as usb save or the window writes it) and apply its\n"
              "values to the converter by the rules of the window's \"Load from file\"; prints\n"

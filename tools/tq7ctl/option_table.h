@@ -39,7 +39,7 @@ extern const cmdline::Option kSeconds, kJson, kVerbose, kLoopback, kPasswordStdi
 // The usb commands': reaching the console, and what usb set changes. The values that --baud,
 // --mode, --dhcp, --speed and --profile take are their completion's words, in any case.
 extern const cmdline::Option kUsbJson, kDevice, kBaud, kMode, kLogin, kUsbPasswordStdin, kUsbVerbose;
-extern const cmdline::Option kIp, kMask, kGateway, kDhcp, kSpeed, kProfile, kAll;
+extern const cmdline::Option kIp, kMask, kGateway, kDhcp, kSpeed, kProfile, kRestart, kAll;
 extern const cmdline::OptionGroup kUsbOptions;
 
 // What a configuration file writes for each --profile entry, by position: taken too, in any case.

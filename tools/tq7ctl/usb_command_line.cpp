@@ -135,6 +135,7 @@ std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& u
     usb.json = line.Given(option::kUsbJson);
     usb.passwordStdin = line.Given(option::kUsbPasswordStdin);
     usb.verbose = line.Given(option::kUsbVerbose);
+    usb.restart = line.Given(option::kRestart);
     const std::string errors[] = {
         ReadDevice(line, usb.device),
         Choose(line, option::kBaud, usb.baudPosition),

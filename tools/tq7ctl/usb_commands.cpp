@@ -231,9 +231,11 @@ private:
         // Each line as its answer comes: a run a signal stops has told what it changed.
         ApplySettings(m_link, m_events, wanted,
                       [this](const SetOutcome& outcome) { m_out << SetOutcomeLine(outcome) << std::flush; });
-        return m_link.errorState == kLinkFailed   ? kExitNoAnswer
-               : m_link.errorState == kSetRefused ? kExitRefused
-                                                  : kExitOk;
+        if (m_link.errorState == kLinkFailed) return kExitNoAnswer;
+        if (m_link.errorState == kSetRefused) return kExitRefused;
+        // One login for the change and its restart; a run a signal stopped is not restarted.
+        if (m_invocation.restart && StopSignals::Caught() == 0) return Restart();
+        return kExitOk;
     }
 
     ExitCode Report() {
