@@ -283,8 +283,12 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
     std::filesystem::permissions(m_tree.SysfsRoot().parent_path(),
                                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
-    // As the udev rule leaves a converter's tty: read and write for its owner and its group.
+    // As the udev rule leaves a converter's tty: read and write for its owner and its group, one
+    // that users join.
     ASSERT_EQ(::chmod(tty.c_str(), 0660), 0);
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    ASSERT_EQ(::chown(tty.c_str(), static_cast<uid_t>(-1), dialout->gr_gid), 0);
     struct stat node {};
     ASSERT_EQ(::stat(tty.c_str(), &node), 0);
     const group* owner = ::getgrgid(node.st_gid);
@@ -297,6 +301,15 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
                                   owner->gr_name + "'"),
               std::string::npos)
         << notAllowed.err;
+
+    // Without the udev rule the tty is root's: joining root's group is no advice to give.
+    ASSERT_EQ(::chown(tty.c_str(), node.st_uid, 0), 0);
+    const Ran rootOnly = Tq7ctl({.args = {"usb", "show", "--password-stdin"}, .asNobody = true});
+    ASSERT_EQ(::chown(tty.c_str(), node.st_uid, node.st_gid), 0);
+    EXPECT_EQ(rootOnly.exit, 4);
+    EXPECT_NE(rootOnly.err.find("which belongs to root: the udev rule 99-tq7-converter.rules"), std::string::npos)
+        << rootOnly.err;
+    EXPECT_EQ(rootOnly.err.find("usermod"), std::string::npos) << rootOnly.err;
 
     // As a terminal program holds a serial line.
     const int holder = ::open(tty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

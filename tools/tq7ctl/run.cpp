@@ -35,10 +35,10 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
     if (surroundings.timeScale) {
         const auto scale = ParseTimeScale(*surroundings.timeScale);
         if (!scale)
-            return UsageError(
-                surroundings.err,
-                "bad TQ7_TIME_SCALE '" + std::string(*surroundings.timeScale) + "': expected a number above 0",
-                *parsed.command);
+            return UsageError(surroundings.err,
+                              "bad TQ7_TIME_SCALE '" + std::string(*surroundings.timeScale) +
+                                  "': expected a number from 0.001 to 1000",
+                              *parsed.command);
         platform::SetTimeScale(*scale);
     }
 
