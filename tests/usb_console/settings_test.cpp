@@ -114,4 +114,34 @@ TEST_P(ApplyTest, GivesEachLineSentWithItsOutcome) {
 INSTANTIATE_TEST_SUITE_P(Console, ApplyTest, ::testing::ValuesIn(kApplies),
                          [](const auto& row) { return row.param.name; });
 
+// A client that wants the session ended (tq7ctl on a signal) gets each line's outcome as its answer
+// comes, and nothing more is sent after the exchange under way, so it can still log out.
+TEST_F(LinkTest, AStoppedClientGetsEachOutcomeAsItComesAndNothingMoreIsSent) {
+    sim::console::SimulatedConsole& console = StartConsole();
+    LogIn(m_link);
+    ShownSettings wanted = UnreadShownSettings();
+    wanted.dhcp = ChoiceOfDhcp(settings::kDhcpOn);
+    wanted.speed = ChoiceOfSpeed(1);
+    wanted.profile = ChoiceOfProfile(9);
+    std::vector<SetOutcome> answered;
+
+    const std::vector<SetOutcome> outcomes = ApplySettings(m_link, m_events, wanted, [&](const SetOutcome& outcome) {
+        answered.push_back(outcome);
+        m_events.Stop();
+    });
+
+    EXPECT_EQ(outcomes, (std::vector<SetOutcome>{{"set network static=off\n", kNoError, ""}}));
+    EXPECT_EQ(answered, outcomes);
+    EXPECT_EQ(LinesReceived(console), Lines{"set network static=off\n"});
+    EXPECT_TRUE(m_events.Told().empty()) << "told it was saved";
+    EXPECT_EQ(m_link.errorState, kNoError);
+    EXPECT_TRUE(UsbIsOpen(m_link));
+
+    ShownSettings shown = UnreadShownSettings();
+    ShownSettingsSink sink(shown);
+    EXPECT_TRUE(LoadSettings(m_link, m_events, sink));
+    EXPECT_EQ(LinesReceived(console), Lines{"set network static=off\n"});
+    EXPECT_TRUE(shown.profile.notRead);
+}
+
 }  // namespace
