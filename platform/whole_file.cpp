@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -56,6 +58,50 @@ bool ExistsButIsNoFile(const std::string& path) {
 bool IsRegularFile(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The file a path leads to: a link is replaced by writing beside its target, not over the link.
+std::filesystem::path FileBehind(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path target = std::filesystem::canonical(path, ignored);
+    return target.empty() ? std::filesystem::path(path) : target;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// A name beside `file` that no one else uses: hidden, and unique within this process and among
+// processes by the process id.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& file) {
+    static std::atomic<unsigned> made{0};
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".new-";
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(made++);
+    return FolderOf(file) / name;
+}
+
+// A replaced file keeps its permissions; a new one has what the user's umask left at its creation.
+bool KeepPermissions(int fd, const std::filesystem::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) != 0 || ::fchmod(fd, status.st_mode & 07777) == 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }
 
 }  // namespace
@@ -109,18 +155,30 @@ std::string_view FileCauseText(FileCause cause) {
     return "unspecified error";
 }
 
+FileOutcome CheckWritable(const std::string& path) {
+    if (ExistsButIsNoFile(path)) return NotAFile();
+    const std::filesystem::path folder = FolderOf(FileBehind(path));
+    if (!IsFolder(folder)) return {.opened = false, .cause = FileCause::kBadPath};
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return {.opened = false, .cause = FileCauseOf(errno)};
+    return Done();
+}
+
 FileOutcome WriteWholeFile(const std::string& path, std::string_view bytes) {
     if (ExistsButIsNoFile(path)) return NotAFile();
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
-    if (file.Get() < 0) return OpenFailed(path);
-    if (!IsRegularFile(file.Get())) return NotAFile();
-    const ssize_t written = ::write(file.Get(), bytes.data(), bytes.size());
-    if (written < 0) return TransferFailed();
-    if (static_cast<std::size_t>(written) != bytes.size()) {
-        errno = ENOSPC;  // a short write of a file this small means the disk is full
-        return TransferFailed();
-    }
-    if (!file.Close()) return TransferFailed();
+    const std::filesystem::path target = FileBehind(path);
+    const std::filesystem::path temporary = TemporaryBeside(target);
+    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+    if (file.Get() < 0) return OpenFailed(temporary.string());
+    // Unless it has taken the old file's place, the new file goes on every way out.
+    const auto failed = [&temporary] {
+        const FileOutcome outcome = TransferFailed();
+        ::unlink(temporary.c_str());
+        return outcome;
+    };
+    if (!KeepPermissions(file.Get(), target) || !WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 ||
+        !file.Close())
+        return failed();
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return failed();
     return Done();
 }
 

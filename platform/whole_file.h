@@ -41,8 +41,15 @@ struct FileOutcome {
 // before it is opened, so neither call blocks on one. A path whose folder is missing gives
 // kBadPath; a missing file in an existing folder kFileNotFound.
 
-// Creates the file or empties it, and writes `bytes` with one write.
+// Writes `bytes` to a new file beside `path`, flushes it to the disk and renames it over `path`, so
+// that on any failure the old file is left as it was and no new file is left behind. A file that
+// is replaced keeps its permissions; a link is followed to the file it names.
 FileOutcome WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Whether WriteWholeFile could create or replace `path`, as far as can be told without writing:
+// its folder exists and may be written to, and the path is no folder, FIFO or device. For a check
+// before work whose result is to be saved.
+FileOutcome CheckWritable(const std::string& path);
 
 // The file's bytes into `bytes`, but never more than `limit` of them.
 FileOutcome ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes);

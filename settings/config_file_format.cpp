@@ -24,6 +24,8 @@ constexpr std::array<Line, 6> kLines{{
 }};
 
 constexpr char kCr = '\r';
+// A line read ends at a CR or an LF: files from other editors end their lines with CR LF or LF.
+constexpr std::string_view kLineEnds = "\r\n";
 
 }  // namespace
 
@@ -43,7 +45,7 @@ ConfigFileValues ParseConfigFile(std::string_view text) {
     std::size_t from = 0;
     for (const Line& line : kLines) {
         const std::size_t key = FindFrom(text, line.key, from);
-        from = FindFrom(text, {&kCr, 1}, key);
+        from = key == kNotFound ? kNotFound : text.find_first_of(kLineEnds, key);
         if (from == kNotFound) break;
         values.*line.field = Between(text, key + line.key.size(), from);
     }

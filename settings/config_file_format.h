@@ -1,7 +1,7 @@
 #pragma once
 // The configuration file: six lines, each a key, its value and a CR, in a fixed order; no LF, no
-// header, nothing escaped. Reading looks for each key after the line before it, so that a file
-// with CR LF line ends reads like one with bare CRs.
+// header, nothing escaped. Reading takes a CR, CR LF or LF as a line's end, and looks for each key
+// after the line before it, so that a file an editor saved with other line ends reads the same.
 
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ struct ConfigFileValues {
 
 std::string ConfigFileText(const ConfigFileValues& values);
 
-// The values in line order. A key that is missing, or whose line has no CR, yields an empty
+// The values in line order. A key that is missing, or whose line has no end, yields an empty
 // value, and so does every key after it. A zero byte ends the text.
 ConfigFileValues ParseConfigFile(std::string_view text);
 

@@ -18,13 +18,17 @@ constexpr std::size_t kProfileValueOffset = 5;
 }  // namespace
 
 std::string_view ExtractColonValue(std::string_view text, std::string_view keyword) {
+    return ColonLineValue(text, keyword).value_or(std::string_view());
+}
+
+std::optional<std::string_view> ColonLineValue(std::string_view text, std::string_view keyword) {
     text = UpToZero(text);
     const std::size_t colon = FindFrom(text, ":", text.find(keyword));
     const std::size_t cr = FindFrom(text, {&kCr, 1}, colon);
-    if (cr == kNotFound) return {};
+    if (cr == kNotFound) return std::nullopt;
     const std::string_view line = Between(text, colon + 1, cr);
     const std::size_t space = line.find(' ');
-    if (space == kNotFound) return {};
+    if (space == kNotFound) return std::string_view();
     const std::string_view rest = line.substr(space + 1);
     return rest.substr(0, rest.find(' '));
 }

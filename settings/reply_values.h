@@ -14,6 +14,9 @@ namespace settings {
 // space or at the line's CR. Empty when the keyword, the colon or the CR is missing, when no space
 // follows the colon, or when two spaces do.
 std::string_view ExtractColonValue(std::string_view text, std::string_view keyword);
+// The same, but nothing when the keyword, the colon or the CR is missing: the reply does not
+// give the value at all, which differs from giving it blank.
+std::optional<std::string_view> ColonLineValue(std::string_view text, std::string_view keyword);
 
 // The DHCP list position the reply's "dhcp" value selects ("off": Off; "on" or "supplied": On), or
 // nothing for any other value.

@@ -67,6 +67,11 @@ JsonObject& JsonObject::Text(std::string_view name, std::string_view utf8) {
     return *this;
 }
 
+JsonObject& JsonObject::Null(std::string_view name) {
+    Member(name) += "null";
+    return *this;
+}
+
 std::string JsonObject::Close() const { return m_text + '}'; }
 
 std::string& JsonObject::Member(std::string_view name) {

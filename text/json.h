@@ -1,6 +1,6 @@
 #pragma once
-// JSON for scripts: strings that are valid JSON whatever the text, and flat objects of text and
-// whole numbers, written without spaces on one line.
+// JSON for scripts: strings that are valid JSON whatever the text, and flat objects of text,
+// whole numbers and nulls, written without spaces on one line.
 
 #include <cstdint>
 #include <string>
@@ -29,6 +29,7 @@ public:
 
     JsonObject& Number(std::string_view name, std::uint64_t value);
     JsonObject& Text(std::string_view name, std::string_view utf8);
+    JsonObject& Null(std::string_view name);
     // The object with its closing brace, without a line end.
     std::string Close() const;
 

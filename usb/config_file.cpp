@@ -33,7 +33,7 @@ QString ProfileFileText() {
 }
 
 void OnSaveToFile() {
-    if (!SettingsMeanWhatTheyShow(true)) return;
+    if (!SettingsMeanWhatTheyShow(ShownUse::kSave)) return;
     const auto path = platform::ui::AskForFile(platform::ui::FileDialogKind::Save, kProposedName, QString());
     if (!path) return;
     const std::string text = settings::ConfigFileText(FileValuesOf(ShownInWindow()));
@@ -47,5 +47,10 @@ void OnLoadFromFile() {
     std::string text;
     const auto outcome = platform::ReadFileStart(path->toStdString(), settings::kLongestConfigFile, text);
     if (outcome.cause != platform::FileCause::kNone) return ReportFileFailure(outcome.cause);
-    ShowInWindow(ShownFromFile(settings::ParseConfigFile(text)));
+    const settings::ConfigFileValues values = settings::ParseConfigFile(text);
+    if (auto why = WhyFileCannotBeShown(values)) {
+        platform::ui::MessageBox(FromUtf8("The file was not loaded: " + *why + "."));
+        return;
+    }
+    ShowInWindow(ShownFromFile(values));
 }

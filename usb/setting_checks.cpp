@@ -4,8 +4,8 @@
 #include "usb/shown_in_window.h"
 #include "usb/window_text.h"
 
-bool SettingsMeanWhatTheyShow(bool withAddresses) {
-    const auto why = WhyNotAsShown(ShownInWindow(), withAddresses);
+bool SettingsMeanWhatTheyShow(ShownUse use) {
+    const auto why = WhyNotAsShown(ShownInWindow(), use);
     if (!why) return true;
     platform::ui::MessageBox(FromUtf8(*why));
     return false;

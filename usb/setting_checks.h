@@ -3,7 +3,8 @@
 // have an entry selected and each address field must be blank or whole, or what is sent or
 // written would not be what the window shows.
 
-// True when the settings can go as they stand. Otherwise the first field that cannot is named,
-// with what it shows, in a message box, and the answer is false. `withAddresses`: whether the
-// three address fields go along. UI thread.
-bool SettingsMeanWhatTheyShow(bool withAddresses);
+#include "usb_console/shown_settings.h"
+
+// True when the settings can go as they stand to `use`. Otherwise the first field that cannot is
+// named, with what it shows, in a message box, and the answer is false. UI thread.
+bool SettingsMeanWhatTheyShow(ShownUse use);

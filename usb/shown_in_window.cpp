@@ -31,11 +31,12 @@ void ShowDhcp(int position) {
 
 class ControlsSink final : public SettingsSink {
 public:
-    void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask, const ShownAddress& gateway,
-                     std::optional<int> dhcp) override {
-        g_ipAddress.SetWindowText(FromUtf8(ipAddress.text));
-        g_ipSubmask.SetWindowText(FromUtf8(submask.text));
-        g_ipGateway.SetWindowText(FromUtf8(gateway.text));
+    // An address the reply lacks is blanked like one it gives blank.
+    void ShowNetwork(const std::optional<ShownAddress>& ipAddress, const std::optional<ShownAddress>& submask,
+                     const std::optional<ShownAddress>& gateway, std::optional<int> dhcp) override {
+        g_ipAddress.SetWindowText(FromUtf8(ipAddress.value_or(ShownAddress{}).text));
+        g_ipSubmask.SetWindowText(FromUtf8(submask.value_or(ShownAddress{}).text));
+        g_ipGateway.SetWindowText(FromUtf8(gateway.value_or(ShownAddress{}).text));
         if (dhcp) ShowDhcp(*dhcp);
     }
     void ShowSpeed(int position) override { g_cbSpeed.SetCurSel(position); }

@@ -105,8 +105,7 @@ void CWLan::OnLoadConfiguration() {
 
 void CWLan::OnSaveConfiguration() {
     UpdateData(true);
-    // The address fields are sent for a static address only.
-    if (!SettingsMeanWhatTheyShow(g_cbDhcp.GetCurSel() == settings::kDhcpOff)) return;
+    if (!SettingsMeanWhatTheyShow(ShownUse::kSend)) return;
     RunBehindProgress(m_applyWorker, ApplyWorker);
     if (m_link.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
 }
@@ -119,7 +118,8 @@ void CWLan::OnRefreshList() {
 }
 
 void CWLan::OnRestart() {
-    ConsoleRestart(m_link, WindowEvents());
+    // A converter that answered "Error" is still there and logged in.
+    if (ConsoleRestart(m_link, WindowEvents()) != kNoError) ConsoleLeave(m_link, WindowEvents());
     ShowWindowControls(true);
     ShowDisconnected();
     UsbClose(m_link);
@@ -133,6 +133,8 @@ void CWLan::OnDeviceInfo() {
     if (m_info.DoModal() != platform::ui::kIdCancel) return;
     m_link.errorState = m_info.HasFailed();
     if (m_link.errorState != kLinkFailed) return;
+    // A report answered with "Error" leaves the link working and the console logged in.
+    ConsoleLeave(m_link, WindowEvents());
     // The file menu keeps its state: what it works on is still in the fields.
     EnableConfigurationControls(false);
     EndOnLostLink(m_link, WindowEvents());

@@ -1,5 +1,6 @@
 #include "usb/window_states.h"
 
+#include "usb/shown_in_window.h"
 #include "usb/window_controls.h"
 
 void ShowLoggingIn() {
@@ -27,7 +28,9 @@ void ShowLoggedOut() {
     EnableFileMenu(false);
 }
 
+// What an earlier converter showed is not this one's: each setting waits for a reply to give it.
 void ShowConnected() {
+    ShowInWindow(UnreadShownSettings());
     SetStatusText(kStringConnected);
     EnableConfigurationControls(true);
     EnableFileMenu(true);

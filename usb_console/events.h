@@ -34,6 +34,9 @@ public:
     // A message for the user, in UTF-8: the window shows it in a message box and waits for OK.
     virtual void Tell(NoticeKind kind, std::string_view text) = 0;
     virtual void Show(ConsoleView view) = 0;
+    // Whether the client wants the session ended, as tq7ctl on a signal: the reads and writes of
+    // settings finish the exchange under way and skip the rest, so the client can log out.
+    virtual bool Stopping() const { return false; }
 };
 
 // Tells the connection error and records the link failure in errorState.

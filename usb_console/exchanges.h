@@ -57,6 +57,12 @@ bool ConsoleLogin(UsbLink& link, ConsoleEvents& events, std::string_view login, 
 // Blocks about a second per try.
 LogoutResult ConsoleLogout(UsbLink& link, ConsoleEvents& events, LogoutCaller caller);
 
+// After a command that failed on a link that may still work (a restart or a report answered
+// with "Error"): logs out as ConsoleLogout tries to, so that closing the link does not leave the
+// console logged in, but shows and tells nothing and leaves errorState and the link to the caller,
+// who ends the session as before. Nothing is sent after a driver failure. True when logged out.
+bool ConsoleLeave(UsbLink& link, ConsoleEvents& events);
+
 // Sends "boot action=r" without logging out; errorState becomes 1 on a driver failure or when the
 // reply says "Error", 0 otherwise, and is returned. What happens to the link next is the
 // caller's affair. Blocks about a second.

@@ -17,6 +17,13 @@ bool TryLogout(UsbLink& link, ConsoleEvents& events) {
 
 }  // namespace
 
+bool ConsoleLeave(UsbLink& link, ConsoleEvents& events) {
+    if (!UsbIsOpen(link) || !platform::IsOk(link.lastStatus)) return false;
+    for (int attempt = 0; attempt < kTries; ++attempt)
+        if (TryLogout(link, events)) return true;
+    return false;
+}
+
 LogoutResult ConsoleLogout(UsbLink& link, ConsoleEvents& events, LogoutCaller caller) {
     events.ClearLog();
     if (!platform::IsOk(link.lastStatus)) return LogoutResult::kUndecided;

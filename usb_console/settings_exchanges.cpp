@@ -25,24 +25,27 @@ void ForgetEarlierRefusal(UsbLink& link) {
 
 // The reply to `command` as the parsers read it, behind the command itself; nothing when the
 // exchange was skipped or failed.
-std::optional<std::string> Query(UsbLink& link, std::string_view command) {
-    if (link.errorState != kNoError) return std::nullopt;
+std::optional<std::string> Query(UsbLink& link, const ConsoleEvents& events, std::string_view command) {
+    if (link.errorState != kNoError || events.Stopping()) return std::nullopt;
     std::optional<std::string> reply = ConsoleShow(link, command);
     if (reply) reply->insert(0, command);
     return reply;
 }
 
-ShownAddress AddressIn(std::string_view reply, std::string_view keyword) {
-    return {ShownAddressText(settings::ExtractColonValue(reply, keyword))};
+std::optional<ShownAddress> AddressIn(std::string_view reply, std::string_view keyword) {
+    const auto value = settings::ColonLineValue(reply, keyword);
+    if (!value) return std::nullopt;
+    return ShownAddress{ShownAddressText(*value)};
 }
 
 }  // namespace
 
-void ShownSettingsSink::ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask,
-                                    const ShownAddress& gateway, std::optional<int> dhcp) {
-    m_shown.ipAddress = ipAddress;
-    m_shown.submask = submask;
-    m_shown.gateway = gateway;
+void ShownSettingsSink::ShowNetwork(const std::optional<ShownAddress>& ipAddress,
+                                    const std::optional<ShownAddress>& submask,
+                                    const std::optional<ShownAddress>& gateway, std::optional<int> dhcp) {
+    if (ipAddress) m_shown.ipAddress = *ipAddress;
+    if (submask) m_shown.submask = *submask;
+    if (gateway) m_shown.gateway = *gateway;
     if (dhcp) m_shown.dhcp = ChoiceOfDhcp(*dhcp);
 }
 
@@ -52,14 +55,17 @@ void ShownSettingsSink::ShowProfile(int position) { m_shown.profile = ChoiceOfPr
 
 bool LoadSettings(UsbLink& link, ConsoleEvents& events, SettingsSink& sink) {
     ForgetEarlierRefusal(link);
-    if (const auto reply = Query(link, "show network"))
+    const auto pause = [&] {
+        if (!events.Stopping()) platform::SleepFor(kPauseBetweenQueries);
+    };
+    if (const auto reply = Query(link, events, "show network"))
         sink.ShowNetwork(AddressIn(*reply, "ipaddress"), AddressIn(*reply, "submask"), AddressIn(*reply, "gateway"),
                          settings::ParseDhcp(*reply));
-    platform::SleepFor(kPauseBetweenQueries);
-    if (const auto reply = Query(link, "show ethernet"))
+    pause();
+    if (const auto reply = Query(link, events, "show ethernet"))
         if (const auto speed = settings::ParseEthernetSpeed(*reply)) sink.ShowSpeed(*speed);
-    platform::SleepFor(kPauseBetweenQueries);
-    if (const auto reply = Query(link, "show profile")) {
+    pause();
+    if (const auto reply = Query(link, events, "show profile")) {
         if (const auto profile = settings::ParseSerialProfile(*reply)) sink.ShowProfile(*profile);
         events.Tell(NoticeKind::kDone, StringText(kStringLoaded));
     }
@@ -92,18 +98,21 @@ std::vector<std::string> SetLinesFor(const ShownSettings& shown) {
     return lines;
 }
 
-std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown) {
+std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown,
+                                      const std::function<void(const SetOutcome&)>& answered) {
     ForgetEarlierRefusal(link);
     ClearReceiveBuffer(link);
+    const std::vector<std::string> lines = SetLinesFor(shown);
     std::vector<SetOutcome> outcomes;
-    for (const std::string& line : SetLinesFor(shown)) {
-        if (link.errorState != kNoError) break;
+    for (const std::string& line : lines) {
+        if (link.errorState != kNoError || events.Stopping()) break;
         SetReply reply = ConsoleSendSet(link, events, line);
         outcomes.push_back({line, reply.errorState, std::move(reply.refusal)});
+        if (answered) answered(outcomes.back());
     }
     if (link.errorState == kLinkFailed)
         EndOnLostLink(link, events);
-    else if (link.errorState == kNoError)
+    else if (link.errorState == kNoError && outcomes.size() == lines.size())
         events.Tell(NoticeKind::kDone, StringText(kStringSaved));
     return outcomes;
 }

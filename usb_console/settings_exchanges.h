@@ -4,6 +4,7 @@
 // errorState too.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,26 +16,27 @@
 class SettingsSink {
 public:
     virtual ~SettingsSink() = default;
-    // The address fields take whatever the reply says, blank included; the DHCP list only a value
-    // it knows.
-    virtual void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask, const ShownAddress& gateway,
-                             std::optional<int> dhcp) = 0;
+    // Each address comes with what the reply says, blank included, or as nothing when the reply
+    // lacks its line (a cut-short reply); the DHCP list only a value it knows.
+    virtual void ShowNetwork(const std::optional<ShownAddress>& ipAddress, const std::optional<ShownAddress>& submask,
+                             const std::optional<ShownAddress>& gateway, std::optional<int> dhcp) = 0;
     virtual void ShowSpeed(int position) = 0;
     virtual void ShowProfile(int position) = 0;
 };
 
 // Reads "show network", "show ethernet" and "show profile", a second apart, into `sink`, and says
 // "Configuration loaded" after the last. A refusal left from an earlier command is forgotten
-// first. A lost link skips what is left and ends the session (EndOnLostLink). False when the link
-// was lost. Blocks a few seconds.
+// first. A lost link skips what is left and ends the session (EndOnLostLink); so does Stopping(),
+// without ending it. False when the link was lost. Blocks a few seconds.
 bool LoadSettings(UsbLink& link, ConsoleEvents& events, SettingsSink& sink);
 
-// A SettingsSink that keeps what it is given over a picture of the settings.
+// A SettingsSink that keeps what it is given over a picture of the settings; what it is not given
+// stays as it was (not read, for a picture that starts as UnreadShownSettings).
 class ShownSettingsSink final : public SettingsSink {
 public:
     explicit ShownSettingsSink(ShownSettings& shown) : m_shown(shown) {}
-    void ShowNetwork(const ShownAddress& ipAddress, const ShownAddress& submask, const ShownAddress& gateway,
-                     std::optional<int> dhcp) override;
+    void ShowNetwork(const std::optional<ShownAddress>& ipAddress, const std::optional<ShownAddress>& submask,
+                     const std::optional<ShownAddress>& gateway, std::optional<int> dhcp) override;
     void ShowSpeed(int position) override;
     void ShowProfile(int position) override;
 
@@ -55,8 +57,10 @@ struct SetOutcome {
     bool operator==(const SetOutcome&) const = default;
 };
 
-// Sends SetLinesFor(shown), stopping at the first command that fails, after forgetting a refusal
-// left from an earlier command. A lost link ends the session (EndOnLostLink); a refusal has been
-// told by its exchange; otherwise "Configuration saved" is told. Gives each command sent with its
-// outcome. About a second a command.
-std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown);
+// Sends SetLinesFor(shown), stopping at the first command that fails or once the events say
+// Stopping(), after forgetting a refusal left from an earlier command. A lost link ends the
+// session (EndOnLostLink); a refusal has been told by its exchange; otherwise, when every line
+// went, "Configuration saved" is told. Gives each command sent with its outcome, to `answered` as
+// its answer comes and all of them at the end. About a second a command.
+std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown,
+                                      const std::function<void(const SetOutcome&)>& answered = {});

@@ -11,13 +11,27 @@ using settings::FieldLabel;
 using settings::PositionOf;
 using settings::SettingField;
 
+std::string NotRead(SettingField which) {
+    return std::string(FieldLabel(which)) +
+           ": the converter's replies did not give it, so it would not be the converter's own. Give a value "
+           "for it.";
+}
+
 std::optional<std::string> CheckAddress(const ShownAddress& field, SettingField which) {
+    if (field.notRead) return NotRead(which);
     if (!field.partlyFilled) return std::nullopt;
     return std::string(FieldLabel(which)) + ": \"" + field.text +
            "\" is not a whole address. Fill in all four numbers, or clear the field.";
 }
 
+std::optional<std::string> CheckStaticAddress(const ShownAddress& field, SettingField which) {
+    if (!field.text.empty()) return std::nullopt;
+    return std::string(FieldLabel(which)) +
+           ": blank, but with DHCP Off the converter has no other address to use. Fill it in.";
+}
+
 std::optional<std::string> CheckList(const ShownChoice& list, SettingField which) {
+    if (list.notRead) return NotRead(which);
     if (list.position >= 0) return std::nullopt;
     return std::string(FieldLabel(which)) + ": no entry of the list is chosen; the field shows \"" + list.text +
            "\". Choose an entry from the list.";
@@ -42,12 +56,10 @@ ShownChoice ChoiceOfProfile(int position) {
     return {position, std::string(ColumnAt(settings::kSerialProfiles, &settings::SerialProfileEntry::text, position))};
 }
 
-ShownSettings InitialShownSettings() {
-    ShownSettings shown;
-    shown.dhcp = ChoiceOfDhcp(settings::kDefaultDhcpPosition);
-    shown.speed = ChoiceOfSpeed(settings::kDefaultEthernetSpeedPosition);
-    shown.profile = ChoiceOfProfile(settings::kDefaultSerialProfilePosition);
-    return shown;
+ShownSettings UnreadShownSettings() {
+    const ShownAddress address{.notRead = true};
+    const ShownChoice choice{.notRead = true};
+    return {address, address, address, choice, choice, choice};
 }
 
 std::string ShownAddressText(std::string_view text) {
@@ -55,11 +67,16 @@ std::string ShownAddressText(std::string_view text) {
     return address ? text::Ipv4Text(*address) : std::string();
 }
 
-std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, bool withAddresses) {
-    if (withAddresses) {
+std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, ShownUse use) {
+    const bool staticAddress = shown.dhcp.position == settings::kDhcpOff;
+    if (use == ShownUse::kSave || staticAddress) {
         if (auto why = CheckAddress(shown.ipAddress, SettingField::kIpAddress)) return why;
         if (auto why = CheckAddress(shown.submask, SettingField::kSubmask)) return why;
         if (auto why = CheckAddress(shown.gateway, SettingField::kGateway)) return why;
+    }
+    if (use == ShownUse::kSend && staticAddress) {
+        if (auto why = CheckStaticAddress(shown.ipAddress, SettingField::kIpAddress)) return why;
+        if (auto why = CheckStaticAddress(shown.submask, SettingField::kSubmask)) return why;
     }
     if (auto why = CheckList(shown.dhcp, SettingField::kDhcp)) return why;
     if (auto why = CheckList(shown.speed, SettingField::kSpeed)) return why;
@@ -92,4 +109,18 @@ ShownSettings ShownFromFile(const settings::ConfigFileValues& values) {
         Loaded(PositionOf(settings::kSerialProfiles, &settings::SerialProfileEntry::fileText, values.profile),
                values.profile, ChoiceOfProfile);
     return shown;
+}
+
+std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileValues& values) {
+    struct AddressLine {
+        int number;
+        std::string_view key;
+        const std::string& value;
+    };
+    for (const AddressLine& line : {AddressLine{1, "ip", values.ipAddress}, AddressLine{2, "submask", values.submask},
+                                    AddressLine{3, "gateway", values.gateway}})
+        if (!line.value.empty() && ShownAddressText(line.value).empty())
+            return "line " + std::to_string(line.number) + " (" + std::string(line.key) + "): \"" +
+                   text::Latin1ToUtf8(line.value) + "\" is not a dotted address";
+    return std::nullopt;
 }

@@ -13,11 +13,13 @@
 struct ShownAddress {
     std::string text;           // dotted, as the field shows it; "" when blank
     bool partlyFilled = false;  // some of the four numbers are blank (only typing leaves that)
+    bool notRead = false;       // no reply since the login gave it: blank, but not the converter's
 };
 
 struct ShownChoice {
     int position = settings::kNoPosition;  // the selected entry; kNoPosition for none
     std::string text;                      // what the list shows, UTF-8
+    bool notRead = false;                  // no reply since the login gave it: nothing selected
 };
 
 struct ShownSettings {
@@ -25,8 +27,9 @@ struct ShownSettings {
     ShownChoice dhcp, speed, profile;
 };
 
-// As a connect finds the lists before any reply: each at its first selection, addresses blank.
-ShownSettings InitialShownSettings();
+// As a login finds the settings: none read yet, so none can be shown, sent or saved as the
+// converter's until a reply gives it.
+ShownSettings UnreadShownSettings();
 
 // The list entry at `position` of its table, as the list shows it.
 ShownChoice ChoiceOfDhcp(int position);
@@ -37,10 +40,15 @@ ShownChoice ChoiceOfProfile(int position);
 // dropped; any other text blanks it.
 std::string ShownAddressText(std::string_view text);
 
+// Where the settings go: to the converter, which takes the addresses only with DHCP Off and then
+// needs an address and a mask, or into a file, which holds all six as they are.
+enum class ShownUse { kSend, kSave };
+
 // Why the settings cannot go as they stand (UTF-8), naming the first field that cannot and what it
-// shows; nothing when they can. Each list must have an entry selected and, with `withAddresses`,
-// each address field must be blank or whole, or what is sent or saved would not be what is shown.
-std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, bool withAddresses);
+// shows; nothing when they can. No setting may be one no reply gave, each list must have an entry
+// selected, and each address field that goes must be blank or whole, or what is sent or saved would
+// not be what is shown; a static address is never sent blank.
+std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, ShownUse use);
 
 // The configuration file's values for what is shown (the lists by their selected entries).
 settings::ConfigFileValues FileValuesOf(const ShownSettings& shown);
@@ -49,3 +57,7 @@ settings::ConfigFileValues FileValuesOf(const ShownSettings& shown);
 // and a value that is none shows as the list's text with no entry selected; a value that is no
 // whole address blanks its field. The file's text is Latin-1.
 ShownSettings ShownFromFile(const settings::ConfigFileValues& values);
+
+// Why a file's values cannot be loaded (UTF-8): an address value that is neither blank nor a
+// dotted address, named with its line; blanking it would send or save what the file does not say.
+std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileValues& values);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +48,15 @@ void PseudoTerminal::Close() {
     if (m_master >= 0) ::close(m_master);
     m_slave = -1;
     m_master = -1;
+}
+
+bool PseudoTerminal::ClearAbandonedExclusiveMark() {
+    int exclusive = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || exclusive == 0) return false;
+    if (::flock(m_slave, LOCK_EX | LOCK_NB) != 0) return true;
+    ::ioctl(m_slave, TIOCNXCL);
+    ::flock(m_slave, LOCK_UN);
+    return false;
 }
 
 }  // namespace sim::console

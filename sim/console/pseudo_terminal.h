@@ -19,6 +19,13 @@ public:
     int Slave() const { return m_slave; }    // our own hold on the slave; -1 once closed
     const std::string& SlavePath() const { return m_slavePath; }
 
+    // A real tty drops its exclusive mark (TIOCEXCL) when its last user closes it; this one never
+    // sees that last close, since it holds the slave itself. The program's serial layer locks
+    // (flock) the tty it marks, and the lock goes with its process, however that ends: a mark
+    // without a lock is a client's that is gone, and is cleared here. True while a client still
+    // holds the mark, for the caller to look again soon.
+    bool ClearAbandonedExclusiveMark();
+
     // Closes both ends: whoever has the slave open sees a hang-up, as when a cable is pulled.
     void Close();
     bool IsOpen() const { return m_master >= 0; }

@@ -17,6 +17,9 @@ namespace {
 
 using platform::Clock;
 
+// How often a tty marked by a client is looked at, to see whether the client is gone.
+constexpr std::chrono::milliseconds kLookForAbandonedMark{50};
+
 int PollMilliseconds(Clock::duration wait) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
     return static_cast<int>(std::clamp<decltype(ms)>(ms, 0, INT_MAX));
@@ -166,6 +169,8 @@ void SimulatedConsole::Run() {
         const Clock::time_point now = Clock::now();
         const bool writeNow = !pending.empty() && now >= nextByte;
         Clock::duration wait = std::chrono::hours(1);
+        // A client that goes away without closing its tty properly must not leave it marked busy.
+        if (m_pty.ClearAbandonedExclusiveMark()) wait = kLookForAbandonedMark;
         if (due) wait = std::min<Clock::duration>(wait, *due - now);
         if (!pending.empty() && !writeNow) wait = std::min<Clock::duration>(wait, nextByte - now);
 

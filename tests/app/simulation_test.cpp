@@ -120,7 +120,7 @@ protected:
 
     // As a connect reads them into the USB window.
     ShownSettings OverUsb() {
-        ShownSettings shown = InitialShownSettings();
+        ShownSettings shown = UnreadShownSettings();
         ShownSettingsSink sink(shown);
         LoadSettings(m_link, m_told, sink);
         EXPECT_EQ(m_link.errorState, kNoError) << m_told.all;

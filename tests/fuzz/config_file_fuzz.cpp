@@ -16,7 +16,7 @@ void Require(bool condition) {
 }
 
 void RequireOneLine(const std::string& value) {
-    Require(value.find_first_of(std::string("\r\0", 2)) == std::string::npos);
+    Require(value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
 }
 
 }  // namespace

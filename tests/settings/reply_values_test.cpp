@@ -56,6 +56,15 @@ void ExpectPositions(std::optional<int> (*parse)(std::string_view), const std::v
     for (const PositionCase& c : cases) EXPECT_EQ(parse(c.text), c.position) << c.name;
 }
 
+// A line given blank is a value; a line missing or cut before its CR is none.
+TEST(ColonLineValue, TellsALineGivenBlankFromALineNotGiven) {
+    EXPECT_EQ(settings::ColonLineValue("  gateway :  \r\n", "gateway"), std::optional<std::string_view>(""));
+    EXPECT_EQ(settings::ColonLineValue("  gateway : 10.0.0.1\r\n", "gateway"),
+              std::optional<std::string_view>("10.0.0.1"));
+    EXPECT_EQ(settings::ColonLineValue("  gateway : 10.0.", "gateway"), std::nullopt);
+    EXPECT_EQ(settings::ColonLineValue("  submask : 255.0.0.0\r\n", "gateway"), std::nullopt);
+}
+
 TEST(ParseDhcp, KnowsOnSuppliedAndOffOnly) {
     ExpectPositions(settings::ParseDhcp, {
                                              {"off", "         dhcp : off\r\n", 1},

@@ -1,11 +1,14 @@
 #include "usb/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <array>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -23,6 +26,28 @@
 namespace {
 
 using namespace std::string_literals;
+
+// While it lives, no file of this process may grow beyond `bytes`: a write past it fails as on a
+// full disk (the signal that would end the process is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_old), 0);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*m_signal)(int);
+    rlimit m_old{};
+};
 
 // The real window's template with its controls bound and its lists filled, and nothing else.
 class SettingsWindow : public platform::ui::CDialog {
@@ -192,10 +217,10 @@ TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
          "ip:  10.1.1.5\r\nsubmask:  255.255.0.0\r\ngateway:  10.1.0.1\r\ndhcp:  Off\r\n"
          "speed:  10 Mbit/s\r\nserial port profile:  Custom\r\n",
          all, allSelected, false, true},
-        {"LF only",
+        {"LF only, as Linux editors write",
          "ip:  10.1.1.5\nsubmask:  255.255.0.0\ngateway:  10.1.0.1\ndhcp:  Off\nspeed:  10 Mbit/s\n"
          "serial port profile:  Custom\n",
-         none, noneSelected, false, false},
+         all, allSelected, false, true},
         {"one space after ip",
          "ip: 10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  Off\r"
          "speed:  10 Mbit/s\rserial port profile:  Custom\r",
@@ -241,9 +266,6 @@ TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
          noneSelected,
          true,
          true},
-        // Never a changed address: what is no whole address blanks the field.
-        {"addresses no field can hold", "ip:  10.1.1.300\rsubmask:  255.255.0\rgateway:  10.1.0.1 \r", none,
-         noneSelected, true, true},
         {"empty file", "", none, noneSelected, true, true},
     };
     WithWindow([&] {
@@ -265,6 +287,19 @@ TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
         }
     });
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+}
+
+// Blanking an address no field can hold would send a static converter a blank one.
+TEST_F(ConfigFileTest, AnAddressNoFieldCanHoldRefusesTheFileNamingItsLine) {
+    WithWindow([&] {
+        g_ipAddress.SetWindowText("9.9.9.9");
+        g_cbDhcp.SetCurSel(settings::kDhcpOff);
+        const Shown before = ShownValues();
+        Load("ip:  10.1.1.5\rsubmask:  255.255.0\rgateway:  10.1.0.1 \rdhcp:  Off\r");
+        EXPECT_EQ(ShownValues(), before);
+    });
+    EXPECT_EQ(m_messages,
+              QStringList{"The file was not loaded: line 2 (submask): \"255.255.0\" is not a dotted address."});
 }
 
 // Only the first 1000 bytes are read: a line that ends beyond them is not there.
@@ -304,6 +339,36 @@ TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsReportedWithItsCause) {
             EXPECT_EQ(m_messages, QStringList{c.message});
             EXPECT_EQ(ShownValues(), (Shown{"10.1.1.5", "", "", "On", "auto", "Local configuration"}));
         }
+    });
+}
+
+// A file that cannot be written whole, as on a full disk: the old settings must survive it.
+TEST_F(ConfigFileTest, ASaveThatFailsLeavesTheOldFileAsItWasAndNothingBeside) {
+    const QString path = PathOf("TQ7_config.txt");
+    const std::string old = "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\r";
+    WriteFile(path, old);
+    ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0640), 0);
+    WithWindow([&] {
+        g_ipAddress.SetWindowText("10.1.1.5");
+        g_cbDhcp.SetCurSel(settings::kDhcpOn);
+        m_chosen = path;
+        {
+            const FileSizeLimit limit(old.size());
+            OnSaveToFile();
+        }
+        EXPECT_EQ(m_messages, QStringList{"File could not be opened: 13"});
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TQ7_config.txt"});
+
+        // Written whole, it replaces the old one and keeps its permissions.
+        m_messages.clear();
+        OnSaveToFile();
+        EXPECT_TRUE(m_messages.isEmpty());
+        EXPECT_EQ(ReadFile(path).substr(0, 15), "ip:  10.1.1.5\rs");
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TQ7_config.txt"});
+        struct stat status {};
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
     });
 }
 

@@ -228,7 +228,8 @@ TEST(Tq7simProgram, PresentsAConverterConsoleOnUsbUntilTerminated) {
             << network;
         driver.Close(handle);
 
-        program.Signal(SIGINT);
+        // Ctrl-C, or the terminal it ran in closed: the tree goes either way.
+        program.Signal(withModule ? SIGINT : SIGHUP);
         EXPECT_EQ(program.Wait(), 0);
         EXPECT_FALSE(std::filesystem::exists(roots["TQ7_SYSFS_ROOT"]));  // the tree goes with the program
     }

@@ -95,10 +95,24 @@ TEST(ParseNumbers, PositiveIntegersAndTimeScales) {
     for (const auto& [text, expected] : integers) EXPECT_EQ(ParsePositiveInt(text), expected) << "'" << text << "'";
 
     const std::pair<std::string_view, std::optional<double>> scales[] = {
-        {"1", 1.0},           {"0.01", 0.01},          {"2e-3", 0.002},
-        {"10", 10.0},         {"0", std::nullopt},     {"-0.5", std::nullopt},
-        {"+1", std::nullopt}, {"inf", std::nullopt},   {"nan", std::nullopt},
-        {"", std::nullopt},   {"0.01x", std::nullopt}, {"1e-400", std::nullopt},
+        {"1", 1.0},
+        {"0.01", 0.01},
+        {"2e-3", 0.002},
+        {"10", 10.0},
+        {"0", std::nullopt},
+        {"-0.5", std::nullopt},
+        {"+1", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"", std::nullopt},
+        {"0.01x", std::nullopt},
+        {"1e-400", std::nullopt},
+        // Beyond a thousandfold every wait ends at once or never ends.
+        {"0.001", 0.001},
+        {"1000", 1000.0},
+        {"1e18", std::nullopt},
+        {"1001", std::nullopt},
+        {"0.0009", std::nullopt},
     };
     for (const auto& [text, expected] : scales) EXPECT_EQ(ParseTimeScale(text), expected) << "'" << text << "'";
 }

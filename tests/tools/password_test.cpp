@@ -1,6 +1,7 @@
 #include "tools/tq7ctl/password.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <sstream>
 #include <string>
@@ -65,7 +66,11 @@ TEST(PasswordLine, ForTheConsoleTakesTheLineAsTypedWithoutControlCharacters) {
         {"tq7\n", "tq7", ""},
         {"tq7\r\n", "tq7", ""},
         {"\u00e9t\u00e9 \u20ac\n", "\u00e9t\u00e9 \u20ac", ""},  // UTF-8, as the window sends it
-        {std::string(300, 'p') + "\n", std::string(300, 'p'), ""},
+        // As many characters as the window's field takes, and not one more.
+        {std::string(16, 'p') + "\n", std::string(16, 'p'), ""},
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\n",
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ""},
+        {std::string(17, 'p') + "\n", std::nullopt, "longer than 16 characters"},
         {"\n", std::nullopt, "empty"},
         {"a\rb\n", std::nullopt, "control character"},
         {"tab\there\n", std::nullopt, "control character"},
@@ -81,6 +86,30 @@ TEST(PasswordLine, ForTheConsoleTakesTheLineAsTypedWithoutControlCharacters) {
                 << ::testing::PrintToString(c.input) << ": " << result.error;
         }
     }
+}
+
+// Endless input (< /dev/zero) grew without limit; only as much is read as a password could take.
+TEST(PasswordLine, ReadsNoFurtherThanTheLongestPassword) {
+    for (const PasswordUse use : {PasswordUse::kConsoleLogin, PasswordUse::kLanRequest}) {
+        std::istringstream in(std::string(1'000'000, 'p'));
+        const PasswordResult result = ReadPasswordLine(in, use);
+        EXPECT_FALSE(result.password);
+        EXPECT_NE(result.error.find("longer than"), std::string::npos) << result.error;
+        EXPECT_LE(in.tellg(), std::streampos(1100)) << "read on";
+    }
+}
+
+// A core dump held the password in clear.
+TEST(PasswordLine, WhileAPasswordIsHeldNoCoreIsDumpedAndItIsWipedAfterUse) {
+    std::istringstream in("tq7\n");
+    PasswordResult result = ReadPasswordLine(in, PasswordUse::kConsoleLogin);
+    ASSERT_TRUE(result.password);
+    {
+        const PasswordWipe wipe(*result.password);
+        EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 0);
+    }
+    EXPECT_EQ(result.password, "");
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 1);
 }
 
 }  // namespace

@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -45,6 +50,12 @@ struct Start {
     std::string typed;
     bool asNobody = false;
     bool outputToAFullDisk = false;
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // beyond it a write fails as on a full disk
+    bool outputToAClosedPipe = false;      // as "| head" leaves it once head has ended
+    // Sent once `signalWhen` holds; twice, 20 ms apart, with `twice`.
+    int signal = 0;
+    std::function<bool()> signalWhen;
+    bool twice = false;
 };
 
 class Tq7ctlOnUsb : public ::testing::Test {
@@ -54,9 +65,16 @@ protected:
         const std::filesystem::path base = m_tree.SysfsRoot().parent_path();
         std::ofstream(base / "in.txt", std::ios::binary) << start.input;
         const int in = ::open((base / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
-        const int out = start.outputToAFullDisk
-                            ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
-                            : ::open((base / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int out = start.outputToAFullDisk
+                      ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                      : ::open((base / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (start.outputToAClosedPipe) {
+            std::array<int, 2> ends{};
+            EXPECT_EQ(::pipe2(ends.data(), O_CLOEXEC), 0);
+            ::close(ends[0]);
+            ::close(out);
+            out = ends[1];
+        }
         const int err = ::open((base / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         int terminal = -1;
         std::string slave;
@@ -86,6 +104,10 @@ protected:
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
             constexpr gid_t kNobody = 65534;
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::signal(SIGPIPE, SIG_DFL);
+            const rlimit fileSize{start.fileSizeLimit, start.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(126);
             if (start.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
                 ::_exit(126);
             ::execve(argv[0], argv.data(), envp.data());
@@ -97,11 +119,20 @@ protected:
         Ran ran{};
         int status = 0;
         bool typed = false;
+        bool signalled = false;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > giveUp) {
                 ::kill(pid, SIGKILL);
                 ADD_FAILURE() << "tq7ctl did not end; its terminal shows: " << ran.screen;
+            }
+            if (start.signal != 0 && !signalled && start.signalWhen()) {
+                ::kill(pid, start.signal);
+                if (start.twice) {
+                    ::usleep(20'000);
+                    ::kill(pid, start.signal);
+                }
+                signalled = true;
             }
             if (terminal < 0) {
                 ::usleep(10'000);
@@ -121,7 +152,7 @@ protected:
         }
         if (terminal >= 0) ::close(terminal);
         ran.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (!start.outputToAFullDisk) ran.out = ReadFile(base / "out.txt");
+        if (!start.outputToAFullDisk && !start.outputToAClosedPipe) ran.out = ReadFile(base / "out.txt");
         ran.err = ReadFile(base / "err.txt");
         return ran;
     }
@@ -252,8 +283,12 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
     std::filesystem::permissions(m_tree.SysfsRoot().parent_path(),
                                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
-    // As the udev rule leaves a converter's tty: read and write for its owner and its group.
+    // As the udev rule leaves a converter's tty: read and write for its owner and its group, one
+    // that users join.
     ASSERT_EQ(::chmod(tty.c_str(), 0660), 0);
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    ASSERT_EQ(::chown(tty.c_str(), static_cast<uid_t>(-1), dialout->gr_gid), 0);
     struct stat node {};
     ASSERT_EQ(::stat(tty.c_str(), &node), 0);
     const group* owner = ::getgrgid(node.st_gid);
@@ -266,6 +301,15 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
                                   owner->gr_name + "'"),
               std::string::npos)
         << notAllowed.err;
+
+    // Without the udev rule the tty is root's: joining root's group is no advice to give.
+    ASSERT_EQ(::chown(tty.c_str(), node.st_uid, 0), 0);
+    const Ran rootOnly = Tq7ctl({.args = {"usb", "show", "--password-stdin"}, .asNobody = true});
+    ASSERT_EQ(::chown(tty.c_str(), node.st_uid, node.st_gid), 0);
+    EXPECT_EQ(rootOnly.exit, 4);
+    EXPECT_NE(rootOnly.err.find("which belongs to root: the udev rule 99-tq7-converter.rules"), std::string::npos)
+        << rootOnly.err;
+    EXPECT_EQ(rootOnly.err.find("usermod"), std::string::npos) << rootOnly.err;
 
     // As a terminal program holds a serial line.
     const int holder = ::open(tty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -283,6 +327,243 @@ TEST_F(Tq7ctlOnUsb, ATtyThatWillNotOpenSaysWhy) {
     EXPECT_NE(gone.err.find(tty.string() + " is not there: was the converter unplugged?"), std::string::npos)
         << gone.err;
     EXPECT_TRUE(console.ReceivedLines().empty());
+}
+
+// An unknown profile and a reply cut short by a slow line give no value: showing it as some
+// default, saving it or sending it would overwrite the converter's own.
+TEST_F(Tq7ctlOnUsb, WhatNoReplyGaveIsShownAsNotReadAndNeverWritten) {
+    sim::console::SimulatedConsole& console =
+        m_tree.AddConsole({.ttyNumber = 0}, {.settings = {.profile = "modbus_bridge"}});
+    console.SetFaults({.replies = {{"show ethernet",
+                                    "show ethernet\r\n\r\nEthernet interface\r\n\r\n        Link : up\r\n       Sp"}}});
+    const std::string file = (m_tree.SysfsRoot().parent_path() / "saved.txt").string();
+
+    const Ran show = Tq7ctl({{"usb", "show", "--password-stdin"}});
+    EXPECT_EQ(show.exit, 0) << show.err;
+    EXPECT_EQ(show.out,
+              "ip: 192.168.1.50\nsubmask: 255.255.255.0\ngateway: 192.168.1.1\ndhcp: Off\nspeed: (not read)\n"
+              "serial port profile: (not read)\n");
+    const Ran json = Tq7ctl({{"usb", "show", "--json", "--password-stdin"}});
+    EXPECT_NE(json.out.find("\"dhcp\":\"Off\",\"speed\":null,\"serial port profile\":null}"), std::string::npos)
+        << json.out;
+
+    const Ran save = Tq7ctl({{"usb", "save", file, "--password-stdin"}});
+    EXPECT_EQ(save.exit, 1);
+    EXPECT_NE(save.err.find("Speed: the converter's replies did not give it"), std::string::npos) << save.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    console.ClearLog();
+    const Ran speedOnly = Tq7ctl({{"usb", "set", "--speed", "10 Mbit/s", "--password-stdin"}});
+    EXPECT_EQ(speedOnly.exit, 1);
+    EXPECT_NE(speedOnly.err.find("Serial port profile: the converter's replies did not give it"), std::string::npos)
+        << speedOnly.err;
+    for (const std::string& line : console.ReceivedLines()) EXPECT_FALSE(line.starts_with("set ")) << line;
+    EXPECT_EQ(console.Settings().profile, "modbus_bridge");
+
+    // Given by the user, it goes; what was read goes as it was.
+    const Ran both = Tq7ctl({{"usb", "set", "--speed", "10 Mbit/s", "--profile", "custom", "--password-stdin"}});
+    EXPECT_EQ(both.exit, 0) << both.err;
+    EXPECT_EQ(console.Settings(), (sim::console::ConsoleSettings{.speed = "10", .profile = "custom"}));
+}
+
+// A blanked address sent to a static converter leaves it unreachable.
+TEST_F(Tq7ctlOnUsb, AFileAddressThatIsNoneOrABlankStaticOneIsRefusedBeforeAnythingIsSent) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const auto fileWith = [](const std::string& ip, const std::string& mask) {
+        return "ip:  " + ip + "\rsubmask:  " + mask + "\rgateway:  192.168.1.1\rdhcp:  Off\rspeed:  auto\r" +
+               "serial port profile:  TCP Sockets\r";
+    };
+    const struct {
+        std::string file, why;
+    } cases[] = {
+        {fileWith("192.168.1.300", "255.255.255.0"), "line 1 (ip): \"192.168.1.300\" is not a dotted address"},
+        {fileWith("192.168.1.20", "255.255"), "line 2 (submask): \"255.255\" is not a dotted address"},
+        {fileWith("", "255.255.255.0"), ": blank, but with DHCP Off the converter has no other address to use"},
+        {fileWith("192.168.1.20", ""), "Subnet mask: blank, but with DHCP Off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
+        std::ofstream(file, std::ios::binary) << c.file;
+        const Ran load = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
+        EXPECT_NE(load.exit, 0);
+        EXPECT_NE(load.err.find(c.why), std::string::npos) << load.err;
+        EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
+    }
+    EXPECT_EQ(console.Settings(), sim::console::ConsoleSettings{});
+}
+
+// Saving over a file opened it emptied: a full disk left nothing of the old settings.
+TEST_F(Tq7ctlOnUsb, ASaveKeepsTheOldFileUntilTheNewOneIsWholeAndChecksTheFolderFirst) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const std::filesystem::path base = m_tree.SysfsRoot().parent_path();
+    const std::filesystem::path file = base / "saved.txt";
+    const std::string old = "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\r";
+    std::ofstream(file, std::ios::binary) << old;
+
+    const Ran full = Tq7ctl({.args = {"usb", "save", file.string(), "--password-stdin"}, .fileSizeLimit = old.size()});
+    EXPECT_EQ(full.exit, 1);
+    EXPECT_EQ(ReadFile(file), old);
+    for (const auto& entry : std::filesystem::directory_iterator(base))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".saved.txt")) << entry.path();
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt) << "not logged out";
+
+    const Ran whole = Tq7ctl({{"usb", "save", file.string(), "--password-stdin"}});
+    EXPECT_EQ(whole.exit, 0) << whole.err;
+    EXPECT_EQ(ReadFile(file).substr(0, 18), "ip:  192.168.1.50\r");
+
+    console.ClearLog();
+    const Ran nowhere = Tq7ctl({{"usb", "save", (base / "missing" / "x.txt").string(), "--password-stdin"}});
+    EXPECT_EQ(nowhere.exit, 1);
+    EXPECT_NE(nowhere.err.find("invalid path (cause 3)"), std::string::npos) << nowhere.err;
+    EXPECT_TRUE(console.ReceivedLines().empty()) << "logged in for a file that cannot be written";
+}
+
+// A file a Linux editor saved ended in a usage error and the whole usage text.
+TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndAFileThatCannotBeReadIsNoUsageError) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
+    const std::string lines[] = {"ip:  10.0.0.9", "submask:  255.0.0.0", "gateway:  10.0.0.1",
+                                 "dhcp:  Off",    "speed:  100 Mbit/s",  "serial port profile:  Custom"};
+    for (const std::string end : {"\r", "\r\n", "\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(end));
+        console.SetSettings({});
+        std::ofstream out(file, std::ios::binary);
+        for (const std::string& line : lines) out << line << end;
+        out.close();
+        const Ran load = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
+        EXPECT_EQ(load.exit, 0) << load.err;
+        EXPECT_EQ(console.Settings(), (sim::console::ConsoleSettings{.ipAddress = "10.0.0.9",
+                                                                     .submask = "255.0.0.0",
+                                                                     .gateway = "10.0.0.1",
+                                                                     .speed = "100",
+                                                                     .profile = "custom"}));
+    }
+
+    console.ClearLog();
+    const Ran missing = Tq7ctl({{"usb", "load", (file.parent_path() / "none.txt").string(), "--password-stdin"}});
+    EXPECT_EQ(missing.exit, 1);
+    EXPECT_NE(missing.err.find("none.txt': file not found (cause 2)"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find("--help"), std::string::npos) << missing.err;
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+    EXPECT_TRUE(console.ReceivedLines().empty());
+}
+
+bool Sent(const sim::console::SimulatedConsole& console, std::string_view start) {
+    const std::vector<std::string> lines = console.ReceivedLines();
+    return std::ranges::any_of(lines, [&](const std::string& line) { return line.starts_with(start); });
+}
+
+// Ended at once, a usb set left the console logged in as root and half of its lines applied with
+// nothing printed.
+TEST_F(Tq7ctlOnUsb, ASignalFinishesTheExchangeUnderWayLogsOutAndEndsWith128PlusIt) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const std::string logout("exit\0\r", 6);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(::strsignal(signal));
+        console.SetSettings({});
+        console.ClearLog();
+        const bool pipe = signal == SIGPIPE;
+        const Ran ran = Tq7ctl(
+            {.args = {"usb", "set", "--dhcp", "on", "--speed", "10 Mbit/s", "--profile", "custom", "--password-stdin"},
+             .outputToAClosedPipe = pipe,
+             .signal = pipe ? 0 : signal,
+             .signalWhen = [&] { return Sent(console, "set network static="); }});
+        EXPECT_EQ(ran.exit, 128 + signal) << ran.err;
+        EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt) << "not logged out";
+        const std::vector<std::string> lines = console.ReceivedLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), logout);
+        const auto sets = std::ranges::count_if(lines, [](const std::string& line) {
+            EXPECT_TRUE(line.ends_with('\n') || line.ends_with('\r')) << "half a line: " << line;
+            return line.starts_with("set ");
+        });
+        EXPECT_GE(sets, 1);
+        EXPECT_LT(sets, 4) << "the run was not stopped";
+        if (!pipe) {
+            EXPECT_TRUE(ran.out.starts_with("set network static=off\tok\n")) << ran.out;
+        }
+    }
+}
+
+// A user who will not wait ends it at once; the simulated tty is free again, as a real one would be.
+TEST_F(Tq7ctlOnUsb, ASecondSignalEndsItAtOnceAndLeavesTheTtyFree) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const Ran ended = Tq7ctl({.args = {"usb", "show", "--password-stdin"},
+                              .signal = SIGINT,
+                              .signalWhen = [&] { return Sent(console, "show network"); },
+                              .twice = true});
+    EXPECT_EQ(ended.exit, 128 + SIGINT);
+    EXPECT_FALSE(Sent(console, "exit")) << "waited to log out";
+
+    // A real tty drops the mark at the close; the simulated one notices the client gone soon after.
+    const auto marked = [&] {
+        int exclusive = 0;
+        return ::ioctl(console.SlaveFd(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    };
+    for (int look = 0; look < 100 && marked(); ++look) ::usleep(10'000);
+    EXPECT_FALSE(marked()) << "the tty stays marked exclusive";
+
+    const Ran next = Tq7ctl({{"usb", "show", "--password-stdin"}});
+    EXPECT_EQ(next.exit, 0) << next.err;
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt);
+}
+
+// Only log entries equal to the password were hidden; a reply that echoed it printed it.
+TEST_F(Tq7ctlOnUsb, VerboseNeverPrintsThePasswordNotEvenInsideAReply) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0}, {.users = {{"root", "s3cret-word"}}});
+    console.SetFaults(
+        {.replies = {{"set ethernet speed=auto", "set ethernet speed=auto\r\nnot s3cret-words, as typed\r\n#> "}}});
+    const Ran ran =
+        Tq7ctl({.args = {"usb", "set", "--speed", "auto", "--verbose", "--password-stdin"}, .input = "s3cret-word\n"});
+    EXPECT_EQ(ran.exit, 0) << ran.err;
+    EXPECT_EQ(ran.err.find("s3cret-word"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("not (the password)s, as typed"), std::string::npos) << ran.err;
+}
+
+// "Error" in the reply to a restart or a report: the link still works, and closing it without a
+// logout left the console logged in as root.
+TEST_F(Tq7ctlOnUsb, ARestartOrReportAnsweredWithErrorLogsOutBeforeClosing) {
+    sim::console::SimulatedConsole& console =
+        m_tree.AddConsole({.ttyNumber = 0}, {.bootSilence = std::chrono::hours(1)});
+    console.SetFaults({.failingCommands = {"boot action=r", "display uptime"}});
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"usb", "restart", "--password-stdin"},
+                                                 {"usb", "report", "uptime", "--password-stdin"}}) {
+        SCOPED_TRACE(args[1]);
+        const Ran ran = Tq7ctl({args});
+        EXPECT_EQ(ran.exit, 3);
+        EXPECT_NE(ran.err.find("Connection error"), std::string::npos) << ran.err;
+        EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt) << "left logged in";
+    }
+}
+
+// A change and its restart cost two logins.
+TEST_F(Tq7ctlOnUsb, RestartFollowsAnAcceptedChangeInTheSameLogin) {
+    sim::console::SimulatedConsole& console =
+        m_tree.AddConsole({.ttyNumber = 0}, {.bootSilence = std::chrono::hours(1)});
+    const std::string login("root\0\r", 6);
+    const auto count = [&](std::string_view line) {
+        const std::vector<std::string> lines = console.ReceivedLines();
+        return std::ranges::count(lines, std::string(line));
+    };
+
+    console.SetFaults({.refusedSettings = {{"speed", "error: not now"}}});
+    const Ran refused = Tq7ctl({{"usb", "set", "--speed", "auto", "--restart", "--password-stdin"}});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_EQ(count("boot action=r\n"), 0) << "restarted after a refusal";
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt);
+
+    console.SetFaults({});
+    console.ClearLog();
+    const Ran set = Tq7ctl({{"usb", "set", "--speed", "10 Mbit/s", "--restart", "--password-stdin"}});
+    EXPECT_EQ(set.exit, 0) << set.err;
+    EXPECT_TRUE(set.out.ends_with("set ethernet speed=10\tok\nset profile profile=tcp_sockets\tok\n")) << set.out;
+    EXPECT_EQ(count(login), 1);
+    const std::vector<std::string> lines = console.ReceivedLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "boot action=r\n");
+    EXPECT_EQ(console.State(), sim::console::ConsoleState::kBooting);
+    EXPECT_EQ(console.Settings().speed, "10");
 }
 
 }  // namespace

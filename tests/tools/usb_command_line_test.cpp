@@ -111,6 +111,21 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
              })},
         {{"usb", "set", "--profile", "Serial Brigde"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
         {{"usb", "set", "--profile=PPP SERVER"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
+        {{"usb", "set", "--dhcp", "off", "--restart"},
+         Usb(UsbCommand::Set,
+             [](UsbInvocation& u) {
+                 u.dhcp = 1;
+                 u.restart = true;
+             })},
+        {{"usb", "load", "--restart", "x.txt"},
+         Usb(UsbCommand::Load,
+             [](UsbInvocation& u) {
+                 u.file = "x.txt";
+                 u.restart = true;
+             })},
+        // As the configuration file spells them.
+        {{"usb", "set", "--profile", "Serial Bridge"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
+        {{"usb", "set", "--profile=pp server"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
         {{"usb", "save", "TQ7_config.txt"}, Usb(UsbCommand::Save, [](UsbInvocation& u) { u.file = "TQ7_config.txt"; })},
         {{"usb", "save", "-", "--password-stdin"},
          Usb(UsbCommand::Save,
@@ -193,8 +208,8 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
         {{"usb", "set", "--speed", "100"},
          "bad value for --speed '100': expected one of 'auto', '10 Mbit/s', '100 Mbit/s'"},
         {{"usb", "set", "--speed="}, "--speed needs a value"},
-        {{"usb", "set", "--profile", "Serial Bridge"},
-         "bad value for --profile 'Serial Bridge': expected one of 'Console Management', 'Industrial "
+        {{"usb", "set", "--profile", "Serial Bridges"},
+         "bad value for --profile 'Serial Bridges': expected one of 'Console Management', 'Industrial "
          "Automation', "
          "'Modem Emulation', 'RealPort', 'TCP Sockets', 'Serial Brigde', 'UDP Sockets', 'Custom', "
          "'Local configuration', 'PPP Server'"},
@@ -224,6 +239,9 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
          "unknown report 'status': expected one of 'device', 'ethernet', 'network', 'uptime', 'permissions'"},
         // What the options say together.
         {{"usb", "set"}, "usb set needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile"},
+        {{"usb", "set", "--restart"},
+         "usb set needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile"},
+        {{"usb", "show", "--restart"}, "unknown option '--restart' for usb show"},
         {{"usb", "set", "--device", "ttyUSB0", "--login", "admin"}, "usb set needs something to set"},
         {{"usb", "set", "--dhcp", "on", "--gateway", "10.0.0.1"}, "--ip, --mask and --gateway go only with DHCP off"},
         {{"usb", "load", "-", "--password-stdin"}, "usb load - reads the file from standard input"},

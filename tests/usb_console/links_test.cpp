@@ -38,7 +38,7 @@ TEST_F(LinkTest, ALinkLostLeavesAnotherLoggedIn) {
     LogIn(other, 1);
 
     first.Unplug();
-    ShownSettings shown = InitialShownSettings();
+    ShownSettings shown = UnreadShownSettings();
     ShownSettingsSink sink(shown);
     EXPECT_FALSE(LoadSettings(m_link, m_events, sink));
     EXPECT_EQ(m_link.errorState, kLinkFailed);

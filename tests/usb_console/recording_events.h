@@ -19,6 +19,10 @@ public:
         m_told.push_back(std::string(KindName(kind)) + ": " + std::string(text));
     }
     void Show(ConsoleView view) override { m_told.push_back("view: " + std::string(ViewName(view))); }
+    bool Stopping() const override { return m_stopping; }
+
+    // From now on the client wants the session ended, as tq7ctl on a signal.
+    void Stop() { m_stopping = true; }
 
     const std::vector<std::string>& Told() const { return m_told; }
     const std::vector<std::string>& Logged() const { return m_logged; }
@@ -49,4 +53,5 @@ private:
 
     std::vector<std::string> m_told;
     std::vector<std::string> m_logged;
+    bool m_stopping = false;
 };

@@ -24,7 +24,7 @@ TEST_F(LinkTest, LoadingReadsTheThreeRepliesIntoThePicture) {
                                                                          .speed = "100",
                                                                          .profile = "udp_sockets"}});
     LogIn(m_link);
-    ShownSettings shown = InitialShownSettings();
+    ShownSettings shown = UnreadShownSettings();
     ShownSettingsSink sink(shown);
 
     EXPECT_TRUE(LoadSettings(m_link, m_events, sink));
@@ -46,7 +46,7 @@ TEST_F(LinkTest, ALostLinkEndsTheLoadAtTheFirstReply) {
     sim::console::SimulatedConsole& console = StartConsole();
     LogIn(m_link);
     m_scripted.FailReadsFrom(0);
-    ShownSettings shown = InitialShownSettings();
+    ShownSettings shown = UnreadShownSettings();
     ShownSettingsSink sink(shown);
 
     EXPECT_FALSE(LoadSettings(m_link, m_events, sink));
@@ -96,7 +96,7 @@ TEST_P(ApplyTest, GivesEachLineSentWithItsOutcome) {
     LogIn(m_link);
     m_link.errorState = kSetRefused;  // left from an earlier run: forgotten
     if (c.lineFeedFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    ShownSettings wanted = InitialShownSettings();
+    ShownSettings wanted = UnreadShownSettings();
     wanted.dhcp = ChoiceOfDhcp(settings::kDhcpOn);
     wanted.speed = ChoiceOfSpeed(1);
     wanted.profile = ChoiceOfProfile(9);
@@ -110,5 +110,35 @@ TEST_P(ApplyTest, GivesEachLineSentWithItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Console, ApplyTest, ::testing::ValuesIn(kApplies),
                          [](const auto& row) { return row.param.name; });
+
+// A client that wants the session ended (tq7ctl on a signal) gets each line's outcome as its answer
+// comes, and nothing more is sent after the exchange under way, so it can still log out.
+TEST_F(LinkTest, AStoppedClientGetsEachOutcomeAsItComesAndNothingMoreIsSent) {
+    sim::console::SimulatedConsole& console = StartConsole();
+    LogIn(m_link);
+    ShownSettings wanted = UnreadShownSettings();
+    wanted.dhcp = ChoiceOfDhcp(settings::kDhcpOn);
+    wanted.speed = ChoiceOfSpeed(1);
+    wanted.profile = ChoiceOfProfile(9);
+    std::vector<SetOutcome> answered;
+
+    const std::vector<SetOutcome> outcomes = ApplySettings(m_link, m_events, wanted, [&](const SetOutcome& outcome) {
+        answered.push_back(outcome);
+        m_events.Stop();
+    });
+
+    EXPECT_EQ(outcomes, (std::vector<SetOutcome>{{"set network static=off\n", kNoError, ""}}));
+    EXPECT_EQ(answered, outcomes);
+    EXPECT_EQ(LinesReceived(console), Lines{"set network static=off\n"});
+    EXPECT_TRUE(m_events.Told().empty()) << "told it was saved";
+    EXPECT_EQ(m_link.errorState, kNoError);
+    EXPECT_TRUE(UsbIsOpen(m_link));
+
+    ShownSettings shown = UnreadShownSettings();
+    ShownSettingsSink sink(shown);
+    EXPECT_TRUE(LoadSettings(m_link, m_events, sink));
+    EXPECT_EQ(LinesReceived(console), Lines{"set network static=off\n"});
+    EXPECT_TRUE(shown.profile.notRead);
+}
 
 }  // namespace

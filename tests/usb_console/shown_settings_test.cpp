@@ -44,7 +44,7 @@ TEST(ShownFromFile, SelectsWhatAFileTextStandsForAndShowsAnyOtherTextUnselected)
     EXPECT_EQ(shown.speed.text, "10 mbit/s");
     EXPECT_EQ(shown.profile.position, 5);  // the file's text, though the list shows "Serial Brigde"
     EXPECT_EQ(shown.profile.text, "Serial Brigde");
-    EXPECT_EQ(WhyNotAsShown(shown, true),
+    EXPECT_EQ(WhyNotAsShown(shown, ShownUse::kSave),
               "Speed: no entry of the list is chosen; the field shows \"10 mbit/s\". Choose an entry from the list.");
 }
 

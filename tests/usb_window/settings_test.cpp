@@ -168,10 +168,10 @@ TEST_F(UsbWindowSettingsTest, AListWithNoEntryChosenRefusesApplyAndSaveWhereverT
          "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  off\rspeed:  auto\r"
          "serial port profile:  Custom\r",
          kIdDhcp, NoEntryChosen("DHCP", "off")},
-        // LF line ends blank every field: once applied as a static 0.0.0.0.
-        {"a file with LF line ends",
-         "ip:  10.0.0.9\nsubmask:  255.0.0.0\ngateway:  10.0.0.1\ndhcp:  Off\nspeed:  auto\n"
-         "serial port profile:  Custom\n",
+        // A missing line blanks every field from it on.
+        {"a file without its dhcp line",
+         "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rspeed:  auto\r"
+         "serial port profile:  Custom\r",
          kIdDhcp, NoEntryChosen("DHCP", "")},
     };
     sim::console::SimulatedConsole& console = Attach();
@@ -212,37 +212,86 @@ TEST_F(UsbWindowSettingsTest, AListWithNoEntryChosenRefusesApplyAndSaveWhereverT
                                                                  .profile = "custom"}));
 }
 
-TEST_F(UsbWindowSettingsTest, BlankAddressFieldsGoAsBlankAndAPartlyFilledOneIsRefused) {
-    // An address no field can hold blanks the field, from the converter as from a file.
+// An unknown profile and a reply cut short by a slow line give no value: the lists must not keep
+// what the converter before showed, or Save configration would write it into this one.
+TEST_F(UsbWindowSettingsTest, ASettingNoReplyGaveShowsNothingAndIsNeitherSentNorSaved) {
+    sim::console::SimulatedConsole& console = Attach();
+    InWindow([&] {
+        Connect();
+        EXPECT_EQ(Selected(kIdProfile), 4);
+        Click(kIdDisconnect);
+        console.SetSettings({.profile = "modbus_bridge"});
+        console.SetFaults({.replies = {{"show ethernet",
+                                        "show ethernet\r\n\r\nEthernet interface\r\n\r\n        Link : up\r\n   Sp"}}});
+        Connect();
+        for (const int id : {kIdSpeed, kIdProfile}) {
+            EXPECT_EQ(Selected(id), -1) << id;
+            EXPECT_EQ(Shown(id), "") << id;
+        }
+        console.ClearLog();
+        ClearMessages();
+        const int fileDialogs = m_fileDialogs;
+        Click(kIdSaveConfig);
+        Menu("Save to file");
+        EXPECT_EQ(Messages(), (QStringList{NoEntryChosen("Speed", ""), NoEntryChosen("Speed", "")}));
+        EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
+        EXPECT_EQ(m_fileDialogs, fileDialogs) << "asked for a file to write";
+
+        Pick(kIdSpeed, 1);
+        Pick(kIdProfile, 7);
+        ClearMessages();
+        Click(kIdSaveConfig);
+        EXPECT_EQ(Messages(), QStringList{kSaved});
+    });
+    EXPECT_EQ(console.Settings(), (sim::console::ConsoleSettings{.speed = "10", .profile = "custom"}));
+}
+
+// Blanking what no field can hold used to send a static converter "set network ip=" with a blank
+// value, which leaves it unreachable.
+TEST_F(UsbWindowSettingsTest, NoAddressIsBlankedOrSentBlankAndAPartlyFilledOneIsRefused) {
+    // An address no field can hold blanks the field when the converter reports it.
     sim::console::SimulatedConsole& console = Attach({.settings = {.ipAddress = "10.0.0.300"}});
     InWindow([&] {
         Connect();
         EXPECT_EQ(Address(kIdIpAddress)->Text(), "");
+        // From a file it is refused, naming the line and the value, and the window keeps what it had.
         LoadFromFile(
-            "ip:  10.0.0.256\rsubmask:  \rgateway:  10.0.0\rdhcp:  Off\rspeed:  auto\r"
+            "ip:  10.0.0.9\rsubmask:  \rgateway:  10.0.0\rdhcp:  Off\rspeed:  auto\r"
             "serial port profile:  TCP Sockets\r");
-        for (const int id : {kIdIpAddress, kIdSubmask, kIdGateway}) {
-            EXPECT_TRUE(Address(id)->IsBlank()) << id;
-            EXPECT_TRUE(Enabled(id)) << id;
+        EXPECT_EQ(Messages(),
+                  (QStringList{"Connected", kLoaded,
+                               "The file was not loaded: line 3 (gateway): \"10.0.0\" is not a dotted address."}));
+        EXPECT_EQ(Address(kIdIpAddress)->Text(), "");
+        EXPECT_EQ(Address(kIdGateway)->Text(), "192.168.1.1");
+
+        // With DHCP Off a blank address or mask is never sent, whatever the converter would make of it.
+        for (const int blank : {kIdIpAddress, kIdSubmask}) {
+            Address(kIdIpAddress)->SetText(blank == kIdIpAddress ? "" : "10.1.1.1");
+            Address(kIdSubmask)->SetText(blank == kIdSubmask ? "" : "255.0.0.0");
+            console.ClearLog();
+            ClearMessages();
+            Click(kIdSaveConfig);
+            EXPECT_EQ(Messages(),
+                      QStringList{QStringLiteral("%1: blank, but with DHCP Off the converter has no other address to "
+                                                 "use. Fill it in.")
+                                      .arg(blank == kIdIpAddress ? "Adres IP" : "Subnet mask")});
+            EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
         }
-        // The converter decides what a blank value means; this one takes it.
-        console.SetFaults({.replies = {{"set network ip=\"", "ok\r\n#>"},
-                                       {"set network submask=\"", "ok\r\n#>"},
-                                       {"set network gateway=\"", "ok\r\n#>"}}});
-        console.ClearLog();
+        // A blank gateway goes, and the converter decides what it means; this one takes it. The
+        // file holds what the fields show, blank included.
+        console.SetFaults({.replies = {{"set network gateway=\"", "ok\r\n#>"}}});
+        Address(kIdIpAddress)->SetText("10.1.1.1");
+        Address(kIdSubmask)->SetText("255.0.0.0");
+        Address(kIdGateway)->ClearAddress();
+        EXPECT_EQ(SaveToFile(),
+                  "ip:  10.1.1.1\rsubmask:  255.0.0.0\rgateway:  \rdhcp:  Off\rspeed:  auto\r"
+                  "serial port profile:  TCP Sockets\r");
         ClearMessages();
         Click(kIdSaveConfig);
         EXPECT_EQ(Messages(), QStringList{kSaved});
-        const std::vector<std::string> lines = console.ReceivedLines();
-        ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(
-            std::vector<std::string>(lines.begin(), lines.begin() + 3),
-            (std::vector<std::string>{"set network ip=\"\n", "set network submask=\"\n", "set network gateway=\"\n"}));
-        EXPECT_EQ(SaveToFile(),
-                  "ip:  \rsubmask:  \rgateway:  \rdhcp:  Off\rspeed:  auto\r"
-                  "serial port profile:  TCP Sockets\r");
 
         // Two of four numbers typed.
+        Address(kIdIpAddress)->ClearAddress();
         QTest::keyClicks(Address(kIdIpAddress)->Field(0), "10");
         QTest::keyClicks(Address(kIdIpAddress)->Field(1), "1");
         const QString partly = QStringLiteral(

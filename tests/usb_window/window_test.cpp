@@ -169,6 +169,23 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
          {.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true,
           .config = false, .menu = true, .linkOpen = false, .errorState = 0, .messages = QStringList{}},
          ConsoleState::kBooting},
+        // The converter is still there: closing the link without a logout left it logged in.
+        {"a restart answered with Error logs out before the session ends",
+         [](UsbWindowTest& t) {
+             t.m_console->SetFaults({.failingCommands = {"boot action=r"}});
+             t.Click(kIdRestart);
+         },
+         {.status = "Disconnected",
+          .connect = true,
+          .disconnect = false,
+          .refresh = true,
+          .fields = true,
+          .config = false,
+          .menu = true,
+          .linkOpen = false,
+          .errorState = 1,
+          .messages = QStringList{kConnectionError}},
+         ConsoleState::kLoginPrompt},
         {"Enter typed in a field neither restarts nor closes",
          [](UsbWindowTest& t) {
              auto* address = static_cast<platform::ui::IpAddressField*>(t.m_window.GetDlgItem(kIdIpAddress));
@@ -273,6 +290,25 @@ TEST_F(UsbWindowTest, LeavingTheWindowLogsOut) {
     }
 }
 
+// The device-information dialog runs modally over the window: `text` is pressed once it shows.
+void PressOnceADialogShows(const char* text) {
+    QTimer::singleShot(0, [text] {
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+        for (auto* button : QApplication::activeModalWidget()->findChildren<QPushButton*>())
+            if (button->text() == text) return button->click();
+        ADD_FAILURE() << "no " << text << " button";
+    });
+}
+
+// A failed report ends the session as a lost link does.
+const Seen kDisconnectedByDeviceInformation = [] {
+    Seen seen = kLoggedOut;
+    seen.menu = std::nullopt;  // left as it was
+    seen.errorState = 1;
+    seen.messages = QStringList{kConnectionError};
+    return seen;
+}();
+
 TEST_F(UsbWindowTest, DeviceInformationThatLosesTheLinkDisconnectsTheWindow) {
     Attach();
     InWindow(
@@ -280,23 +316,26 @@ TEST_F(UsbWindowTest, DeviceInformationThatLosesTheLinkDisconnectsTheWindow) {
             Connect();
             ClearMessages();
             m_console->Unplug();
-            // The dialog runs modally over the window: press one of its reports once it shows.
-            QTimer::singleShot(0, [] {
-                ASSERT_TRUE(
-                    testsupport::ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }));
-                for (auto* button : QApplication::activeModalWidget()->findChildren<QPushButton*>())
-                    if (button->text() == "Uptime") return button->click();
-                ADD_FAILURE() << "no Uptime button";
-            });
+            PressOnceADialogShows("Uptime");
             Click(kIdDeviceInfo);
         },
-        [] {
-            Seen seen = kLoggedOut;
-            seen.menu = std::nullopt;  // left as it was
-            seen.errorState = 1;
-            seen.messages = QStringList{kConnectionError};
-            return seen;
-        }());
+        kDisconnectedByDeviceInformation);
+}
+
+// A report answered with "Error" leaves the link working: the console is logged out before the
+// window disconnects as it does for a lost link.
+TEST_F(UsbWindowTest, DeviceInformationAnsweredWithErrorLogsOutBeforeDisconnecting) {
+    Attach();
+    InWindow(
+        [&] {
+            Connect();
+            ClearMessages();
+            m_console->SetFaults({.failingCommands = {"display uptime"}});
+            PressOnceADialogShows("Uptime");
+            Click(kIdDeviceInfo);
+            EXPECT_EQ(m_console->State(), ConsoleState::kLoginPrompt) << "left logged in";
+        },
+        kDisconnectedByDeviceInformation);
 }
 
 // The worker behind the panel is still logging in: nothing the user does may end the panel or the

@@ -28,7 +28,8 @@ std::optional<double> ParseTimeScale(std::string_view text) {
     if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0)
+    if (error != std::errc() || end != text.data() + text.size() || !(value >= kSmallestTimeScale) ||
+        !(value <= kLargestTimeScale))
         return std::nullopt;
     return value;
 }

@@ -64,7 +64,8 @@ const cmdline::Option kUsbPasswordStdin{"--password-stdin", "",
 const cmdline::Option kUsbVerbose{"--verbose", "",
                                   "the exchange log on standard error as it grows, as the window\n"
                                   "keeps it: every line sent to the console and every reply, one\n"
-                                  "a line, quoted; the password is shown as \"(the password)\"."};
+                                  "a line, quoted; the password is shown as \"(the password)\",\n"
+                                  "also inside a reply that echoes it."};
 
 const cmdline::Option kIp{"--ip", "A", "the IP address, dotted IPv4"};
 const cmdline::Option kMask{"--mask", "M", "the subnet mask, dotted IPv4"};
@@ -81,7 +82,14 @@ const cmdline::Option kProfile{"--profile",
                                "TEXT",
                                "the serial port profile",
                                {ColumnTexts(settings::kSerialProfiles, &settings::SerialProfileEntry::text)}};
+const cmdline::Option kRestart{"--restart", "", "restart it in the same login once every line was accepted"};
 const cmdline::Option kAll{"--all", "", "every report, as when no NAME is given"};
+
+const std::vector<std::string>& ProfileFileTexts() {
+    static const std::vector<std::string> texts =
+        ColumnTexts(settings::kSerialProfiles, &settings::SerialProfileEntry::fileText);
+    return texts;
+}
 
 const cmdline::OptionGroup kUsbOptions{"USB OPTIONS",
                                        {&kDevice, &kBaud, &kMode, &kLogin, &kUsbPasswordStdin, &kUsbVerbose}};
@@ -135,7 +143,14 @@ const cmdline::Program& Tq7ctlProgram() {
              "Reboot the converter. With --wait, then ask it to describe itself until it\n"
              "answers again (at once, then up to 40 more times, 500 ms apart) and print how\n"
              "long that took."},
-            {"usb", kUsb, nullptr, {}, {}, "Configure a converter attached over USB, through its console."},
+            {"usb",
+             kUsb,
+             nullptr,
+             {},
+             {},
+             "Configure a converter attached over USB, through its console. A signal (Ctrl-C,\n"
+             "SIGTERM, a closed terminal or pipe) lets the exchange under way finish, logs out\n"
+             "and ends with 128 + its number; a second ends it at once."},
             {"usb list",
              kUsbList,
              nullptr,
@@ -155,23 +170,26 @@ const cmdline::Program& Tq7ctlProgram() {
              "Log in to the converter's console, read its network, Ethernet and serial port\n"
              "profile settings, print them and log out. Six lines \"key: value\" with the keys\n"
              "of the configuration file, in its order: ip, submask, gateway, dhcp, speed,\n"
-             "serial port profile; the values as the window shows and saves them. With --json\n"
-             "one JSON object with those six keys."},
+             "serial port profile; the values as the window shows and saves them. A setting\n"
+             "the console's replies did not give (an unknown profile, a reply cut short)\n"
+             "shows as \"(not read)\". With --json one JSON object with those six keys, a\n"
+             "setting not read as null."},
             {"usb set",
              kUsbSet,
              &option::kUsbOptions,
-             {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed, &option::kProfile},
+             {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed, &option::kProfile,
+              &option::kRestart},
              {},
              "Read the converter's settings, change those given and send the \"set\" lines\n"
-             "the window sends for them. At least one is needed. --ip, --mask and --gateway\n"
-             "are sent only when DHCP ends up off, so they do not go with --dhcp on.\n"
-             "--dhcp takes On or Off; --speed auto, \"10 Mbit/s\" or \"100 Mbit/s\"; --profile\n"
+             "the window sends for them; at least one is needed. --ip, --mask and --gateway\n"
+             "go only when DHCP ends up off. The lists take the window's texts in any case\n"
+             "(--dhcp On or Off; --speed auto, \"10 Mbit/s\" or \"100 Mbit/s\"; --profile\n"
              "\"Console Management\", \"Industrial Automation\", \"Modem Emulation\", \"RealPort\",\n"
              "\"TCP Sockets\", \"Serial Brigde\", \"UDP Sockets\", \"Custom\", \"Local configuration\"\n"
-             "or \"PPP Server\": the texts of the window's lists, in any case. Prints one line\n"
-             "per line sent: the command as sent (without its line feed), a tab, then \"ok\"\n"
-             "or the converter's refusal; it stops at the first refusal. The converter uses\n"
-             "the new settings once restarted (usb restart)."},
+             "or \"PPP Server\") and a profile as the file spells it (\"Serial Bridge\"). Prints\n"
+             "each line sent as its answer comes, a tab, and \"ok\" or the refusal, which ends\n"
+             "the run. A setting not read (see usb show) is refused unless given. The\n"
+             "converter uses the new settings once restarted (usb restart)."},
             {"usb save",
              kUsbSave,
              &option::kUsbOptions,
@@ -179,16 +197,22 @@ const cmdline::Program& Tq7ctlProgram() {
              {file},
              "Read the converter's settings and write them to FILE as the window's \"Save to\n"
              "file\" does, byte for byte: six lines, each ended by a carriage return. A FILE\n"
-             "of - means standard output."},
+             "of - means standard output. A setting not read (see usb show) is refused and\n"
+             "nothing is written. The new file is written whole beside the old one and then\n"
+             "takes its place, so a failure (a full disk) leaves the old file as it was; a\n"
+             "folder that cannot be written to is refused before logging in."},
             {"usb load",
              kUsbLoad,
              &option::kUsbOptions,
-             {},
+             {&option::kRestart},
              {file},
              "Read a configuration file (as usb save or the window writes it) and apply its\n"
              "values to the converter by the rules of the window's \"Load from file\"; prints\n"
              "what the converter answered as usb set does. A FILE of - means standard input;\n"
-             "the password then comes from the terminal."},
+             "the password then comes from the terminal. Lines may end in CR, CR LF or LF.\n"
+             "A file that cannot be read or applied ends with 1. An address in the file that is\n"
+             "neither blank nor dotted is refused, naming its line, and with DHCP Off a blank\n"
+             "address or mask is refused: nothing is sent then."},
             {"usb report",
              kUsbReport,
              &option::kUsbOptions,

@@ -2,6 +2,9 @@
 // tq7ctl's command line as data: its parser, each command's help and the shell completion are
 // made from it.
 
+#include <string>
+#include <vector>
+
 #include "tools/command_line/option_table.h"
 
 namespace tq7ctl {
@@ -36,8 +39,12 @@ extern const cmdline::Option kSeconds, kJson, kVerbose, kLoopback, kPasswordStdi
 // The usb commands': reaching the console, and what usb set changes. The values that --baud,
 // --mode, --dhcp, --speed and --profile take are their completion's words, in any case.
 extern const cmdline::Option kUsbJson, kDevice, kBaud, kMode, kLogin, kUsbPasswordStdin, kUsbVerbose;
-extern const cmdline::Option kIp, kMask, kGateway, kDhcp, kSpeed, kProfile, kAll;
+extern const cmdline::Option kIp, kMask, kGateway, kDhcp, kSpeed, kProfile, kRestart, kAll;
 extern const cmdline::OptionGroup kUsbOptions;
+
+// What a configuration file writes for each --profile entry, by position: taken too, in any case.
+// (The files of --dhcp and --speed hold their lists' texts.)
+const std::vector<std::string>& ProfileFileTexts();
 
 }  // namespace option
 

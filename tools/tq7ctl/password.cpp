@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +17,21 @@ namespace tq7ctl {
 namespace {
 
 PasswordResult Refused(std::string why) { return {std::nullopt, std::move(why)}; }
+
+// The console takes as many characters as the window's Password field; a LAN request's limit is
+// in characters too, each of at most two UTF-8 bytes.
+constexpr std::size_t kLongestConsolePassword = 16;
+std::size_t LongestLine(PasswordUse use) {
+    constexpr std::size_t kBytesPerCharacter = 4;
+    return (use == PasswordUse::kConsoleLogin ? kLongestConsolePassword : kAddpMaxPassword) * kBytesPerCharacter;
+}
+
+// No core file may hold the password, in clear, while it is held.
+void HoldSecretly() { ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0); }
+
+std::size_t Utf8Characters(std::string_view text) {
+    return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) { return (c & 0xc0) != 0x80; }));
+}
 
 // Restored by the signal handler too, so that an interrupted prompt does not leave the terminal
 // without echo.
@@ -33,17 +50,19 @@ void RestoreAndReraise(int signal) {
 }
 
 // One line from `fd`, up to its line feed (left out) or the end of input; nothing when the
-// input ended before any byte.
-std::optional<std::string> ReadLineFrom(int fd) {
+// input ended before any byte. Reading stops one byte past `longest`, which makes the line too
+// long to be taken.
+std::optional<std::string> ReadLineFrom(int fd, std::size_t longest) {
     std::string line;
     char c = 0;
-    for (;;) {
+    while (line.size() <= longest) {
         const ssize_t got = read(fd, &c, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return line.empty() ? std::nullopt : std::optional(line);
         if (c == '\n') return line;
         line += c;
     }
+    return line;
 }
 
 // The line typed, without its line end, as what the password is for takes it.
@@ -51,6 +70,9 @@ PasswordResult CheckedPassword(std::string line, PasswordUse use) {
     if (line.ends_with('\r')) line.pop_back();
     if (use == PasswordUse::kConsoleLogin) {
         if (line.empty()) return Refused("the console password is empty");
+        if (Utf8Characters(line) > kLongestConsolePassword)
+            return Refused("the console password is longer than " + std::to_string(kLongestConsolePassword) +
+                           " characters");
         if (std::ranges::any_of(line, [](char c) { return c >= 0 && (c < 0x20 || c == 0x7f); }))
             return Refused("the console password holds a control character");
         return {std::move(line), {}};
@@ -73,6 +95,7 @@ PasswordResult CheckedPassword(std::string line, PasswordUse use) {
 // pipe, and the password must still be typed where nobody else can see it.
 PasswordResult AskOnTerminal(PasswordUse use) {
     const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    HoldSecretly();
     if (terminal < 0)
         return Refused(
             "no password: there is no terminal to ask for it on; give --password-stdin and write the "
@@ -100,7 +123,7 @@ PasswordResult AskOnTerminal(PasswordUse use) {
     if (write(terminal, kPrompt.data(), kPrompt.size()) < 0) {
         // Typing blind still works; the read below tells whether the terminal is there at all.
     }
-    const std::optional<std::string> line = ReadLineFrom(terminal);
+    std::optional<std::string> line = ReadLineFrom(terminal, LongestLine(use));
     RestoreTerminal();
 
     sigaction(SIGINT, &oldInt, nullptr);
@@ -108,15 +131,27 @@ PasswordResult AskOnTerminal(PasswordUse use) {
     sigaction(SIGHUP, &oldHup, nullptr);
     close(terminal);
     if (!line) return Refused("no password: the terminal ended its input");
-    return CheckedPassword(*line, use);
+    return CheckedPassword(std::move(*line), use);
 }
 
 }  // namespace
 
 PasswordResult ReadPasswordLine(std::istream& in, PasswordUse use) {
+    HoldSecretly();
     std::string line;
-    if (!std::getline(in, line) && line.empty()) return Refused("no password: standard input ended");
+    for (char c = 0; line.size() <= LongestLine(use) && in.get(c) && c != '\n';) line += c;
+    if (line.empty() && !in) return Refused("no password: standard input ended");
     return CheckedPassword(std::move(line), use);
+}
+
+void WipePassword(std::string& password) {
+    ::explicit_bzero(password.data(), password.size());
+    password.clear();
+}
+
+PasswordWipe::~PasswordWipe() {
+    WipePassword(m_password);
+    ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
 }
 
 PasswordResult ReadPassword(bool fromStdin, PasswordUse use) {

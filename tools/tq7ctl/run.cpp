@@ -35,20 +35,22 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
     if (surroundings.timeScale) {
         const auto scale = ParseTimeScale(*surroundings.timeScale);
         if (!scale)
-            return UsageError(
-                surroundings.err,
-                "bad TQ7_TIME_SCALE '" + std::string(*surroundings.timeScale) + "': expected a number above 0",
-                *parsed.command);
+            return UsageError(surroundings.err,
+                              "bad TQ7_TIME_SCALE '" + std::string(*surroundings.timeScale) +
+                                  "': expected a number from 0.001 to 1000",
+                              *parsed.command);
         platform::SetTimeScale(*scale);
     }
 
     AddpUseLoopbackOnly(invocation.loopback);
 
     std::string password;
+    const PasswordWipe wipe(password);
     if (NeedsPassword(invocation.command)) {
         PasswordResult read = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kLanRequest);
         if (!read.password) return UsageError(surroundings.err, read.error, *parsed.command);
         password = std::move(*read.password);
+        WipePassword(*read.password);  // what a short text leaves behind in the moved-from one
     }
 
     switch (invocation.command) {

@@ -36,7 +36,13 @@ std::optional<std::string> WhyTtyDidNotOpen(const std::filesystem::path& tty, pl
     struct stat node {};
     if (::access(tty.c_str(), R_OK | W_OK) == 0 || errno != EACCES || ::stat(tty.c_str(), &node) != 0)
         return std::nullopt;
-    // A udev rule hands the converter's tty to a group; a user outside it is refused.
+    // A udev rule hands the converter's tty to a group; a user outside it is refused. Root's group
+    // is no group a user should join: without the rule the tty is root's alone.
+    if (node.st_gid == 0)
+        return "no permission to open " + tty.string() +
+               ", which belongs to root: the udev rule 99-tq7-converter.rules hands a converter's tty "
+               "to a group of users (the package or sudo cmake --install puts it there); then plug it "
+               "in again";
     const std::string group = GroupName(node.st_gid);
     return "no permission to open " + tty.string() + ", which belongs to the group '" + group +
            "': add the user to it (sudo usermod -aG " + group + " \"$USER\") and log in again";

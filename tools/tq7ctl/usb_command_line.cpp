@@ -43,13 +43,16 @@ std::string OneOf(const std::vector<std::string>& texts) {
     return listed;
 }
 
-// The option's value as a position in its list, which is what completion offers for it.
+// The option's value as a position in its list, which is what completion offers for it, or in
+// `fileTexts`, the same list as a configuration file writes it.
 template <typename Position>
-std::string Choose(const cmdline::ParsedLine& line, const cmdline::Option& option, Position& into) {
+std::string Choose(const cmdline::ParsedLine& line, const cmdline::Option& option, Position& into,
+                   const std::vector<std::string>& fileTexts = {}) {
     const auto value = line.Value(option);
     if (!value) return {};
     const std::vector<std::string>& texts = option.completion.words;
-    const auto position = PositionIgnoringCase(texts, *value);
+    auto position = PositionIgnoringCase(texts, *value);
+    if (!position) position = PositionIgnoringCase(fileTexts, *value);
     if (!position) return BadValue(option.name, *value, OneOf(texts));
     into = *position;
     return {};
@@ -132,6 +135,7 @@ std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& u
     usb.json = line.Given(option::kUsbJson);
     usb.passwordStdin = line.Given(option::kUsbPasswordStdin);
     usb.verbose = line.Given(option::kUsbVerbose);
+    usb.restart = line.Given(option::kRestart);
     const std::string errors[] = {
         ReadDevice(line, usb.device),
         Choose(line, option::kBaud, usb.baudPosition),
@@ -142,7 +146,7 @@ std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& u
         ReadAddress(line, option::kGateway, usb.gateway),
         Choose(line, option::kDhcp, usb.dhcp),
         Choose(line, option::kSpeed, usb.speed),
-        Choose(line, option::kProfile, usb.profile),
+        Choose(line, option::kProfile, usb.profile, option::ProfileFileTexts()),
         usb.command == UsbCommand::Save || usb.command == UsbCommand::Load ? ReadFile(line.operands, usb)
                                                                            : std::string(),
         usb.command == UsbCommand::Report ? ReadReports(line, usb) : std::string(),

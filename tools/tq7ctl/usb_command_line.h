@@ -33,6 +33,7 @@ struct UsbInvocation {
     std::optional<std::string> ipAddress, submask, gateway;  // checked with ParseIpv4, kept as given
     std::optional<int> dhcp, speed, profile;  // indices in kDhcpModes / kEthernetSpeeds / kSerialProfiles
     std::string file;                         // save, load: a path, or "-"
+    bool restart = false;                     // set, load: restart in the same login once all went
     std::vector<int> reports;                 // report: indices into kUsbReportNames, every one when none named
 
     friend bool operator==(const UsbInvocation&, const UsbInvocation&) = default;

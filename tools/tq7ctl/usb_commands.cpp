@@ -9,6 +9,7 @@
 #include "settings/config_file_format.h"
 #include "text/latin1.h"
 #include "text/terminal_text.h"
+#include "tools/tq7ctl/stop_signals.h"
 #include "tools/tq7ctl/tty_access.h"
 #include "tools/tq7ctl/usb_output.h"
 #include "usb_console/converters.h"
@@ -23,25 +24,40 @@ namespace {
 
 // What the exchanges tell goes to standard error when something went wrong; the steps that went
 // through are what the command prints. With --verbose, so does the exchange log as it grows: each
-// line sent and each reply, on a line of its own, the password never shown.
+// line sent and each reply, on a line of its own, the password never shown, not even where a
+// reply echoes it.
 class PrintedEvents final : public ConsoleEvents {
 public:
-    PrintedEvents(std::ostream& err, bool verbose) : m_err(err), m_verbose(verbose) {}
-    void Log(std::string_view entry) override { Print('"' + text::TerminalText(entry) + '"'); }
-    void LogSecret(std::string_view) override { Print("(the password)"); }
+    PrintedEvents(std::ostream& err, bool verbose, std::string_view password)
+        : m_err(err), m_verbose(verbose), m_password(password) {}
+    void Log(std::string_view entry) override {
+        if (m_verbose) Print('"' + text::TerminalText(WithoutPassword(entry)) + '"');
+    }
+    void LogSecret(std::string_view) override { Print(std::string(kPasswordShown)); }
     void ClearLog() override {}
     void Tell(NoticeKind kind, std::string_view text) override {
         if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
     }
     void Show(ConsoleView) override {}
+    bool Stopping() const override { return StopSignals::Caught() != 0; }
 
 private:
     void Print(const std::string& entry) {
         if (m_verbose) m_err << "tq7ctl: log: " << entry << '\n';
     }
+    std::string WithoutPassword(std::string_view entry) const {
+        std::string shown(entry);
+        for (std::size_t at = 0; !m_password.empty() && (at = shown.find(m_password, at)) != std::string::npos;) {
+            shown.replace(at, m_password.size(), kPasswordShown);
+            at += kPasswordShown.size();
+        }
+        return shown;
+    }
 
+    static constexpr std::string_view kPasswordShown = "(the password)";
     std::ostream& m_err;
     bool m_verbose;
+    std::string_view m_password;
 };
 
 std::string TtyPath(const ConverterEntry& converter) {
@@ -106,8 +122,11 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
         if (outcome.cause != platform::FileCause::kNone)
             return {std::nullopt, FileFailure("read", file, outcome.cause)};
     }
-    const ShownSettings shown = ShownFromFile(settings::ParseConfigFile(text));
-    if (auto why = WhyNotAsShown(shown, shown.dhcp.position == settings::kDhcpOff)) return {std::nullopt, *why};
+    const settings::ConfigFileValues values = settings::ParseConfigFile(text);
+    if (auto why = WhyFileCannotBeShown(values))
+        return {std::nullopt, "'" + file + "': " + *why + "; nothing was sent"};
+    const ShownSettings shown = ShownFromFile(values);
+    if (auto why = WhyNotAsShown(shown, ShownUse::kSend)) return {std::nullopt, *why};
     return {shown, {}};
 }
 
@@ -120,7 +139,7 @@ public:
           m_invocation(invocation),
           m_out(surroundings.out),
           m_err(surroundings.err),
-          m_events(surroundings.err, invocation.verbose),
+          m_events(surroundings.err, invocation.verbose, password),
           m_password(password) {}
 
     ExitCode LogIn(const ConverterEntry& converter) {
@@ -155,23 +174,25 @@ public:
     }
 
 private:
-    // As a connect reads them into the window; false when the link was lost.
+    // What the replies give since this login; the rest stays not read. False when the link was lost
+    // or a signal stopped the read.
     bool Read() {
-        m_shown = InitialShownSettings();
+        m_shown = UnreadShownSettings();
         ShownSettingsSink sink(m_shown);
-        return LoadSettings(m_link, m_events, sink);
+        return LoadSettings(m_link, m_events, sink) && StopSignals::Caught() == 0;
     }
 
     ExitCode Show() {
         if (!Read()) return kExitNoAnswer;
         const settings::ConfigFileValues values = FileValuesOf(m_shown);
-        m_out << (m_invocation.json ? SettingsJson(values) : SettingsLines(values));
+        const KeysNotRead notRead = NotReadIn(m_shown);
+        m_out << (m_invocation.json ? SettingsJson(values, notRead) : SettingsLines(values, notRead));
         return kExitOk;
     }
 
     ExitCode Save() {
         if (!Read()) return kExitNoAnswer;
-        if (auto why = WhyNotAsShown(m_shown, true)) return Refuse(*why);
+        if (auto why = WhyNotAsShown(m_shown, ShownUse::kSave)) return Refuse(*why);
         const std::string text = settings::ConfigFileText(FileValuesOf(m_shown));
         if (m_invocation.file == "-") {
             m_out << text;
@@ -206,18 +227,25 @@ private:
     }
 
     ExitCode Apply(const ShownSettings& wanted) {
-        if (auto why = WhyNotAsShown(wanted, wanted.dhcp.position == settings::kDhcpOff)) return Refuse(*why);
-        for (const SetOutcome& outcome : ApplySettings(m_link, m_events, wanted)) m_out << SetOutcomeLine(outcome);
-        return m_link.errorState == kLinkFailed   ? kExitNoAnswer
-               : m_link.errorState == kSetRefused ? kExitRefused
-                                                  : kExitOk;
+        if (auto why = WhyNotAsShown(wanted, ShownUse::kSend)) return Refuse(*why);
+        // Each line as its answer comes: a run a signal stops has told what it changed.
+        ApplySettings(m_link, m_events, wanted,
+                      [this](const SetOutcome& outcome) { m_out << SetOutcomeLine(outcome) << std::flush; });
+        if (m_link.errorState == kLinkFailed) return kExitNoAnswer;
+        if (m_link.errorState == kSetRefused) return kExitRefused;
+        // One login for the change and its restart; a run a signal stopped is not restarted.
+        if (m_invocation.restart && StopSignals::Caught() == 0) return Restart();
+        return kExitOk;
     }
 
     ExitCode Report() {
         for (const int report : m_invocation.reports) {
+            if (StopSignals::Caught() != 0) break;
             const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
             const ReportOutcome outcome = RunConsoleReport(m_link.handle, which);
             if (outcome.failed) {
+                // An "Error" in the reply leaves the link working and the console logged in.
+                ConsoleLeave(m_link, m_events);
                 EndOnLostLink(m_link, m_events);
                 return kExitNoAnswer;
             }
@@ -230,6 +258,7 @@ private:
     // The converter goes away to restart: there is no one left to log out.
     ExitCode Restart() {
         if (ConsoleRestart(m_link, m_events) != kNoError) {
+            ConsoleLeave(m_link, m_events);
             EndOnLostLink(m_link, m_events);
             return kExitNoAnswer;
         }
@@ -275,16 +304,35 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
     std::optional<ShownSettings> fromFile;
     if (invocation.command == UsbCommand::Load) {
         LoadedFile loaded = ReadSettingsFile(invocation.file, surroundings.in);
-        if (!loaded.shown) return UsageError(surroundings.err, loaded.error, invocation.command);
+        // What is wrong is the file, not the command line.
+        if (!loaded.shown) {
+            surroundings.err << "tq7ctl: " << text::TerminalText(loaded.error) << '\n';
+            return kExitRefused;
+        }
         fromFile = std::move(loaded.shown);
+    }
+    // Seconds of logging in and reading are wasted on a file that cannot be written.
+    if (invocation.command == UsbCommand::Save && invocation.file != "-") {
+        const auto writable = platform::CheckWritable(invocation.file);
+        if (writable.cause != platform::FileCause::kNone) {
+            surroundings.err << "tq7ctl: " << text::TerminalText(FileFailure("write", invocation.file, writable.cause))
+                             << '\n';
+            return kExitRefused;
+        }
     }
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
     if (!password.password) return UsageError(surroundings.err, password.error, invocation.command);
+    const PasswordWipe wipe(*password.password);
 
+    const StopSignals stopSignals;
+    const auto stopped = [] { return static_cast<ExitCode>(ExitForSignal(StopSignals::Caught())); };
     Session session(link, invocation, surroundings, *password.password);
-    if (const ExitCode login = session.LogIn(*converter); login != kExitOk) return login;
-    const ExitCode work = session.Work(fromFile);
+    if (const ExitCode login = session.LogIn(*converter); login != kExitOk)
+        return StopSignals::Caught() != 0 ? stopped() : login;
+    // A signal during the login still leaves the console logged in: the logout follows at once.
+    const ExitCode work = StopSignals::Caught() != 0 ? kExitOk : session.Work(fromFile);
     const ExitCode logout = session.LogOut();
+    if (StopSignals::Caught() != 0) return stopped();
     return work != kExitOk ? work : logout;
 }
 

@@ -43,16 +43,28 @@ std::string ConverterJson(const ConverterEntry& converter, std::string_view tty)
         .Close();
 }
 
-std::string SettingsLines(const settings::ConfigFileValues& values) {
+KeysNotRead NotReadIn(const ShownSettings& shown) {
+    return {shown.ipAddress.notRead, shown.submask.notRead, shown.gateway.notRead,
+            shown.dhcp.notRead,      shown.speed.notRead,   shown.profile.notRead};
+}
+
+std::string SettingsLines(const settings::ConfigFileValues& values, const KeysNotRead& notRead) {
     std::string lines;
+    std::size_t at = 0;
     for (const auto& [key, value] : KeyedValues(values))
-        lines.append(key).append(": ").append(text::TerminalText(value)) += '\n';
+        lines.append(key).append(": ").append(notRead[at++] ? "(not read)" : text::TerminalText(value)) += '\n';
     return lines;
 }
 
-std::string SettingsJson(const settings::ConfigFileValues& values) {
+std::string SettingsJson(const settings::ConfigFileValues& values, const KeysNotRead& notRead) {
     text::JsonObject json(text::JsonCharacters::kUtf8);
-    for (const auto& [key, value] : KeyedValues(values)) json.Text(key, value);
+    std::size_t at = 0;
+    for (const auto& [key, value] : KeyedValues(values)) {
+        if (notRead[at++])
+            json.Null(key);
+        else
+            json.Text(key, value);
+    }
     return json.Close() + '\n';
 }
 

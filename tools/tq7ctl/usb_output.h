@@ -1,6 +1,7 @@
 #pragma once
 // How the usb commands print what they found: lines for people, JSON for scripts.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,15 @@ namespace tq7ctl {
 std::string ConverterLine(const ConverterEntry& converter, std::string_view tty);
 std::string ConverterJson(const ConverterEntry& converter, std::string_view tty);
 
-// The six "key: value" lines, keys as the configuration file has them, each with a line end.
-std::string SettingsLines(const settings::ConfigFileValues& values);
-// One object with the same six keys, with a line end.
-std::string SettingsJson(const settings::ConfigFileValues& values);
+// Which of the six settings no reply gave, in the configuration file's order.
+using KeysNotRead = std::array<bool, 6>;
+KeysNotRead NotReadIn(const ShownSettings& shown);
+
+// The six "key: value" lines, keys as the configuration file has them, each with a line end; a
+// setting not read shows "(not read)".
+std::string SettingsLines(const settings::ConfigFileValues& values, const KeysNotRead& notRead = {});
+// One object with the same six keys, with a line end; a setting not read is null.
+std::string SettingsJson(const settings::ConfigFileValues& values, const KeysNotRead& notRead = {});
 
 // The command as sent without its line feed, a tab, then "ok" or the converter's refusal; with a
 // line end.

@@ -86,8 +86,9 @@ const cmdline::Program& Tq7simProgram() {
           {&kModule, &kUsb, &kBind, &kPort, &kRebootSilence, &kVersion},
           {},
           "Answers discovery and configuration requests for each module, and serves a converter\n"
-          "console on a simulated USB device, until SIGINT or SIGTERM. Prints one line per module\n"
-          "and, with --usb, the device and the roots to give the program, then \"ready\"."}}};
+          "console on a simulated USB device, until SIGINT, SIGTERM or SIGHUP, which remove the\n"
+          "device tree. Prints one line per module and, with --usb, the device and the roots to\n"
+          "give the program, then \"ready\"."}}};
     return program;
 }
 
