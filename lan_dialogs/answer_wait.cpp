@@ -31,12 +31,18 @@ constexpr auto kRetryPause = std::chrono::milliseconds(500);
 // comes while one of them is inside the engine.
 class Stragglers {
 public:
-    ~Stragglers() {
-        for (std::thread& thread : m_threads) thread.join();
-    }
+    ~Stragglers() { JoinAll(); }
     void Keep(std::thread thread) {
         const std::lock_guard lock(m_lock);
         m_threads.push_back(std::move(thread));
+    }
+    void JoinAll() {
+        std::vector<std::thread> threads;
+        {
+            const std::lock_guard lock(m_lock);
+            threads.swap(m_threads);
+        }
+        for (std::thread& thread : threads) thread.join();
     }
 
 private:
@@ -88,5 +94,7 @@ AnswerWait::~AnswerWait() {
     else
         TheStragglers().Keep(std::move(m_thread));
 }
+
+void AnswerWait::FinishThoseLetGo() { TheStragglers().JoinAll(); }
 
 }  // namespace lan

@@ -21,6 +21,9 @@ public:
     // Lets go: nothing is posted and nothing more is sent after this returns.
     ~AnswerWait();
     AnswerWait(const AnswerWait&) = delete;
+    // Returns once every wait let go of has ended: a query it had under way when it was let go of
+    // (sent just before, or unanswered) is over, each within one request deadline.
+    static void FinishThoseLetGo();
     AnswerWait& operator=(const AnswerWait&) = delete;
 
     // What the waiting thread and its owner share; it lives as long as either of them.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/addp.h"
+#include "lan_dialogs/answer_wait.h"
 #include "platform/time.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/seams.h"
@@ -97,6 +98,9 @@ protected:
     // Starts the simulator with one module; its index is 0.
     void StartConverter(const sim::ModuleDescription& module, const sim::Faults& faults = {},
                         std::chrono::nanoseconds rebootSilence = std::chrono::seconds(10)) {
+        // A Reboot dialog closed during its wait may have had a query under way: the converter it
+        // went to answers it before the next one starts listening.
+        lan::AnswerWait::FinishThoseLetGo();
         simulator = std::make_unique<sim::LanSimulator>(
             sim::LanSimulatorOptions{.interfaces = {Ip("127.0.0.1")}, .rebootSilence = rebootSilence});
         simulator->AddModule(module, faults);
