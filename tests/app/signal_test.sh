@@ -12,7 +12,9 @@ for name in TERM INT HUP; do
     # A signal that comes before the program is up far enough to take it proves nothing: wait
     # longer and try again.
     for wait in 1 2 4 8; do
-        timeout -k 5 30 "$program" --simulate 2>"$work/err" &
+        # In the foreground mode timeout hands the signal to the program once; otherwise it sends it
+        # to the program and again to its process group, which counts as the second signal.
+        timeout --foreground -k 5 30 "$program" --simulate 2>"$work/err" &
         pid=$!
         sleep "$wait"
         kill -s "$name" "$pid"
