@@ -30,8 +30,10 @@
 // four bytes in network order (first octet first in memory). Fields whose bit in `present` is
 // clear hold zero; text fields always end in a zero byte.
 struct AddpDevice {
-    std::uint32_t localAddress;  // the local interface the reply came through
-    std::uint32_t present;       // which fields the reply carried (AddpPresent* bits)
+    std::uint32_t localAddress;          // the local interface the reply came through
+    char interfaceName[16];              // that interface's name, as the system calls it
+    std::uint8_t interfacePrefixLength;  // the length of that address's network prefix, 0 to 32
+    std::uint32_t present;               // which fields the reply carried (AddpPresent* bits)
     std::uint8_t mac[6];
     std::uint32_t ipAddress;
     std::uint32_t subnetMask;
@@ -100,8 +102,9 @@ constexpr int kAddpMaxInterfaces = 64;
 
 // One local interface the engine sends through.
 struct AddpInterface {
-    std::uint32_t address;  // IPv4, network order
-    char name[16];          // the system's name for the interface, zero-terminated
+    std::uint32_t address;      // IPv4, network order
+    char name[16];              // the system's name for the interface, zero-terminated
+    std::uint8_t prefixLength;  // the length of the address's network prefix, 0 to 32
 };
 
 struct AddpSession;
@@ -143,6 +146,20 @@ int AddpGetLocalInterfaces(AddpInterface* interfaces, int capacity);
 // Takes effect at the next run or request. Any thread.
 void AddpUseLoopbackOnly(bool on);
 
+// Every interface a technician may name to search through (see AddpUseInterfaces): every IPv4
+// address of every interface that is up and can multicast, loopback included when it is up, in the
+// system's order. Returns how many it wrote, at most capacity; -1 when interfaces is null or
+// capacity is not positive. Does not block. Any thread.
+int AddpGetUsableInterfaces(AddpInterface* interfaces, int capacity);
+
+// Process-wide: while names are given, runs and requests send through the usable addresses of the
+// named interfaces only (loopback too when it is named); a count of 0 sends through all again.
+// Names that are not usable are simply not used: check them against AddpGetUsableInterfaces first.
+// Returns 0, or -1 (nothing changed) when count is negative, above kAddpMaxInterfaces, or names or
+// one of them is null while count is not 0. Takes effect at the next run, round or request. AddpUseLoopbackOnly
+// wins over it. Any thread.
+int AddpUseInterfaces(const char* const* names, int count);
+
 // ---- Discovery ---------------------------------------------------------------------------------
 
 // Starts a discovery run: a worker thread sends one discovery request through every local IPv4
@@ -152,8 +169,16 @@ void AddpUseLoopbackOnly(bool on);
 // Returns 0 when the worker was started; -1 when the handle is not live, the window does not exist,
 // the message is 0, a run is already running (also when its worker ended on its own) or the
 // thread could not be created. A run without usable interfaces starts, sends nothing and never
-// notifies. Does not block. Call it from the thread that uses the instance.
+// notifies until AddpAskAgain finds one. Does not block. Call it from the thread that uses the instance.
 int AddpStartDiscovery(AddpHandle handle, platform::WindowHandle window, unsigned message, std::uint32_t value);
+
+// Asks the running discovery to ask again: at its next receive cycle (within about 200 ms) its
+// worker lists the local interfaces anew, sends the discovery request through each once more and
+// starts a new round, so that converters switched on since, or that missed the request, answer;
+// the limit of kAddpMaxRunRecords counts from there again. Records already queued stay there.
+// Returns 0, or -1 when the handle is not live or no run is running. Does not block. Call it from
+// the thread that uses the instance.
+int AddpAskAgain(AddpHandle handle);
 
 // Ends a running discovery and waits for its worker: at most one receive cycle (about 200 ms),
 // however many replies arrive meanwhile. Records already queued stay there. Does nothing when no

@@ -22,10 +22,10 @@ AddpReplyRecord* NewRecord() {
 }
 
 // Past the run's limit an accepted reply is read, counted and let go; false when none was accepted.
-bool DropOneReply(AddpSession& session, int socket) {
+bool DropOneReply(AddpSession& session, int socket, const AddpInterface& through) {
     AddpReplyRecord scratch;
     AddpInitReplyRecord(scratch);
-    if (AddpReceiveReply(session, socket, AddpDiscoveryReply, kAddpEveryModule, scratch) != 0) return false;
+    if (AddpReceiveReply(session, socket, through, AddpDiscoveryReply, kAddpEveryModule, scratch) != 0) return false;
     // Only this worker counts; a day of flooding must not wrap the count round to "not live".
     if (session.droppedRecords < std::numeric_limits<int>::max()) ++session.droppedRecords;
     return true;
@@ -33,10 +33,10 @@ bool DropOneReply(AddpSession& session, int socket) {
 
 // False when the datagram was not accepted, or there is no record to take it: the rest then
 // waits in the socket for the next cycle.
-bool QueueOneReply(AddpSession& session, int socket) {
+bool QueueOneReply(AddpSession& session, int socket, const AddpInterface& through) {
     AddpReplyRecord* record = NewRecord();
     if (record == nullptr) return false;
-    if (AddpReceiveReply(session, socket, AddpDiscoveryReply, kAddpEveryModule, *record) != 0 ||
+    if (AddpReceiveReply(session, socket, through, AddpDiscoveryReply, kAddpEveryModule, *record) != 0 ||
         AddpListAppend(session.queue, reinterpret_cast<std::uintptr_t>(record)) < 0) {
         delete record;
         return false;
@@ -47,11 +47,12 @@ bool QueueOneReply(AddpSession& session, int socket) {
 
 }  // namespace
 
-void AddpReadReplies(AddpSession& session, int socket, platform::Clock::time_point until) {
+void AddpReadReplies(AddpSession& session, int socket, const AddpInterface& through,
+                     platform::Clock::time_point until) {
     for (int read = 0; read < kDatagramsPerSocketPerCycle; ++read) {
         if (read > 0 && platform::Clock::now() >= until) return;
-        const bool accepted =
-            session.runRecords < session.recordLimit ? QueueOneReply(session, socket) : DropOneReply(session, socket);
+        const bool accepted = session.runRecords < session.recordLimit ? QueueOneReply(session, socket, through)
+                                                                       : DropOneReply(session, socket, through);
         if (!accepted) return;
     }
 }
@@ -60,25 +61,39 @@ void AddpDiscardQueue(AddpSession& session) {
     while (AddpListCount(session.queue) > 0) delete reinterpret_cast<AddpReplyRecord*>(AddpListPopFront(session.queue));
 }
 
+namespace {
+
+// A round: the interfaces as they are now, a socket on each, and the request sent through them.
+// Sockets of an earlier round are closed first, so that its late replies are not taken for this one's.
+void StartRound(AddpSession& session, std::vector<int>& sockets, std::vector<AddpInterface>& interfaces) {
+    AddpCloseSockets(sockets);
+    session.runRecords = 0;
+    if (AddpOpenAllSockets(session, sockets, interfaces))
+        AddpSendFrame(session, sockets, AddpBuildDiscoveryRequest(session.magic, kAddpEveryModule));
+}
+
+}  // namespace
+
 void AddpDiscoveryWorker(AddpSession& session) {
     std::vector<int> sockets;
-    if (!AddpOpenAllSockets(session, sockets)) return;
-
-    AddpSendFrame(session, sockets, AddpBuildDiscoveryRequest(session.magic, kAddpEveryModule));
+    std::vector<AddpInterface> interfaces;
+    StartRound(session, sockets, interfaces);
 
     std::vector<bool> readable;
     for (;;) {
+        // Without a socket this only waits, so that a later round can find an interface come up.
         const int ready = AddpWaitReadable(sockets, session.discoveryPollTimeout, readable);
         if (ready < 0) break;
         if (ready > 0) {
             // A cycle reads for no longer than it would wait, so that a stop is seen in time.
             const auto until = platform::DeadlineAfter(AddpDurationOf(session.discoveryPollTimeout));
             for (std::size_t i = 0; i < sockets.size(); ++i)
-                if (readable[i]) AddpReadReplies(session, sockets[i], until);
+                if (readable[i]) AddpReadReplies(session, sockets[i], interfaces[i], until);
             if (AddpListCount(session.queue) > 0)
                 platform::PostMessage(session.notifyWindow, session.notifyMessage, 0, session.notifyValue);
         }
         if (session.stopEvent.TryWait()) break;
+        if (session.askAgain.exchange(false)) StartRound(session, sockets, interfaces);
     }
     AddpCloseSockets(sockets);
 }
@@ -94,6 +109,7 @@ int AddpStartDiscovery(AddpHandle handle, platform::WindowHandle window, unsigne
     AddpDiscardQueue(session);
     session.runRecords = 0;
     session.droppedRecords = 0;
+    session.askAgain = false;
     // A stop signalled after the last worker had already ended by itself must not end this one.
     session.stopEvent.TryWait();
     try {
@@ -101,6 +117,12 @@ int AddpStartDiscovery(AddpHandle handle, platform::WindowHandle window, unsigne
     } catch (const std::system_error&) {
         return -1;
     }
+    return 0;
+}
+
+int AddpAskAgain(AddpHandle handle) {
+    if (!AddpIsLive(handle) || !handle->running) return -1;
+    handle->askAgain = true;
     return 0;
 }
 

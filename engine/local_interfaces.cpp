@@ -7,15 +7,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 std::atomic<bool> g_loopbackOnly{false};
 
-AddpInterface Interface(std::string_view name, std::uint32_t address) {
+std::mutex g_namesLock;
+std::vector<std::string> g_names;  // guarded by g_namesLock
+
+std::uint8_t PrefixLength(std::uint32_t netmask) { return static_cast<std::uint8_t>(std::popcount(netmask)); }
+
+AddpInterface Interface(std::string_view name, std::uint32_t address, std::uint32_t netmask) {
     AddpInterface chosen{};
     chosen.address = address;
+    chosen.prefixLength = PrefixLength(netmask);
     const std::size_t length = std::min(name.size(), sizeof chosen.name - 1);
     std::memcpy(chosen.name, name.data(), length);
     return chosen;
@@ -26,45 +34,103 @@ bool Listed(const std::vector<AddpInterface>& chosen, std::uint32_t address) {
                        [&](const AddpInterface& interface) { return interface.address == address; });
 }
 
-}  // namespace
+bool IsUp(unsigned flags) { return (flags & IFF_UP) != 0; }
+bool CanMulticast(unsigned flags) { return IsUp(flags) && (flags & IFF_MULTICAST); }
+// Linux does not mark loopback as able to multicast, yet multicast through it works.
+bool IsUpLoopback(unsigned flags) { return IsUp(flags) && (flags & IFF_LOOPBACK); }
 
-std::vector<AddpInterface> AddpSelectInterfaces(std::span<const AddpInterfaceEntry> entries, bool loopbackOnly) {
+std::vector<AddpInterface> Named(std::span<const AddpInterfaceEntry> entries, std::span<const std::string> names) {
     std::vector<AddpInterface> chosen;
-    const auto usable = [](unsigned flags) { return (flags & IFF_UP) && (flags & IFF_MULTICAST); };
-    if (!loopbackOnly)
-        for (const AddpInterfaceEntry& entry : entries)
-            if (usable(entry.flags) && !(entry.flags & IFF_LOOPBACK) && !Listed(chosen, entry.address))
-                chosen.push_back(Interface(entry.name, entry.address));
-    if (!chosen.empty()) return chosen;
-
-    // A host without a network reaches only itself. Linux does not mark loopback as able to
-    // multicast, yet multicast through it works.
-    const auto loopback = std::find_if(entries.begin(), entries.end(), [](const AddpInterfaceEntry& entry) {
-        return (entry.flags & IFF_LOOPBACK) && (entry.flags & IFF_UP);
-    });
-    if (loopback != entries.end()) chosen.push_back(Interface(loopback->name, htonl(INADDR_LOOPBACK)));
+    for (const AddpInterface& usable : AddpUsableInterfaces(entries))
+        if (std::find(names.begin(), names.end(), usable.name) != names.end()) chosen.push_back(usable);
     return chosen;
 }
 
-std::vector<AddpInterface> AddpLocalInterfaces() {
+}  // namespace
+
+std::vector<AddpInterface> AddpSelectInterfaces(std::span<const AddpInterfaceEntry> entries,
+                                                const AddpInterfaceChoice& choice) {
+    if (!choice.loopbackOnly && !choice.names.empty()) return Named(entries, choice.names);
+    std::vector<AddpInterface> chosen;
+    if (!choice.loopbackOnly)
+        for (const AddpInterfaceEntry& entry : entries)
+            if (CanMulticast(entry.flags) && !(entry.flags & IFF_LOOPBACK) && !Listed(chosen, entry.address))
+                chosen.push_back(Interface(entry.name, entry.address, entry.netmask));
+    if (!chosen.empty()) return chosen;
+
+    // A host without a network reaches only itself.
+    const auto loopback = std::find_if(entries.begin(), entries.end(),
+                                       [](const AddpInterfaceEntry& entry) { return IsUpLoopback(entry.flags); });
+    if (loopback != entries.end())
+        chosen.push_back(Interface(loopback->name, htonl(INADDR_LOOPBACK), htonl(0xff000000)));
+    return chosen;
+}
+
+std::vector<AddpInterface> AddpUsableInterfaces(std::span<const AddpInterfaceEntry> entries) {
+    std::vector<AddpInterface> usable;
+    for (const AddpInterfaceEntry& entry : entries)
+        if ((CanMulticast(entry.flags) || IsUpLoopback(entry.flags)) && !Listed(usable, entry.address))
+            usable.push_back(Interface(entry.name, entry.address, entry.netmask));
+    return usable;
+}
+
+namespace {
+
+// The system's IPv4 addresses, handed to `use` while the system's list is held.
+template <typename Use>
+auto WithSystemEntries(Use use) -> decltype(use(std::span<const AddpInterfaceEntry>())) {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return {};
     std::vector<AddpInterfaceEntry> entries;
     for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
-        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET)
-            entries.push_back({entry->ifa_name, entry->ifa_flags,
-                               reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr});
-    std::vector<AddpInterface> chosen = AddpSelectInterfaces(entries, g_loopbackOnly);
+        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == AF_INET) {
+            const auto address = [](const sockaddr* socket) {
+                return socket == nullptr ? 0u : reinterpret_cast<const sockaddr_in*>(socket)->sin_addr.s_addr;
+            };
+            entries.push_back(
+                {entry->ifa_name, entry->ifa_flags, address(entry->ifa_addr), address(entry->ifa_netmask)});
+        }
+    auto result = use(std::span<const AddpInterfaceEntry>(entries));
     freeifaddrs(list);
-    return chosen;
+    return result;
 }
 
-int AddpGetLocalInterfaces(AddpInterface* interfaces, int capacity) {
-    if (interfaces == nullptr || capacity <= 0) return -1;
-    const std::vector<AddpInterface> chosen = AddpLocalInterfaces();
+int CopyOut(const std::vector<AddpInterface>& chosen, AddpInterface* interfaces, int capacity) {
     const std::size_t count = std::min(chosen.size(), static_cast<std::size_t>(capacity));
     std::copy_n(chosen.begin(), count, interfaces);
     return static_cast<int>(count);
 }
 
+}  // namespace
+
+std::vector<AddpInterface> AddpLocalInterfaces() {
+    std::vector<std::string> names;
+    {
+        const std::lock_guard lock(g_namesLock);
+        names = g_names;
+    }
+    return WithSystemEntries([&](std::span<const AddpInterfaceEntry> entries) {
+        return AddpSelectInterfaces(entries, AddpInterfaceChoice{g_loopbackOnly, names});
+    });
+}
+
+int AddpGetLocalInterfaces(AddpInterface* interfaces, int capacity) {
+    if (interfaces == nullptr || capacity <= 0) return -1;
+    return CopyOut(AddpLocalInterfaces(), interfaces, capacity);
+}
+
+int AddpGetUsableInterfaces(AddpInterface* interfaces, int capacity) {
+    if (interfaces == nullptr || capacity <= 0) return -1;
+    return CopyOut(WithSystemEntries(AddpUsableInterfaces), interfaces, capacity);
+}
+
 void AddpUseLoopbackOnly(bool on) { g_loopbackOnly = on; }
+
+int AddpUseInterfaces(const char* const* names, int count) {
+    if (count < 0 || count > kAddpMaxInterfaces || (names == nullptr && count != 0)) return -1;
+    if (std::any_of(names, names + count, [](const char* name) { return name == nullptr; })) return -1;
+    std::vector<std::string> chosen(names, names + count);
+    const std::lock_guard lock(g_namesLock);
+    g_names = std::move(chosen);
+    return 0;
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,14 +12,29 @@
 // One IPv4 address of one interface, as the system lists it.
 struct AddpInterfaceEntry {
     std::string_view name;
-    unsigned flags;         // IFF_UP, IFF_MULTICAST, IFF_LOOPBACK, ...
-    std::uint32_t address;  // network order
+    unsigned flags;             // IFF_UP, IFF_MULTICAST, IFF_LOOPBACK, ...
+    std::uint32_t address;      // network order
+    std::uint32_t netmask = 0;  // network order
+};
+
+// Which of the entries to send through.
+struct AddpInterfaceChoice {
+    bool loopbackOnly = false;
+    std::span<const std::string> names;  // when not empty, these interfaces only
 };
 
 // Every address of an interface that is up and can multicast, loopback left out, each once, in
 // the order given. When that leaves none, or when only loopback is to be used, 127.0.0.1 alone
 // on the first loopback interface that is up; none when there is no such interface either.
-std::vector<AddpInterface> AddpSelectInterfaces(std::span<const AddpInterfaceEntry> entries, bool loopbackOnly);
+// Named interfaces: the addresses of those among them that are up and can multicast, loopback
+// too when named, and nothing else, not even loopback when none of them is usable.
+std::vector<AddpInterface> AddpSelectInterfaces(std::span<const AddpInterfaceEntry> entries,
+                                                const AddpInterfaceChoice& choice);
 
-// The selection over the system's own interfaces, honouring AddpUseLoopbackOnly.
+// What a name may choose: every address of an interface that is up and can multicast, and of
+// loopback when it is up, each once, in the order given.
+std::vector<AddpInterface> AddpUsableInterfaces(std::span<const AddpInterfaceEntry> entries);
+
+// The selection over the system's own interfaces, honouring AddpUseLoopbackOnly and
+// AddpUseInterfaces.
 std::vector<AddpInterface> AddpLocalInterfaces();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/local_interfaces.h"
 #include "engine/sockets.h"
 #include "platform/time.h"
 
@@ -22,12 +23,12 @@ bool Passed(platform::Clock::time_point deadline) { return platform::Clock::now(
 // error code and message as the status; -1 when no reply came.
 int Configure(AddpSession& session, const std::uint8_t mac[6], std::uint16_t replyType,
               const std::vector<std::uint8_t>& datagram) {
-    std::uint32_t localAddress = 0;
-    if (datagram.empty() || !AddpChooseInterface(session, mac, localAddress)) return -1;
+    AddpInterface through{};
+    if (datagram.empty() || !AddpChooseInterface(session, mac, through)) return -1;
 
     AddpReplyRecord record;
     AddpInitReplyRecord(record);
-    if (AddpExchange(session, localAddress, replyType, mac, datagram, record) != 0) return -1;
+    if (AddpExchange(session, through, replyType, mac, datagram, record) != 0) return -1;
     AddpSetStatus(session, record.errorCode, record.resultMessage);
     return record.resultFlag;
 }
@@ -41,7 +42,8 @@ bool ConfigurationArgumentsUsable(AddpHandle handle, const std::uint8_t mac[6], 
 int AddpQuery(AddpSession& session, const std::uint8_t mac[6], AddpReplyRecord& record) {
     if (AddpIsEveryModule(mac)) return -1;
     std::vector<int> sockets;
-    if (!AddpOpenAllSockets(session, sockets)) return -1;
+    std::vector<AddpInterface> interfaces;
+    if (!AddpOpenAllSockets(session, sockets, interfaces)) return -1;
     AddpSendFrame(session, sockets, AddpBuildDiscoveryRequest(session.magic, mac));
 
     const auto deadline = ArmDeadline(session);
@@ -52,7 +54,7 @@ int AddpQuery(AddpSession& session, const std::uint8_t mac[6], AddpReplyRecord& 
         for (std::size_t i = 0; i < sockets.size() && result != 0; ++i) {
             if (!readable[i]) continue;
             AddpResetReplyRecord(record);
-            if (AddpReceiveReply(session, sockets[i], AddpDiscoveryReply, mac, record) == 0) result = 0;
+            if (AddpReceiveReply(session, sockets[i], interfaces[i], AddpDiscoveryReply, mac, record) == 0) result = 0;
         }
         if (result == 0 || Passed(deadline)) break;
     }
@@ -60,30 +62,26 @@ int AddpQuery(AddpSession& session, const std::uint8_t mac[6], AddpReplyRecord& 
     return result;
 }
 
-bool AddpChooseInterface(AddpSession& session, const std::uint8_t mac[6], std::uint32_t& localAddress) {
+bool AddpChooseInterface(AddpSession& session, const std::uint8_t mac[6], AddpInterface& through) {
     if (AddpIsEveryModule(mac)) return false;
-    AddpList* addresses = AddpListCreate();
-    if (addresses == nullptr) return false;
-    const int count = AddpListLocalAddresses(addresses);
-    bool chosen = false;
-    if (count == 1) {
-        localAddress = static_cast<std::uint32_t>(AddpListAt(addresses, 0));
-        chosen = true;
-    } else if (count > 1) {
-        AddpReplyRecord record;
-        AddpInitReplyRecord(record);
-        if (AddpQuery(session, mac, record) == 0) {
-            localAddress = record.device.localAddress;
-            chosen = true;
-        }
+    const std::vector<AddpInterface> interfaces = AddpLocalInterfaces();
+    if (interfaces.size() == 1) {
+        through = interfaces.front();
+        return true;
     }
-    AddpListDestroy(addresses);
-    return chosen;
+    if (interfaces.empty()) return false;
+    AddpReplyRecord record;
+    AddpInitReplyRecord(record);
+    if (AddpQuery(session, mac, record) != 0) return false;
+    through.address = record.device.localAddress;
+    std::memcpy(through.name, record.device.interfaceName, sizeof through.name);
+    through.prefixLength = record.device.interfacePrefixLength;
+    return true;
 }
 
-int AddpExchange(AddpSession& session, std::uint32_t localAddress, std::uint16_t expectedType,
+int AddpExchange(AddpSession& session, const AddpInterface& through, std::uint16_t expectedType,
                  const std::uint8_t mac[6], std::span<const std::uint8_t> datagram, AddpReplyRecord& record) {
-    const int socket = AddpOpenSocket(session, localAddress);
+    const int socket = AddpOpenSocket(session, through.address);
     if (socket < 0) return -1;
     const int sockets[] = {socket};
     AddpSendFrame(session, sockets, datagram);
@@ -95,7 +93,7 @@ int AddpExchange(AddpSession& session, std::uint32_t localAddress, std::uint16_t
         const int ready = AddpWaitReadable(sockets, session.requestPollTimeout, readable);
         if (ready < 0) break;
         AddpResetReplyRecord(record);
-        if (ready > 0 && AddpReceiveReply(session, socket, expectedType, mac, record) == 0) {
+        if (ready > 0 && AddpReceiveReply(session, socket, through, expectedType, mac, record) == 0) {
             result = 0;
             break;
         }

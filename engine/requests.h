@@ -13,9 +13,9 @@ int AddpQuery(AddpSession& session, const std::uint8_t mac[6], AddpReplyRecord& 
 
 // The local interface through which the converter is to be addressed: the only one, or else the
 // one its answer to a query came through. False when there is none.
-bool AddpChooseInterface(AddpSession& session, const std::uint8_t mac[6], std::uint32_t& localAddress);
+bool AddpChooseInterface(AddpSession& session, const std::uint8_t mac[6], AddpInterface& through);
 
 // Sends the datagram once through the interface and waits for an accepted reply of the expected
 // type from the MAC. 0 when it is in the record before the deadline, else -1.
-int AddpExchange(AddpSession& session, std::uint32_t localAddress, std::uint16_t expectedType,
+int AddpExchange(AddpSession& session, const AddpInterface& through, std::uint16_t expectedType,
                  const std::uint8_t mac[6], std::span<const std::uint8_t> datagram, AddpReplyRecord& record);

@@ -33,6 +33,7 @@ struct AddpSession {
     int recordLimit = kAddpMaxRunRecords;  // records one run keeps at most
     int runRecords = 0;                    // records the running discovery has queued; its worker's own
     std::atomic<int> droppedRecords{0};    // accepted replies it dropped for the limit
+    std::atomic<bool> askAgain{false};     // the worker is to start a new round
 };
 
 // The process-wide list of live handles.

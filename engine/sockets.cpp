@@ -31,12 +31,6 @@ std::chrono::nanoseconds AddpDurationOf(const timeval& timeout) {
     return std::chrono::seconds(timeout.tv_sec) + std::chrono::microseconds(timeout.tv_usec);
 }
 
-int AddpListLocalAddresses(AddpList* addresses) {
-    AddpListClear(addresses);
-    for (const AddpInterface& interface : AddpLocalInterfaces()) AddpListAppend(addresses, interface.address);
-    return AddpListCount(addresses);
-}
-
 int AddpOpenSocket(const AddpSession& session, std::uint32_t localAddress) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (fd < 0) return -1;
@@ -71,9 +65,11 @@ bool AddpOpenSockets(const AddpSession& session, std::span<const std::uint32_t> 
     return !sockets.empty();
 }
 
-bool AddpOpenAllSockets(const AddpSession& session, std::vector<int>& sockets) {
+bool AddpOpenAllSockets(const AddpSession& session, std::vector<int>& sockets, std::vector<AddpInterface>& interfaces) {
+    interfaces = AddpLocalInterfaces();
+    if (interfaces.size() > kAddpMaxSockets) interfaces.resize(kAddpMaxSockets);
     std::vector<std::uint32_t> addresses;
-    for (const AddpInterface& interface : AddpLocalInterfaces()) addresses.push_back(interface.address);
+    for (const AddpInterface& interface : interfaces) addresses.push_back(interface.address);
     return AddpOpenSockets(session, addresses, sockets);
 }
 
@@ -121,7 +117,7 @@ int AddpWaitReadable(std::span<const int> sockets, const timeval& timeout, std::
     return ready;
 }
 
-int AddpReceiveReply(const AddpSession& session, int socket, std::uint16_t expectedType,
+int AddpReceiveReply(const AddpSession& session, int socket, const AddpInterface& through, std::uint16_t expectedType,
                      const std::uint8_t macFilter[6], AddpReplyRecord& record) {
     std::uint8_t buffer[kAddpReceiveBufferSize];
     // MSG_TRUNC reports the datagram's real length, so one too long for the buffer is noticed.
@@ -136,9 +132,8 @@ int AddpReceiveReply(const AddpSession& session, int socket, std::uint16_t expec
     if (!(record.device.present & AddpPresentMac)) return -1;
     if (!AddpIsEveryModule(macFilter) && std::memcmp(macFilter, record.device.mac, 6) != 0) return -1;
 
-    sockaddr_in own{};
-    socklen_t ownLength = sizeof own;
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0 || own.sin_family != AF_INET) return -1;
-    record.device.localAddress = own.sin_addr.s_addr;
+    record.device.localAddress = through.address;
+    std::memcpy(record.device.interfaceName, through.name, sizeof record.device.interfaceName);
+    record.device.interfacePrefixLength = through.prefixLength;
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "engine/addp_list.h"
 #include "engine/frames.h"
 #include "engine/session.h"
 
@@ -20,10 +19,6 @@ constexpr std::size_t kAddpReceiveBufferSize = 1456;
 // A poll timeout as a program duration (see platform::Scaled).
 std::chrono::nanoseconds AddpDurationOf(const timeval& timeout);
 
-// Fills the list with the addresses (network order) of the local interfaces to send through, each
-// once, in the system's order (see AddpSelectInterfaces); returns how many.
-int AddpListLocalAddresses(AddpList* addresses);
-
 // A non-blocking UDP socket bound to the local address (any port) that sends multicast through
 // that interface; -1 when any step fails.
 int AddpOpenSocket(const AddpSession& session, std::uint32_t localAddress);
@@ -31,8 +26,9 @@ int AddpOpenSocket(const AddpSession& session, std::uint32_t localAddress);
 // One socket per address, for the first 64 of them, all or none: false (and no socket) when there
 // is no address or one of them cannot be opened.
 bool AddpOpenSockets(const AddpSession& session, std::span<const std::uint32_t> addresses, std::vector<int>& sockets);
-// The same for every local address.
-bool AddpOpenAllSockets(const AddpSession& session, std::vector<int>& sockets);
+// The same for every local interface to send through; `interfaces` then holds the interface of
+// each socket, in the same order.
+bool AddpOpenAllSockets(const AddpSession& session, std::vector<int>& sockets, std::vector<AddpInterface>& interfaces);
 void AddpCloseSockets(std::vector<int>& sockets);
 
 // Sends the datagram to the group through every socket; 0 when each sent it whole, else -1.
@@ -44,7 +40,8 @@ int AddpSendFrame(const AddpSession& session, std::span<const int> sockets, std:
 int AddpWaitReadable(std::span<const int> sockets, const timeval& timeout, std::vector<bool>& readable);
 
 // Reads one datagram and accepts it into the record when it is a good reply of the expected type
-// that carries a MAC matching the filter (FF:FF:FF:FF:FF:FF matches any). The record's
-// localAddress is set to the socket's own address. 0 when accepted, -1 otherwise.
-int AddpReceiveReply(const AddpSession& session, int socket, std::uint16_t expectedType,
+// that carries a MAC matching the filter (FF:FF:FF:FF:FF:FF matches any). The record names
+// `through`, the interface the socket is bound to, as the one the reply came through. 0 when
+// accepted, -1 otherwise.
+int AddpReceiveReply(const AddpSession& session, int socket, const AddpInterface& through, std::uint16_t expectedType,
                      const std::uint8_t macFilter[6], AddpReplyRecord& record);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "engine/frames.h"
 #include "engine/sockets.h"
@@ -111,10 +112,10 @@ TEST_F(Discovery, FindsTheModuleBeyondEachLinkWhateverTheHostNameResolvesTo) {
     }
 }
 
-TEST_F(Discovery, TwoLinksCollectEachModuleOncePerLink) {
+TEST_F(Discovery, TwoLinksCollectEachModuleOncePerLinkNamingTheLink) {
     testsupport::NetworkNamespace lan;
-    host->ConnectTo(lan, "10.77.1.1/24", "10.77.1.2/24");
-    host->ConnectTo(lan, "10.77.2.1/24", "10.77.2.2/24");
+    const std::string first = host->ConnectTo(lan, "10.77.1.1/24", "10.77.1.2/24");
+    const std::string second = host->ConnectTo(lan, "10.77.2.1/16", "10.77.2.2/16");
     EXPECT_TRUE(host->RunTestInside([&] {
         auto simulator = lantest::StartSimulatorIn(lan, {"10.77.1.2", "10.77.2.2"}, {Converter(1)});
         Finder finder;
@@ -122,9 +123,12 @@ TEST_F(Discovery, TwoLinksCollectEachModuleOncePerLink) {
         const auto devices = finder.CollectUntil(2);
         ASSERT_EQ(devices.size(), 2u);
         EXPECT_EQ(0, std::memcmp(devices[0].mac, devices[1].mac, 6));
-        std::vector<std::uint32_t> through{devices[0].localAddress, devices[1].localAddress};
+        using Through = std::tuple<std::uint32_t, std::string, int>;
+        std::vector<Through> through;
+        for (const AddpDevice& device : devices)
+            through.emplace_back(device.localAddress, device.interfaceName, device.interfacePrefixLength);
         std::sort(through.begin(), through.end());
-        std::vector<std::uint32_t> links{Ip("10.77.1.1"), Ip("10.77.2.1")};
+        std::vector<Through> links{{Ip("10.77.1.1"), first, 24}, {Ip("10.77.2.1"), second, 16}};
         std::sort(links.begin(), links.end());
         EXPECT_EQ(through, links);
         EXPECT_EQ(simulator->Received().size(), 2u);
@@ -195,9 +199,40 @@ TEST_F(Discovery, NoUsableInterfaceSendsNothing) {
         std::this_thread::sleep_for(20 * kCycle);
         EXPECT_TRUE(simulator->Received().empty());
         EXPECT_EQ(finder.window.Count(), 0u);
-        EXPECT_EQ(finder.Start(), -1);  // still marked running though its worker has ended
+        EXPECT_EQ(finder.Start(), -1);  // still running, waiting to be asked again
         AddpStopDiscovery(finder.handle);
         EXPECT_EQ(finder.Start(), 0);
+    }));
+}
+
+// Asking again reaches what the first request could not: a converter switched on since, and a
+// link that came up since (the run had none to send through at first).
+TEST_F(Discovery, AskingAgainReachesALateConverterAndALinkComeUp) {
+    testsupport::NetworkNamespace lan;
+    const std::string link = host->ConnectTo(lan, "10.77.1.1/24", "10.77.1.2/24");
+    host->SetLink(link, {"multicast", "off"});
+    host->SetLink("lo", {"down"});
+    EXPECT_TRUE(host->RunTestInside([&] {
+        auto simulator = lantest::StartSimulatorIn(lan, {"10.77.1.2"}, {Converter(1)});
+        Finder finder;
+        EXPECT_EQ(AddpAskAgain(finder.handle), -1);  // no run to ask
+        ASSERT_EQ(finder.Start(), 0);
+        EXPECT_TRUE(finder.CollectUntil(1, 20 * kCycle).empty());
+
+        host->SetLink(link, {"multicast", "on"});
+        EXPECT_EQ(AddpAskAgain(finder.handle), 0);
+        auto devices = finder.CollectUntil(1);
+        ASSERT_EQ(devices.size(), 1u);
+        EXPECT_EQ(devices[0].mac[5], 1);
+        EXPECT_STREQ(devices[0].interfaceName, link.c_str());
+
+        simulator->AddModule(Converter(2, "10.77.1.51"));
+        EXPECT_TRUE(finder.CollectUntil(1, 20 * kCycle).empty()) << "nobody asked the late one yet";
+        EXPECT_EQ(AddpAskAgain(finder.handle), 0);
+        devices = finder.CollectUntil(2);
+        ASSERT_EQ(devices.size(), 2u);
+        EXPECT_EQ(devices[0].mac[5] + devices[1].mac[5], 3);
+        EXPECT_EQ(simulator->Received().size(), 2u);
     }));
 }
 
@@ -406,22 +441,23 @@ TEST_F(Discovery, ACycleReadsAtMostItsShareAndTheRunKeepsAtMostItsLimit) {
         };
         const auto later = platform::Clock::now() + 1h;
         AddpSession& session = *finder.handle;
+        const AddpInterface lo{Ip("127.0.0.1"), "lo", 8};
 
         send(300);
-        AddpReadReplies(session, sockets[0], later);
+        AddpReadReplies(session, sockets[0], lo, later);
         EXPECT_EQ(AddpGetDeviceCount(finder.handle), 256);
-        AddpReadReplies(session, sockets[0], later);
+        AddpReadReplies(session, sockets[0], lo, later);
         EXPECT_EQ(AddpGetDeviceCount(finder.handle), 300);
 
         send(3);  // a cycle whose time is up still takes one
-        AddpReadReplies(session, sockets[0], platform::Clock::now());
+        AddpReadReplies(session, sockets[0], lo, platform::Clock::now());
         EXPECT_EQ(AddpGetDeviceCount(finder.handle), 301);
-        AddpReadReplies(session, sockets[0], later);
+        AddpReadReplies(session, sockets[0], lo, later);
         EXPECT_EQ(AddpGetDeviceCount(finder.handle), 303);
 
         session.recordLimit = 305;
         send(10);
-        AddpReadReplies(session, sockets[0], later);
+        AddpReadReplies(session, sockets[0], lo, later);
         EXPECT_EQ(AddpGetDeviceCount(finder.handle), 305);
         EXPECT_EQ(AddpGetDroppedCount(finder.handle), 8);
         close(sender);
