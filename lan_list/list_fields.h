@@ -1,0 +1,25 @@
+#pragma once
+// Every field of a row of the list, as titles and texts: what "Save list..." and tq7ctl's CSV
+// write, and what the window copies.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/addp.h"
+#include "lan_list/conflicts.h"
+
+namespace lanlist {
+
+// A row as it is judged: the answer and what the list says of it.
+struct JudgedRow {
+    const AddpDevice& device;
+    bool silent = false;
+    std::optional<std::string> whyUnreachable;
+    Conflicts conflicts;
+};
+
+std::vector<std::string> FieldTitles();
+std::vector<std::string> FieldTexts(const JudgedRow& row);
+
+}  // namespace lanlist

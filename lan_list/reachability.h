@@ -1,0 +1,20 @@
+#pragma once
+// Whether this computer can reach a converter at the address it reported, through the interface
+// that heard it. A converter outside that interface's subnet answers the multicast request, yet
+// nothing sent to its address (its web page among them) gets there.
+
+#include <optional>
+#include <string>
+
+#include "engine/addp.h"
+
+namespace lanlist {
+
+// The interface that heard the converter, as people write it: "eth1 198.51.100.1/24".
+std::string InterfaceText(const AddpDevice& device);
+
+// Why the converter cannot be reached at its address, in one sentence for the user; nothing when
+// it can. Answers heard through loopback come from this computer itself and are never judged.
+std::optional<std::string> WhyUnreachable(const AddpDevice& device);
+
+}  // namespace lanlist

@@ -1,0 +1,68 @@
+#include "lan_list/current_list.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/lan_list/answer.h"
+
+namespace {
+
+using lanlist::Change;
+using lanlist::CurrentList;
+using lanlisttest::Answer;
+
+TEST(CurrentList, RowsAreKeyedByConverterAndInterfaceAndUpdatedInPlace) {
+    CurrentList list;
+    EXPECT_EQ(list.Take(Answer(1, "10.0.0.5")).change, Change::kAppeared);
+    EXPECT_EQ(list.Take(Answer(2, "10.0.0.6")).change, Change::kAppeared);
+    const auto again = list.Take(Answer(1, "10.0.0.5"));
+    EXPECT_EQ(again.row, 0u);
+    EXPECT_EQ(again.change, Change::kSame);
+
+    const auto moved = list.Take(Answer(1, "10.0.0.9"));
+    EXPECT_EQ(moved.row, 0u);
+    EXPECT_EQ(moved.change, Change::kChanged);
+    EXPECT_EQ(list.Rows()[0].device.ipAddress, lanlisttest::Ip("10.0.0.9"));
+
+    const auto otherLink = list.Take(Answer(1, "10.0.0.9", "eth1", "10.0.0.1"));
+    EXPECT_EQ(otherLink.row, 2u);
+    EXPECT_EQ(otherLink.change, Change::kAppeared);
+    const auto otherAddressOfTheLink = list.Take(Answer(1, "10.0.0.9", "eth1", "10.9.0.1"));
+    EXPECT_EQ(otherAddressOfTheLink.row, 3u);
+    EXPECT_EQ(list.Rows().size(), 4u);
+
+    list.Clear();
+    EXPECT_TRUE(list.Rows().empty());
+    EXPECT_EQ(list.Take(Answer(2, "10.0.0.6")).row, 0u);
+}
+
+TEST(CurrentList, ARowFallsSilentAfterMissingRoundsAndComesBack) {
+    CurrentList list;
+    list.Take(Answer(1, "10.0.0.5"));
+    list.Take(Answer(2, "10.0.0.6"));
+    EXPECT_TRUE(list.EndRound().empty()) << "both answered this round";
+    for (int round = 1; round < CurrentList::kSilentAfterRounds; ++round) {
+        list.Take(Answer(2, "10.0.0.6"));
+        EXPECT_TRUE(list.EndRound().empty()) << "round " << round;
+        EXPECT_FALSE(list.Rows()[0].silent);
+    }
+    list.Take(Answer(2, "10.0.0.6"));
+    EXPECT_EQ(list.EndRound(), std::vector<std::size_t>{0});
+    EXPECT_TRUE(list.Rows()[0].silent);
+    EXPECT_FALSE(list.Rows()[1].silent);
+    EXPECT_TRUE(list.EndRound().empty()) << "a silent row falls silent once";
+
+    EXPECT_EQ(list.Take(Answer(1, "10.0.0.5")).change, Change::kBack);
+    EXPECT_FALSE(list.Rows()[0].silent);
+    EXPECT_EQ(list.Rows()[0].missedRounds, 0);
+}
+
+TEST(CurrentList, AnAnswerMissedNowAndThenNeverSilencesARow) {
+    CurrentList list;
+    list.Take(Answer(1, "10.0.0.5"));
+    for (int round = 0; round < 10; ++round) {
+        if (round % CurrentList::kSilentAfterRounds == 0) list.Take(Answer(1, "10.0.0.5"));
+        EXPECT_TRUE(list.EndRound().empty()) << "round " << round;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "lan_list/list_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "tests/lan_list/answer.h"
+
+namespace {
+
+using lanlisttest::Answer;
+using lanlisttest::Ip;
+
+TEST(ListFields, EveryFieldOfARowUnderItsTitle) {
+    AddpDevice device = Answer(0x5f, "10.20.30.40", "eth1", "198.51.100.1", 24);
+    device.subnetMask = Ip("255.255.255.0");
+    device.gateway = Ip("10.20.30.1");
+    device.present |= AddpPresentDhcpEnabled;
+    device.dhcpEnabled = 1;
+    device.realPortPort = 771;
+    std::strcpy(device.name, "Hall \xe9");  // Latin-1, as the converter sends it
+    std::strcpy(device.modelName, "Digi Connect ME");
+    std::strcpy(device.firmware, "82000856_F");
+    lanlist::JudgedRow row{device, true, "outside", {}};
+    row.conflicts.sameAddress = {{0, 0x40, 0x9d, 0, 0, 2}};
+
+    const std::vector<std::string> titles = lanlist::FieldTitles();
+    const std::vector<std::string> texts = lanlist::FieldTexts(row);
+    ASSERT_EQ(titles.size(), texts.size());
+    std::map<std::string, std::string> field;
+    for (std::size_t i = 0; i < titles.size(); ++i) field[titles[i]] = texts[i];
+    EXPECT_EQ(titles[0], "IP Address");
+    EXPECT_EQ(field["IP Address"], "10.20.30.40");
+    EXPECT_EQ(field["MAC Address"], "00:40:9d:00:00:5f");
+    EXPECT_EQ(field["Name"], "Hall \xc3\xa9");
+    EXPECT_EQ(field["Converter"], "TQ7 Converter");
+    EXPECT_EQ(field["Model Name"], "Digi Connect ME");
+    EXPECT_EQ(field["Interface"], "eth1 198.51.100.1/24");
+    EXPECT_EQ(field["DHCP Mode"], "Enabled");
+    EXPECT_EQ(field["RealPort Port"], "771");
+    EXPECT_EQ(field["State"], "silent");
+    EXPECT_EQ(field["Reachable"], "no");
+    EXPECT_EQ(field["Why Unreachable"], "outside");
+    EXPECT_EQ(field["Same Address As"], "00:40:9d:00:00:02");
+    EXPECT_EQ(field["Address Of This Computer"], "no");
+
+    device.present &= ~AddpPresentDhcpEnabled;
+    const std::vector<std::string> plain = lanlist::FieldTexts(lanlist::JudgedRow{device});
+    EXPECT_EQ(plain[8], "N/A");
+    EXPECT_EQ(plain[13], "answering");
+    EXPECT_EQ(plain[14], "yes");
+}
+
+}  // namespace

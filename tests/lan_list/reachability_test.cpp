@@ -1,0 +1,47 @@
+#include "lan_list/reachability.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/lan_list/answer.h"
+
+namespace {
+
+using lanlisttest::Answer;
+
+// A case is a row or two, as a table reads.
+// clang-format off
+TEST(Reachability, AConverterIsReachableOnlyAtAHostAddressOfTheSubnetThatHeardIt) {
+    struct Case {
+        const char* ip;
+        const char* local;
+        std::uint8_t prefix;
+        const char* why;  // nullptr: reachable
+    } cases[] = {
+        {"192.168.1.20", "192.168.1.1", 24, nullptr},
+        {"192.168.1.254", "192.168.1.1", 24, nullptr},
+        {"10.20.30.40", "198.51.100.1", 24,
+         "10.20.30.40 is outside the subnet 198.51.100.0/24 of eth0, which heard it: nothing sent to it gets there."},
+        {"198.51.101.7", "198.51.100.1", 23, nullptr},
+        {"0.0.0.0", "192.168.1.1", 24, "It has no IP address (0.0.0.0)."},
+        {"192.168.1.0", "192.168.1.1", 24, "192.168.1.0 is the network address of the subnet 192.168.1.0/24 of eth0."},
+        {"192.168.1.255", "192.168.1.1", 24, "192.168.1.255 is the broadcast address of the subnet 192.168.1.0/24 of eth0."},
+        {"239.1.2.3", "192.168.1.1", 24, "239.1.2.3 is a multicast address, not one a converter can be reached at."},
+        {"255.255.255.255", "192.168.1.1", 24, "255.255.255.255 is not an address a converter can be reached at."},
+        {"127.0.0.5", "192.168.1.1", 24, "127.0.0.5 is not an address a converter can be reached at."},
+        {"10.0.0.0", "10.0.0.1", 31, nullptr},  // a /31 link has no network address
+        {"10.0.0.1", "10.0.0.1", 31, nullptr},
+        {"192.168.1.20", "127.0.0.1", 8, nullptr},  // heard from this computer itself
+        {"0.0.0.0", "127.0.0.1", 8, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto why = lanlist::WhyUnreachable(Answer(1, c.ip, "eth0", c.local, c.prefix));
+        EXPECT_EQ(why.value_or("reachable"), c.why ? c.why : "reachable") << c.ip << " through " << c.local;
+    }
+}
+// clang-format on
+
+TEST(Reachability, TheInterfaceReadsAsPeopleWriteIt) {
+    EXPECT_EQ(lanlist::InterfaceText(Answer(1, "10.0.0.2", "enp3s0", "198.51.100.1", 24)), "enp3s0 198.51.100.1/24");
+}
+
+}  // namespace
