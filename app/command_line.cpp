@@ -11,28 +11,44 @@ namespace {
 QList<QCommandLineOption> Options() {
     return {
         {QStringLiteral("simulate"),
-         QStringLiteral("also start a simulated converter on this computer, so that every\n"
-                        "command can be tried without hardware. It answers discovery as\n"
-                        "\"TQ7-desk\" (00:40:9d:54:51:37, 192.0.2.50); its password is \"%1\".\n"
-                        "Only this computer reaches it, and the program then searches this\n"
-                        "computer only, not the LAN.\n"
-                        "It is also the one converter attached by USB (real ones are not\n"
-                        "looked for then); its console user is \"%2\", password \"%3\".")
+         QStringLiteral("also start a simulated converter on this computer, so\n"
+                        "that every command can be tried without hardware. It\n"
+                        "answers discovery as \"TQ7-desk\" (00:40:9d:54:51:37,\n"
+                        "192.0.2.50); its password is \"%1\". Only this computer\n"
+                        "reaches it, and the program then searches this computer\n"
+                        "only, not the LAN.\n"
+                        "It is also the one converter attached by USB (real ones are\n"
+                        "not looked for then); its console user is \"%2\", password\n"
+                        "\"%3\".")
              .arg(QLatin1String(Simulation::kPassword), QLatin1String(Simulation::kConsoleUser),
                   QLatin1String(Simulation::kConsolePassword))},
+        {QStringLiteral("interface"),
+         QStringLiteral("search through this network interface alone (every IPv4\n"
+                        "address of it); repeat it for more. A name that is not up and\n"
+                        "able to multicast is refused, naming the usable ones."),
+         QStringLiteral("NAME")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this text.")},
         {QStringLiteral("version"), QStringLiteral("show the version.")},
     };
 }
 
 // The argument the parser could not take, as it was given: an option it does not know, a value
-// given to one that takes none, or an operand, which the program takes none of.
+// given to one that takes none, or an operand, which the program takes none of. Empty when each
+// is known: an option's value is what is missing then.
 QString Refused(const QStringList& arguments, const QList<QCommandLineOption>& options) {
     QStringList taken;
     for (const QCommandLineOption& option : options)
-        for (const QString& name : option.names()) taken << (name.size() == 1 ? "-" : "--") + name;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!taken.contains(arguments[i])) return arguments[i];
+        for (const QString& name : option.names()) {
+            const QString given = (name.size() == 1 ? "-" : "--") + name;
+            taken << given;
+            if (!option.valueName().isEmpty()) taken << given + '=';
+        }
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (!taken.contains(argument) && (equals < 0 || !taken.contains(argument.left(equals + 1)))) return argument;
+        if (argument == QLatin1String("--interface")) ++i;  // its value
+    }
     return {};
 }
 
@@ -44,23 +60,25 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
     parser.addOptions(options);
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         error = Refused(arguments, options);
+        if (error.isEmpty()) error = parser.errorText();
         return std::nullopt;
     }
     return CommandLine{parser.isSet(QStringLiteral("help")), parser.isSet(QStringLiteral("version")),
-                       parser.isSet(QStringLiteral("simulate"))};
+                       parser.isSet(QStringLiteral("simulate")), parser.values(QStringLiteral("interface"))};
 }
 
 QString UsageText() {
     QString text = QStringLiteral(
-        "Usage: tq7config [--simulate] [--help] [--version]\n"
+        "Usage: tq7config [--simulate] [--interface NAME]... [--help] [--version]\n"
         "\n"
         "Finds TQ7 converters on the LAN and configures them over the LAN or over USB.\n"
         "\n");
     for (const QCommandLineOption& option : Options()) {
-        const QString name = QStringLiteral("--") + option.names().last();
+        QString name = QStringLiteral("--") + option.names().last();
+        if (!option.valueName().isEmpty()) name += ' ' + option.valueName();
         const QStringList lines = option.description().split(QLatin1Char('\n'));
-        text += QStringLiteral("  %1%2\n").arg(name, -12).arg(lines.first());
-        for (qsizetype i = 1; i < lines.size(); ++i) text += QString(14, QLatin1Char(' ')) + lines[i] + '\n';
+        text += QStringLiteral("  %1%2\n").arg(name, -18).arg(lines.first());
+        for (qsizetype i = 1; i < lines.size(); ++i) text += QString(20, QLatin1Char(' ')) + lines[i] + '\n';
     }
     return text + QStringLiteral("\nQt's own options (for instance -platform offscreen) are understood as well.\n");
 }

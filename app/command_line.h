@@ -8,6 +8,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool simulate = false;
+    QStringList interfaces;  // to search through alone; none: all
 };
 
 // Nothing when an argument is not understood; `error` then names it.

@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/finder_app.h"
 #include "app/qt_start.h"
 #include "app/simulation.h"
+#include "lan_list/interface_choice.h"
 #include "platform/ui/close_all.h"
 
 namespace {
@@ -15,6 +18,15 @@ QStringList RawArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+// What is wrong with the interfaces named, or empty once the engine searches through them alone.
+QString ChooseInterfaces(const CommandLine& line) {
+    if (line.interfaces.isEmpty()) return {};
+    if (line.simulate) return QStringLiteral("--simulate searches this computer alone: --interface does not apply");
+    std::vector<std::string> names;
+    for (const QString& name : line.interfaces) names.push_back(name.toStdString());
+    return QString::fromStdString(lanlist::UseNamedInterfaces(names));
 }
 
 int PrintHelpOrVersion(const CommandLine& line) {
@@ -43,6 +55,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (line->help || line->version) return PrintHelpOrVersion(*line);
+    if (const QString error = ChooseInterfaces(*line); !error.isEmpty()) {
+        std::fprintf(stderr, "tq7config: %s\n", qPrintable(error));
+        return 2;
+    }
     Simulation simulation;
     if (line->simulate) {
         QString error;

@@ -28,6 +28,19 @@ std::string MacsText(const std::vector<Mac>& macs) {
 
 }  // namespace
 
+std::string Remarks(const JudgedRow& row) {
+    std::vector<std::string> sentences;
+    if (row.silent) sentences.emplace_back("It has stopped answering.");
+    if (row.whyUnreachable) sentences.push_back(*row.whyUnreachable);
+    if (row.conflicts.Any()) sentences.push_back(ConflictText(row.device, row.conflicts));
+    std::string text;
+    for (const std::string& sentence : sentences) {
+        if (!text.empty()) text += ' ';
+        text += sentence;
+    }
+    return text;
+}
+
 // The list's four columns first, as the window shows them, then the rest of the answer and the
 // marks.
 std::vector<std::string> FieldTitles() {

@@ -19,6 +19,10 @@ struct JudgedRow {
     Conflicts conflicts;
 };
 
+// What is wrong with the row, in sentences for the user: silent, why it cannot be reached, whom it
+// clashes with; empty when nothing is.
+std::string Remarks(const JudgedRow& row);
+
 std::vector<std::string> FieldTitles();
 std::vector<std::string> FieldTexts(const JudgedRow& row);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "text/ipv4.h"
+#include "text/latin1.h"
 
 namespace lanlist {
 
@@ -22,13 +23,13 @@ std::string SubnetText(const AddpDevice& device) {
 }
 
 std::string Where(const AddpDevice& device) {
-    return std::string("the subnet ") + SubnetText(device) + " of " + device.interfaceName;
+    return "the subnet " + SubnetText(device) + " of " + std::string(text::FieldText(device.interfaceName));
 }
 
 }  // namespace
 
 std::string InterfaceText(const AddpDevice& device) {
-    return std::string(device.interfaceName) + " " + text::Ipv4Text(device.localAddress) + "/" +
+    return std::string(text::FieldText(device.interfaceName)) + " " + text::Ipv4Text(device.localAddress) + "/" +
            std::to_string(device.interfacePrefixLength);
 }
 

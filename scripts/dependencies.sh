@@ -3,7 +3,7 @@
 # (what only one preset or script needs), when any is missing: scripts/dependencies.sh [package...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev iproute2
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev iproute2 nftables
           qt6-base-dev libgl-dev fonts-dejavu-core librsvg2-bin libcli11-dev dpkg-dev zsh "$@")
 
 missing=()

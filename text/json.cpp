@@ -72,6 +72,27 @@ JsonObject& JsonObject::Null(std::string_view name) {
     return *this;
 }
 
+JsonObject& JsonObject::Bool(std::string_view name, bool value) {
+    Member(name) += value ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::TextList(std::string_view name, std::span<const std::string> utf8) {
+    std::string& text = Member(name);
+    text += '[';
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (i > 0) text += ',';
+        text += JsonString(utf8[i], m_characters);
+    }
+    text += ']';
+    return *this;
+}
+
+JsonObject& JsonObject::Object(std::string_view name, const JsonObject& object) {
+    Member(name) += object.Close();
+    return *this;
+}
+
 std::string JsonObject::Close() const { return m_text + '}'; }
 
 std::string& JsonObject::Member(std::string_view name) {

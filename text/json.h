@@ -1,8 +1,9 @@
 #pragma once
-// JSON for scripts: strings that are valid JSON whatever the text, and flat objects of text,
-// whole numbers and nulls, written without spaces on one line.
+// JSON for scripts: strings that are valid JSON whatever the text, and objects of text, whole
+// numbers, booleans, nulls, lists of text and objects, written without spaces on one line.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ public:
     JsonObject& Number(std::string_view name, std::uint64_t value);
     JsonObject& Text(std::string_view name, std::string_view utf8);
     JsonObject& Null(std::string_view name);
+    JsonObject& Bool(std::string_view name, bool value);
+    JsonObject& TextList(std::string_view name, std::span<const std::string> utf8);
+    JsonObject& Object(std::string_view name, const JsonObject& object);
     // The object with its closing brace, without a line end.
     std::string Close() const;
 

@@ -43,12 +43,24 @@ TEST(CommandLine, NamesTheArgumentItRefusesAsGiven) {
         {Arguments({"-simulate"}), "-simulate"},
         {Arguments({"converter"}), "converter"},
         {Arguments({"-platform", "offscreen", "--help"}), "-platform"},
+        {Arguments({"--interface", "eth0", "extra"}), "extra"},
+        {Arguments({"--interface"}), "Missing value after '--interface'."},
     };
     for (const auto& c : cases) {
         QString error;
         EXPECT_FALSE(ParseCommandLine(c.arguments, error)) << c.refused;
         EXPECT_EQ(error, QString::fromUtf8(c.refused));
     }
+}
+
+TEST(CommandLine, TakesEachInterfaceNamed) {
+    QString error;
+    const std::optional<CommandLine> line =
+        ParseCommandLine(Arguments({"--interface", "eth0", "--interface=wlan0", "--simulate"}), error);
+    ASSERT_TRUE(line) << qPrintable(error);
+    EXPECT_EQ(line->interfaces, (QStringList{"eth0", "wlan0"}));
+    EXPECT_TRUE(line->simulate);
+    EXPECT_TRUE(UsageText().contains("--interface NAME")) << qPrintable(UsageText());
 }
 
 }  // namespace

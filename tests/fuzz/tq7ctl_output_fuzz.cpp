@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/addp.h"
+#include "lan_list/reachability.h"
 #include "tools/tq7ctl/device_format.h"
 #include "tools/tq7ctl/outcome.h"
 
@@ -144,11 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<char> status(data + std::min(size, sizeof device + 1), data + size);
     const std::string_view statusText(status.data(), status.size());
 
-    const std::string line = tq7ctl::DeviceLine(device);
-    Require(std::count(line.begin(), line.end(), '\t') == 3);
+    const lanlist::JudgedRow row{device, false, lanlist::WhyUnreachable(device), {}};
+    const std::string line = tq7ctl::DeviceLine(row);
+    Require(std::count(line.begin(), line.end(), '\t') == 5);
     Require(std::none_of(line.begin(), line.end(), [](char c) { return IsControl(c) && c != '\t'; }));
 
-    const std::string json = tq7ctl::DeviceJson(device);
+    const std::string json = tq7ctl::DeviceJson(row);
     Require(json.starts_with('{') && JsonChecker(json).WholeTextIsOneValue());
     Require(JsonChecker(tq7ctl::JsonString(statusText)).WholeTextIsOneValue());
 

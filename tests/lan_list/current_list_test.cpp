@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lan_list/judged_rows.h"
 #include "tests/lan_list/answer.h"
 
 namespace {
@@ -63,6 +64,36 @@ TEST(CurrentList, AnAnswerMissedNowAndThenNeverSilencesARow) {
         if (round % CurrentList::kSilentAfterRounds == 0) list.Take(Answer(1, "10.0.0.5"));
         EXPECT_TRUE(list.EndRound().empty()) << "round " << round;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JudgedRows, ASilentRowIsJudgedForReachButClashesWithNothing) {
+    CurrentList list;
+    list.Take(Answer(1, "192.168.1.7"));
+    list.Take(Answer(2, "10.9.9.9"));
+    list.Take(Answer(3, "192.168.1.7"));
+    std::vector<lanlist::JudgedRow> rows = lanlist::JudgeRows(list, {});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].conflicts.sameAddress.size(), 1u);
+    EXPECT_TRUE(rows[1].whyUnreachable.has_value());
+    EXPECT_EQ(rows[2].conflicts.sameAddress.size(), 1u);
+
+    list.EndRound();
+    for (int round = 0; round < CurrentList::kSilentAfterRounds; ++round) {
+        list.Take(Answer(2, "10.9.9.9"));
+        list.Take(Answer(3, "192.168.1.7"));
+        list.EndRound();
+    }
+    const std::uint32_t own[] = {lanlisttest::Ip("10.9.9.9")};
+    rows = lanlist::JudgeRows(list, own);
+    EXPECT_TRUE(rows[0].silent);
+    EXPECT_FALSE(rows[0].conflicts.Any());
+    EXPECT_FALSE(rows[2].conflicts.Any()) << "the silent row clashes with nothing";
+    EXPECT_TRUE(rows[1].conflicts.thisComputer);
+    EXPECT_TRUE(rows[1].whyUnreachable.has_value());
 }
 
 }  // namespace

@@ -53,3 +53,16 @@ TEST(ListFields, EveryFieldOfARowUnderItsTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListFields, RemarksSayEverythingWrongAndNothingWhenAllIsWell) {
+    const AddpDevice device = lanlisttest::Answer(1, "192.168.1.1");
+    EXPECT_EQ(lanlist::Remarks(lanlist::JudgedRow{device}), "");
+    lanlist::JudgedRow row{device, true, "It has no IP address (0.0.0.0).", {}};
+    row.conflicts.thisComputer = true;
+    EXPECT_EQ(lanlist::Remarks(row),
+              "It has stopped answering. It has no IP address (0.0.0.0). 192.168.1.1 is an address of this computer.");
+}
+
+}  // namespace

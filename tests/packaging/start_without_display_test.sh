@@ -13,8 +13,8 @@ mkdir -m 700 "$work/runtime"
 # Each case: what it shows | exit status | first line of standard output ("" for none) |
 # standard error: "empty", "only:LINE", "first:LINE" or "last:LINE" | environment | arguments
 cases=(
-    "help|0|Usage: tq7config [--simulate] [--help] [--version]|empty||--help"
-    "short help|0|Usage: tq7config [--simulate] [--help] [--version]|empty||-h"
+    "help|0|Usage: tq7config [--simulate] [--interface NAME]... [--help] [--version]|empty||--help"
+    "short help|0|Usage: tq7config [--simulate] [--interface NAME]... [--help] [--version]|empty||-h"
     "version|0|tq7config $version|empty||--version"
     "no arguments|1||only:$no_display||"
     "a simulated converter asked for|1||only:$no_display||--simulate"

@@ -150,7 +150,7 @@ bool OnlyLoopbackReachable(std::string& why) {
 }
 
 BackgroundProcess::BackgroundProcess(BackgroundProcess&& other) noexcept
-    : m_pid(other.m_pid), m_out(other.m_out), m_seen(std::move(other.m_seen)) {
+    : m_pid(other.m_pid), m_out(other.m_out), m_seen(std::move(other.m_seen)), m_matched(other.m_matched) {
     other.m_pid = -1;
     other.m_out = -1;
 }
@@ -158,11 +158,18 @@ BackgroundProcess::BackgroundProcess(BackgroundProcess&& other) noexcept
 BackgroundProcess::~BackgroundProcess() { Stop(); }
 
 bool BackgroundProcess::WaitForLine(std::string_view line, std::chrono::milliseconds timeout) {
+    return WaitForLineWhere([line](std::string_view seen) { return seen == line; }, timeout);
+}
+
+bool BackgroundProcess::WaitForLineWhere(const std::function<bool(std::string_view)>& matches,
+                                         std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::size_t searched = 0;
     for (;;) {
-        for (std::size_t end; (end = m_seen.find('\n', searched)) != std::string::npos; searched = end + 1)
-            if (std::string_view(m_seen).substr(searched, end - searched) == line) return true;
+        for (std::size_t end; (end = m_seen.find('\n', m_matched)) != std::string::npos;) {
+            const std::string_view seen = std::string_view(m_seen).substr(m_matched, end - m_matched);
+            m_matched = end + 1;
+            if (matches(seen)) return true;
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || m_out < 0) return false;

@@ -40,6 +40,9 @@ public:
 
     // Reads its standard output until a line equal to `line` arrived; false on time-out or end.
     bool WaitForLine(std::string_view line, std::chrono::milliseconds timeout);
+    // The same for a line that `matches`. Each line is looked at once: a later wait starts after
+    // the line the last one matched.
+    bool WaitForLineWhere(const std::function<bool(std::string_view)>& matches, std::chrono::milliseconds timeout);
     const std::string& Output() const { return m_seen; }
     // Ends it with SIGTERM and returns its exit code.
     int Stop();
@@ -48,6 +51,7 @@ private:
     pid_t m_pid;
     int m_out;
     std::string m_seen;
+    std::size_t m_matched = 0;  // where the lines not yet looked at begin
 };
 
 class NetworkNamespace {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/json.h"
 #include "text/latin1.h"
@@ -76,6 +77,21 @@ TEST(JsonObject, MembersInTheOrderWrittenWithoutSpaces) {
               R"({"name":"Desk","most":18446744073709551615,"none":0,"a \"key\"":"caf\u00e9"})");
     EXPECT_EQ(text::JsonObject(JsonCharacters::kUtf8).Text("caf\xc3\xa9", "\t").Close(),
               "{\"caf\xc3\xa9\":\"\\u0009\"}");
+}
+
+TEST(JsonObject, BooleansListsAndObjectsNest) {
+    const std::vector<std::string> macs{"00:40:9d:00:00:02", "a \"b\""};
+    const text::JsonObject inner = text::JsonObject(JsonCharacters::kAscii).Text("name", "eth1").Number("n", 24);
+    EXPECT_EQ(text::JsonObject(JsonCharacters::kAscii)
+                  .Object("interface", inner)
+                  .Bool("reachable", false)
+                  .Bool("yes", true)
+                  .TextList("conflicts", macs)
+                  .TextList("none", {})
+                  .Object("empty", text::JsonObject(JsonCharacters::kAscii))
+                  .Close(),
+              R"({"interface":{"name":"eth1","n":24},"reachable":false,"yes":true,)"
+              R"("conflicts":["00:40:9d:00:00:02","a \"b\""],"none":[],"empty":{}})");
 }
 
 }  // namespace

@@ -248,7 +248,9 @@ TEST_F(Completion, ReadsTheLineAsTheParserDoes) {
         {{"tq7ctl", "usb", "save", "saved.txt"},
          "",
          {"--device", "--baud", "--mode", "--login", "--password-stdin", "--verbose", "--help"}},
-        {{"tq7ctl", "discover"}, "", {"--seconds", "--json", "--verbose", "--loopback", "--help"}},
+        {{"tq7ctl", "discover"},
+         "",
+         {"--seconds", "--json", "--csv", "--watch", "--verbose", "--interface", "--loopback", "--help"}},
         {{"tq7ctl"}, "u", {"usb"}},
     };
     for (const auto& c : cases)

@@ -20,6 +20,8 @@ std::uint32_t Address(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8
 AddpDevice FullRecord() {
     AddpDevice device{};
     device.localAddress = Address(10, 77, 1, 1);
+    std::strcpy(device.interfaceName, "eth0");
+    device.interfacePrefixLength = 24;
     device.present = 0xfffe;
     const std::uint8_t mac[6] = {0x00, 0x40, 0x9D, 0x0A, 0xBC, 0xFF};
     std::memcpy(device.mac, mac, 6);
@@ -51,24 +53,32 @@ AddpDevice FullRecord() {
 }
 
 TEST(DeviceFormat, JsonHoldsEveryFieldUnderItsOwnName) {
-    EXPECT_EQ(DeviceJson(FullRecord()),
-              R"({"localAddress":"10.77.1.1","present":65534,"mac":"00:40:9d:0a:bc:ff","ipAddress":"10.77.1.20",)"
+    const AddpDevice device = FullRecord();
+    lanlist::JudgedRow row{device, false, "outside", {}};
+    row.conflicts.sameAddress = {{0, 0x40, 0x9d, 0, 0, 2}, {0, 0x40, 0x9d, 0, 0, 3}};
+    row.conflicts.thisComputer = true;
+    EXPECT_EQ(DeviceJson(row),
+              R"({"localAddress":"10.77.1.1","interface":{"name":"eth0","address":"10.77.1.1","prefixLength":24},)"
+              R"("present":65534,"mac":"00:40:9d:0a:bc:ff","ipAddress":"10.77.1.20",)"
               R"("subnetMask":"255.255.255.0","gateway":"10.77.1.254","dnsAddress":"8.8.4.4","dhcpEnabled":1,)"
               R"("realPortPort":771,"name":"Line \"A\"\\2","domain":"lab.example","hardwareType":17,)"
               R"("hardwareRevision":3,"firmware":"82000856_F","modelName":"Digi Connect ME","portCount":1,)"
               R"("advisory":65535,"extPresent":63,"ext224Length":3,"ext224":"007fa0","ext225":225,)"
               R"("ext227":227,"ext228":228,"ext229Length":13,"ext229":"f0f1f2f3f4f5f6f7f8f9fafbfc",)"
-              R"("ext230":4660})");
+              R"("ext230":4660,"reachable":false,"unreachableReason":"outside",)"
+              R"("conflicts":["00:40:9d:00:00:02","00:40:9d:00:00:03"],"conflictsWithThisComputer":true})");
 }
 
 TEST(DeviceFormat, JsonOfAnEmptyRecordAndOfLengthsPastTheirFields) {
     AddpDevice device{};
-    EXPECT_EQ(DeviceJson(device),
-              R"({"localAddress":"0.0.0.0","present":0,"mac":"00:00:00:00:00:00","ipAddress":"0.0.0.0",)"
+    EXPECT_EQ(DeviceJson(lanlist::JudgedRow{device}),
+              R"({"localAddress":"0.0.0.0","interface":{"name":"","address":"0.0.0.0","prefixLength":0},"present":0,)"
+              R"("mac":"00:00:00:00:00:00","ipAddress":"0.0.0.0",)"
               R"("subnetMask":"0.0.0.0","gateway":"0.0.0.0","dnsAddress":"0.0.0.0","dhcpEnabled":0,)"
               R"("realPortPort":0,"name":"","domain":"","hardwareType":0,"hardwareRevision":0,"firmware":"",)"
               R"("modelName":"","portCount":0,"advisory":0,"extPresent":0,"ext224Length":0,"ext224":"",)"
-              R"("ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0})");
+              R"("ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0,"reachable":true,)"
+              R"("conflicts":[],"conflictsWithThisComputer":false})");
 
     // A length byte larger than its field never reads past the field; text without a terminator
     // stops at the field's end.
@@ -77,7 +87,8 @@ TEST(DeviceFormat, JsonOfAnEmptyRecordAndOfLengthsPastTheirFields) {
     std::memset(device.ext224, 0xab, sizeof device.ext224);
     std::memset(device.ext229, 0xcd, sizeof device.ext229);
     std::memset(device.name, 'n', sizeof device.name);
-    const std::string json = DeviceJson(device);
+    std::memset(device.interfaceName, 'i', sizeof device.interfaceName);
+    const std::string json = DeviceJson(lanlist::JudgedRow{device});
     std::string ext224 = R"("ext224Length":200,"ext224":")";
     for (int i = 0; i < 32; ++i) ext224 += "ab";
     std::string ext229 = R"("ext229Length":14,"ext229":")";
@@ -85,6 +96,7 @@ TEST(DeviceFormat, JsonOfAnEmptyRecordAndOfLengthsPastTheirFields) {
     EXPECT_NE(json.find(ext224 + "\""), std::string::npos) << json;
     EXPECT_NE(json.find(ext229 + "\""), std::string::npos) << json;
     EXPECT_NE(json.find(R"("name":")" + std::string(256, 'n') + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("interface":{"name":")" + std::string(16, 'i') + "\""), std::string::npos) << json;
 }
 
 TEST(DeviceFormat, JsonStringEscapesEverythingOutsidePrintableAscii) {
@@ -104,9 +116,14 @@ TEST(DeviceFormat, JsonStringEscapesEverythingOutsidePrintableAscii) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(JsonString(text), expected) << expected;
 }
 
-TEST(DeviceFormat, LineShowsAddressMacNameAndModelInColumns) {
+TEST(DeviceFormat, LineShowsAddressMacNameModelInterfaceAndRemarksInColumns) {
     AddpDevice device = FullRecord();
-    EXPECT_EQ(DeviceLine(device), "10.77.1.20\t00:40:9d:0a:bc:ff\tLine \"A\"\\\\2\tTQ7 Converter");
+    const std::string heard = "\teth0 10.77.1.1/24\t";
+    EXPECT_EQ(DeviceLine(lanlist::JudgedRow{device}),
+              "10.77.1.20\t00:40:9d:0a:bc:ff\tLine \"A\"\\\\2\tTQ7 Converter" + heard);
+    EXPECT_EQ(DeviceLine(lanlist::JudgedRow{device, true, "It is\tout.", {}}),
+              "10.77.1.20\t00:40:9d:0a:bc:ff\tLine \"A\"\\\\2\tTQ7 Converter" + heard +
+                  "It has stopped answering. It is\\x09out.");
 
     struct Case {
         const char* name;
@@ -126,11 +143,11 @@ TEST(DeviceFormat, LineShowsAddressMacNameAndModelInColumns) {
     for (const Case& c : cases) {
         std::strcpy(device.name, c.name);
         std::strcpy(device.modelName, c.model);
-        EXPECT_EQ(DeviceLine(device), c.line) << c.name << " / " << c.model;
+        EXPECT_EQ(DeviceLine(lanlist::JudgedRow{device}), std::string(c.line) + heard) << c.name << " / " << c.model;
     }
     // The record keeps what the converter sent; only the shown text changes.
     std::strcpy(device.modelName, "Digi Connect ME");
-    DeviceLine(device);
+    DeviceLine(lanlist::JudgedRow{device});
     EXPECT_STREQ(device.modelName, "Digi Connect ME");
 }
 

@@ -1,6 +1,4 @@
-// The built tool against simulated converters: the tool runs in one network namespace (the
-// technician's desk, whose host name maps to 127.0.1.1 as on a Debian desktop), the simulator in
-// another (the LAN), joined by a veth pair.
+// The built tool against simulated converters at the desk (see lan_desk.h).
 
 #include <gtest/gtest.h>
 
@@ -14,19 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/network_namespace.h"
+#include "tests/tools/lan_desk.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testsupport::CommandResult;
+using namespace landesk;
 
-constexpr const char* kCtl = TQ7CTL_PATH;
-constexpr const char* kSim = TQ7SIM_PATH;
-constexpr const char* kConfig = TQ7CONFIG_PATH;
-
-constexpr const char* kDeskAddress = "10.77.1.1";
-constexpr const char* kLanAddress = "10.77.1.2";
+using Tq7ctlOnTheLan = DeskTest;
 
 // Three converters that differ in every field the simulator can send. The first has a name that
 // needs escaping, with a Latin-1 "é", the second leaves its model to the model table, the third
@@ -42,112 +36,50 @@ const std::string kRack =
     "mac=00:40:9d:00:00:03,ip=10.77.1.23,mask=255.255.255.0,gateway=10.77.1.254,dns=10.77.1.53,name=Rack 3,"
     "domain=lab.test,model=TQ7 Box,ports=4,hwtype=5,hwrev=2,firmware=2.1,password=secret";
 
-const std::string kBenchJson =
-    R"({"localAddress":"10.77.1.1","present":8191,"mac":"00:40:9d:00:00:01","ipAddress":"10.77.1.21",)"
+const std::string kBenchFields =
+    R"("present":8191,"mac":"00:40:9d:00:00:01","ipAddress":"10.77.1.21",)"
     R"("subnetMask":"255.255.255.0","gateway":"10.77.1.254","dnsAddress":"10.77.1.53","dhcpEnabled":0,)"
     R"("realPortPort":771,"name":"Bench \"A\" \\ caf\u00e9\tend","domain":"lab.test","hardwareType":17,)"
     R"("hardwareRevision":3,"firmware":"82000856_F","modelName":"Digi Connect ME","portCount":0,"advisory":0,)"
     R"("extPresent":0,"ext224Length":0,"ext224":"","ext225":0,"ext227":0,"ext228":0,"ext229Length":0,)"
-    R"("ext229":"","ext230":0})";
-const std::string kShelfJson =
-    R"({"localAddress":"10.77.1.1","present":16383,"mac":"00:40:9d:00:00:02","ipAddress":"10.77.1.22",)"
+    R"("ext229":"","ext230":0)";
+const std::string kShelfFields =
+    R"("present":16383,"mac":"00:40:9d:00:00:02","ipAddress":"10.77.1.22",)"
     R"("subnetMask":"255.255.0.0","gateway":"10.77.0.1","dnsAddress":"0.0.0.0","dhcpEnabled":1,)"
     R"("realPortPort":1027,"name":"Shelf","domain":"","hardwareType":0,"hardwareRevision":1,"firmware":"1.0",)"
     R"("modelName":"PortServer TS 2 MEI","portCount":2,"advisory":0,"extPresent":0,"ext224Length":0,)"
-    R"("ext224":"","ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0})";
-const std::string kRackJson =
-    R"({"localAddress":"10.77.1.1","present":16383,"mac":"00:40:9d:00:00:03","ipAddress":"10.77.1.23",)"
+    R"("ext224":"","ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0)";
+const std::string kRackFields =
+    R"("present":16383,"mac":"00:40:9d:00:00:03","ipAddress":"10.77.1.23",)"
     R"("subnetMask":"255.255.255.0","gateway":"10.77.1.254","dnsAddress":"10.77.1.53","dhcpEnabled":0,)"
     R"("realPortPort":771,"name":"Rack 3","domain":"lab.test","hardwareType":5,"hardwareRevision":2,)"
     R"("firmware":"2.1","modelName":"TQ7 Box","portCount":4,"advisory":0,"extPresent":0,"ext224Length":0,)"
-    R"("ext224":"","ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0})";
+    R"("ext224":"","ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0)";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+// An answer's JSON line as discover and query print it: heard through `link` at `local`/24,
+// reachable there and clashing with nobody.
+std::string Heard(const std::string& fields, const std::string& link, const std::string& local = "10.77.1.1") {
+    return R"({"localAddress":")" + local + R"(","interface":{"name":")" + link + R"(","address":")" + local +
+           R"(","prefixLength":24},)" + fields +
+           R"(,"reachable":true,"conflicts":[],"conflictsWithThisComputer":false})";
 }
-
-std::vector<std::string> Sorted(std::vector<std::string> lines) {
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-// The line among `lines` that mentions the MAC; empty when none does.
-std::string LineFor(const std::string& text, const std::string& mac) {
-    for (const std::string& line : Lines(text))
-        if (line.find(mac) != std::string::npos) return line;
-    return {};
-}
-
-std::string Shown(const CommandResult& result) {
-    return "exit " + std::to_string(result.exitCode) + "\nstdout:\n" + result.out + "stderr:\n" + result.err;
-}
-
-class Tq7ctlOnTheLan : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string why;
-        if (!testsupport::NamespacesAvailable(why)) GTEST_SKIP() << why;
-        m_desk = std::make_unique<testsupport::NetworkNamespace>();
-        m_lan = std::make_unique<testsupport::NetworkNamespace>();
-        m_deskLink = m_desk->ConnectTo(*m_lan, std::string(kDeskAddress) + "/24", std::string(kLanAddress) + "/24");
-    }
-    void TearDown() override { m_simulator.reset(); }
-
-    // Serves the modules from the LAN, on its end of the link unless the options say otherwise.
-    void Serve(const std::vector<std::string>& modules,
-               const std::vector<std::string>& options = {"--bind", kLanAddress}) {
-        std::vector<std::string> argv{kSim};
-        argv.insert(argv.end(), options.begin(), options.end());
-        for (const std::string& module : modules) {
-            argv.push_back("--module");
-            argv.push_back(module);
-        }
-        m_simulator.emplace(m_lan->Spawn(argv));
-        ASSERT_TRUE(m_simulator->WaitForLine("ready", 10s)) << m_simulator->Output();
-    }
-
-    // Runs the tool at the desk; `timeScale` empty runs it in real time. The tool inherits the
-    // environment of this process.
-    CommandResult Ctl(const std::vector<std::string>& args, const std::string& input = {},
-                      const std::string& timeScale = {}) {
-        return CtlOn(*m_desk, args, input, timeScale);
-    }
-    CommandResult CtlOn(testsupport::NetworkNamespace& host, const std::vector<std::string>& args,
-                        const std::string& input = {}, const std::string& timeScale = {}) {
-        if (timeScale.empty()) {
-            unsetenv("TQ7_TIME_SCALE");
-        } else {
-            setenv("TQ7_TIME_SCALE", timeScale.c_str(), 1);
-        }
-        std::vector<std::string> argv{kCtl};
-        argv.insert(argv.end(), args.begin(), args.end());
-        CommandResult result = host.Exec(argv, input, 120s);
-        unsetenv("TQ7_TIME_SCALE");
-        return result;
-    }
-
-    std::unique_ptr<testsupport::NetworkNamespace> m_desk;
-    std::unique_ptr<testsupport::NetworkNamespace> m_lan;
-    std::string m_deskLink;
-    std::optional<testsupport::BackgroundProcess> m_simulator;
-};
 
 TEST_F(Tq7ctlOnTheLan, DiscoverPrintsEveryConverterOnceWithEveryField) {
     ASSERT_NO_FATAL_FAILURE(Serve({kBench, kShelf, kRack}));
 
     const CommandResult json = Ctl({"discover", "--json", "--seconds", "1"});
     EXPECT_EQ(json.exitCode, 0) << Shown(json);
-    EXPECT_EQ(Sorted(Lines(json.out)), Sorted({kBenchJson, kShelfJson, kRackJson})) << Shown(json);
+    EXPECT_EQ(Sorted(Lines(json.out)), Sorted({Heard(kBenchFields, m_deskLink), Heard(kShelfFields, m_deskLink),
+                                               Heard(kRackFields, m_deskLink)}))
+        << Shown(json);
 
     const CommandResult text = Ctl({"discover", "--seconds", "1"});
     EXPECT_EQ(text.exitCode, 0) << Shown(text);
     EXPECT_EQ(Sorted(Lines(text.out)),
-              Sorted({"10.77.1.21\t00:40:9d:00:00:01\tBench \"A\" \\\\ caf\xc3\xa9\\x09end\tTQ7 Converter",
-                      "10.77.1.22\t00:40:9d:00:00:02\tShelf\tPortServer TS 2 MEI",
-                      "10.77.1.23\t00:40:9d:00:00:03\tRack 3\tTQ7 Box"}))
+              Sorted({"10.77.1.21\t00:40:9d:00:00:01\tBench \"A\" \\\\ caf\xc3\xa9\\x09end\tTQ7 Converter\t" +
+                          m_deskLink + " 10.77.1.1/24\t",
+                      "10.77.1.22\t00:40:9d:00:00:02\tShelf\tPortServer TS 2 MEI\t" + m_deskLink + " 10.77.1.1/24\t",
+                      "10.77.1.23\t00:40:9d:00:00:03\tRack 3\tTQ7 Box\t" + m_deskLink + " 10.77.1.1/24\t"}))
         << Shown(text);
 }
 
@@ -163,11 +95,12 @@ TEST_F(Tq7ctlOnTheLan, QueryPrintsTheOneConverterAsDiscoverDoes) {
 
     const CommandResult json = Ctl({"query", "00:40:9D:00:00:02", "--json"});
     EXPECT_EQ(json.exitCode, 0) << Shown(json);
-    EXPECT_EQ(json.out, kShelfJson + "\n");
+    EXPECT_EQ(json.out, Heard(kShelfFields, m_deskLink) + "\n");
 
     const CommandResult text = Ctl({"query", "00-40-9d-00-00-01"});
     EXPECT_EQ(text.exitCode, 0) << Shown(text);
-    EXPECT_EQ(text.out, "10.77.1.21\t00:40:9d:00:00:01\tBench \"A\" \\\\ caf\xc3\xa9\\x09end\tTQ7 Converter\n");
+    EXPECT_EQ(text.out, "10.77.1.21\t00:40:9d:00:00:01\tBench \"A\" \\\\ caf\xc3\xa9\\x09end\tTQ7 Converter\t" +
+                            m_deskLink + " 10.77.1.1/24\t\n");
 
     const CommandResult nobody = Ctl({"query", "00:40:9d:00:00:09"}, {}, "0.01");
     EXPECT_EQ(nobody.exitCode, 3) << Shown(nobody);
@@ -190,8 +123,8 @@ TEST_F(Tq7ctlOnTheLan, SetNetworkMovesTheConverterToItsNewAddress) {
               std::string::npos)
         << Shown(after);
     EXPECT_NE(shelf.find(R"("dhcpEnabled":0)"), std::string::npos) << shelf;
-    EXPECT_EQ(LineFor(after.out, "00:40:9d:00:00:01"), kBenchJson);
-    EXPECT_EQ(LineFor(after.out, "00:40:9d:00:00:03"), kRackJson);
+    EXPECT_EQ(LineFor(after.out, "00:40:9d:00:00:01"), Heard(kBenchFields, m_deskLink));
+    EXPECT_EQ(LineFor(after.out, "00:40:9d:00:00:03"), Heard(kRackFields, m_deskLink));
 }
 
 TEST_F(Tq7ctlOnTheLan, DhcpTurnsOnDhcpWithTheLongestPassword) {
@@ -273,7 +206,7 @@ TEST_F(Tq7ctlOnTheLan, ARefusalExitsOneWithTheConvertersCodeAndMessage) {
 
     // The refused change left the converter where it was.
     const CommandResult query = Ctl({"query", bench, "--json"});
-    EXPECT_EQ(query.out, kBenchJson + "\n") << Shown(query);
+    EXPECT_EQ(query.out, Heard(kBenchFields, m_deskLink) + "\n") << Shown(query);
 }
 
 TEST_F(Tq7ctlOnTheLan, NoAnswerExitsThreeAndIsNeverShownAsSuccess) {
@@ -309,11 +242,14 @@ TEST_F(Tq7ctlOnTheLan, VerboseDiscoverNamesEachLinkAndTheConverterAnswersOnEach)
 
     const CommandResult result = Ctl({"discover", "--verbose", "--json", "--seconds", "1"});
     EXPECT_EQ(result.exitCode, 0) << Shown(result);
-    EXPECT_EQ(result.err, "tq7ctl: searching through 10.77.1.1 (" + m_deskLink +
-                              ")\ntq7ctl: searching through 10.77.2.1 (" + secondLink + ")\n");
-    std::string viaSecond = kRackJson;
-    viaSecond.replace(viaSecond.find("10.77.1.1"), 9, "10.77.2.1");
-    EXPECT_EQ(Sorted(Lines(result.out)), Sorted({kRackJson, viaSecond})) << Shown(result);
+    EXPECT_EQ(result.err, "tq7ctl: searching through 10.77.1.1/24 (" + m_deskLink +
+                              ")\ntq7ctl: searching through 10.77.2.1/24 (" + secondLink + ")\n");
+    // Heard through the second link, the converter is outside that link's subnet.
+    std::string viaSecond = Heard(kRackFields, secondLink, "10.77.2.1");
+    viaSecond.replace(viaSecond.find(R"("reachable":true)"), 16,
+                      R"("reachable":false,"unreachableReason":"10.77.1.23 is outside the subnet 10.77.2.0/24 of )" +
+                          secondLink + R"(, which heard it: nothing sent to it gets there.")");
+    EXPECT_EQ(Sorted(Lines(result.out)), Sorted({Heard(kRackFields, m_deskLink), viaSecond})) << Shown(result);
 }
 
 TEST_F(Tq7ctlOnTheLan, AHostWithLoopbackOnlySearchesThereAndOneWithoutSaysSo) {
@@ -322,8 +258,8 @@ TEST_F(Tq7ctlOnTheLan, AHostWithLoopbackOnlySearchesThereAndOneWithoutSaysSo) {
     ASSERT_TRUE(simulator.WaitForLine("ready", 10s)) << simulator.Output();
     const CommandResult found = CtlOn(alone, {"discover", "--verbose", "--seconds", "1"});
     EXPECT_EQ(found.exitCode, 0) << Shown(found);
-    EXPECT_EQ(found.err, "tq7ctl: searching through 127.0.0.1 (lo)\n");
-    EXPECT_EQ(found.out, "10.77.1.22\t00:40:9d:00:00:02\tShelf\tPortServer TS 2 MEI\n");
+    EXPECT_EQ(found.err, "tq7ctl: searching through 127.0.0.1/8 (lo)\n");
+    EXPECT_EQ(found.out, "10.77.1.22\t00:40:9d:00:00:02\tShelf\tPortServer TS 2 MEI\tlo 127.0.0.1/8\t\n");
 
     alone.SetLink("lo", {"down"});
     for (const std::vector<std::string>& args : {std::vector<std::string>{"discover"}, {"discover", "--verbose"}}) {
@@ -346,8 +282,8 @@ TEST_F(Tq7ctlOnTheLan, TheSimulatorStaysOnItsOwnComputerUnlessBound) {
 
     const CommandResult onItsComputer = CtlOn(*m_lan, {"query", "00:40:9d:00:00:02", "--loopback", "--json"});
     EXPECT_EQ(onItsComputer.exitCode, 0) << Shown(onItsComputer);
-    std::string viaLoopback = kShelfJson;
-    viaLoopback.replace(viaLoopback.find("10.77.1.1"), 9, "127.0.0.1");
+    std::string viaLoopback = Heard(kShelfFields, "lo", "127.0.0.1");
+    viaLoopback.replace(viaLoopback.find("\"prefixLength\":24"), 17, "\"prefixLength\":8");
     EXPECT_EQ(onItsComputer.out, viaLoopback + "\n");
 }
 

@@ -46,7 +46,16 @@ std::string ReadLan(const cmdline::ParsedLine& line, Invocation& invocation) {
     invocation.passwordStdin = line.Given(option::kPasswordStdin);
     invocation.wait = line.Given(option::kWait);
     invocation.verbose = line.Given(option::kVerbose);
+    invocation.csv = line.Given(option::kCsv);
+    invocation.watch = line.Given(option::kWatch);
     invocation.loopback = line.Given(option::kLoopback);
+    if (const auto names = line.given.find(&option::kInterface); names != line.given.end())
+        invocation.interfaces = names->second;
+    if (invocation.loopback && !invocation.interfaces.empty()) return "--loopback and --interface exclude each other";
+    const int forms = invocation.json + invocation.csv + invocation.watch;
+    if (invocation.csv && forms > 1) return "--csv goes with neither --json nor --watch";
+    if (invocation.watch && line.Given(option::kSeconds))
+        return "--watch runs until interrupted: --seconds does not apply";
     for (std::size_t i = 0; i < line.operands.size(); ++i)
         if (std::string error = TakeOperand(invocation, line.command->operands[i].name, line.operands[i]);
             !error.empty())

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/command_line/option_table.h"
 #include "tools/tq7ctl/arguments.h"
@@ -22,7 +23,10 @@ struct Invocation {
     bool passwordStdin = false;
     bool wait = false;
     bool verbose = false;
-    bool loopback = false;  // send through this computer's loopback only
+    bool csv = false;
+    bool watch = false;
+    bool loopback = false;                // send through this computer's loopback only
+    std::vector<std::string> interfaces;  // send through these only; none: through all
     Mac mac{};
     // Network order, first octet first in memory.
     std::uint32_t ipAddress = 0;

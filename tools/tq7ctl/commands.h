@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "engine/addp.h"
+#include "platform/message_queue.h"
 #include "tools/tq7ctl/command_line.h"
 #include "tools/tq7ctl/exit_codes.h"
 
@@ -14,6 +16,9 @@ namespace tq7ctl {
 inline constexpr unsigned kDiscoveryMessage = 0x8000 + 2;
 
 ExitCode RunDiscover(const Invocation& invocation, std::ostream& out, std::ostream& err);
+// discover --watch over a run already started on `handle`, notifying `window`: asks again round
+// after round and prints what changed, until a stop signal; then 0.
+ExitCode Watch(AddpHandle handle, platform::MessageQueue& window, bool json, std::ostream& out, std::ostream& err);
 ExitCode RunQuery(const Invocation& invocation, std::ostream& out, std::ostream& err);
 ExitCode RunSetNetwork(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err);
 ExitCode RunDhcp(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "lan_list/reachability.h"
 #include "text/ipv4.h"
 #include "text/json.h"
 #include "text/latin1.h"
@@ -31,16 +33,25 @@ std::string JsonString(std::string_view text) {
 
 std::string PlainText(std::string_view text) { return text::TerminalText(text::Latin1ToUtf8(text)); }
 
-std::string DeviceLine(const AddpDevice& device) {
+std::string DeviceLine(const lanlist::JudgedRow& row) {
+    const AddpDevice& device = row.device;
     return text::Ipv4Text(device.ipAddress) + '\t' + text::MacText(device.mac) + '\t' +
            PlainText(text::FieldText(device.name)) + '\t' +
-           PlainText(text::ShownModelName(text::FieldText(device.modelName)));
+           PlainText(text::ShownModelName(text::FieldText(device.modelName))) + '\t' +
+           PlainText(lanlist::InterfaceText(device)) + '\t' + PlainText(lanlist::Remarks(row));
 }
 
-std::string DeviceJson(const AddpDevice& device) {
+text::JsonObject DeviceJsonObject(const lanlist::JudgedRow& row) {
+    const AddpDevice& device = row.device;
     const auto latin1 = [](std::string_view field) { return text::Latin1ToUtf8(field); };
     text::JsonObject json(text::JsonCharacters::kAscii);
+    std::vector<std::string> conflicts;
+    for (const lanlist::Mac& mac : row.conflicts.sameAddress) conflicts.push_back(text::MacText(mac));
     json.Text("localAddress", text::Ipv4Text(device.localAddress))
+        .Object("interface", text::JsonObject(text::JsonCharacters::kAscii)
+                                 .Text("name", latin1(text::FieldText(device.interfaceName)))
+                                 .Text("address", text::Ipv4Text(device.localAddress))
+                                 .Number("prefixLength", device.interfacePrefixLength))
         .Number("present", device.present)
         .Text("mac", text::MacText(device.mac))
         .Text("ipAddress", text::Ipv4Text(device.ipAddress))
@@ -65,8 +76,13 @@ std::string DeviceJson(const AddpDevice& device) {
         .Number("ext228", device.ext228)
         .Number("ext229Length", device.ext229Length)
         .Text("ext229", HexText(device.ext229, std::min<std::size_t>(device.ext229Length, sizeof device.ext229)))
-        .Number("ext230", device.ext230);
-    return json.Close();
+        .Number("ext230", device.ext230)
+        .Bool("reachable", !row.whyUnreachable);
+    if (row.whyUnreachable) json.Text("unreachableReason", *row.whyUnreachable);
+    json.TextList("conflicts", conflicts).Bool("conflictsWithThisComputer", row.conflicts.thisComputer);
+    return json;
 }
+
+std::string DeviceJson(const lanlist::JudgedRow& row) { return DeviceJsonObject(row).Close(); }
 
 }  // namespace tq7ctl

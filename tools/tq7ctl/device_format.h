@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "engine/addp.h"
+#include "lan_list/list_fields.h"
+#include "text/json.h"
 
 namespace tq7ctl {
 
@@ -18,10 +20,14 @@ std::string JsonString(std::string_view text);
 // C1) as \xNN and the backslash doubled, so a name cannot break the columns or the line.
 std::string PlainText(std::string_view text);
 
-// IP address, MAC, name and shown model, tab-separated, without a line end.
-std::string DeviceLine(const AddpDevice& device);
+// IP address, MAC, name, shown model, the interface that heard it and the remarks on it (empty
+// when there are none), tab-separated, without a line end.
+std::string DeviceLine(const lanlist::JudgedRow& row);
 
-// Every field of the record under its own name, in record order, without a line end.
-std::string DeviceJson(const AddpDevice& device);
+// Every field of the record under its own name, in record order, then the interface, whether it
+// can be reached and why not, and the MACs it clashes with; without a line end.
+std::string DeviceJson(const lanlist::JudgedRow& row);
+// The same, to be written inside another object.
+text::JsonObject DeviceJsonObject(const lanlist::JudgedRow& row);
 
 }  // namespace tq7ctl

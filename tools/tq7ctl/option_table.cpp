@@ -32,10 +32,27 @@ const cmdline::Option kVersion{"--version", "", "the version"};
 const cmdline::Option kSeconds{"--seconds", "N", "how long to listen, a whole number of seconds above 0\n(default 3)"};
 const cmdline::Option kJson{"--json", "", "each answer as one JSON object on a line, with every field\nof the answer"};
 const cmdline::Option kVerbose{"--verbose", "",
-                               "first name, on standard error, each local address it\nsearches through"};
+                               "first name, on standard error, each local address it\n"
+                               "searches through; when nothing answered, say what is the\n"
+                               "likely cause"};
 const cmdline::Option kLoopback{"--loopback", "",
                                 "this computer's loopback alone: that is where tq7sim serves\n"
                                 "its converters unless told otherwise"};
+const cmdline::Option kInterface{"--interface",
+                                 "NAME",
+                                 "search through this interface alone, every IPv4 address of\n"
+                                 "it; repeat it for more. A name that is not up and able to\n"
+                                 "multicast is a usage error that lists the usable ones.",
+                                 {},
+                                 true};
+const cmdline::Option kWatch{"--watch", "",
+                             "ask again every 5 seconds until interrupted (Ctrl-C), and\n"
+                             "print a line each time a converter appears, changes, falls\n"
+                             "silent (3 rounds without an answer) or comes back"};
+const cmdline::Option kCsv{"--csv", "",
+                           "wait the N seconds, then write every field of every\n"
+                           "converter as CSV: a header line, one line per converter and\n"
+                           "interface that heard it"};
 const cmdline::Option kPasswordStdin{"--password-stdin", "",
                                      "the converter's password from the first line of standard\ninput"};
 const cmdline::Option kWait{"--wait", "",
@@ -108,37 +125,38 @@ const cmdline::Program& Tq7ctlProgram() {
             {"discover",
              kDiscover,
              nullptr,
-             {&option::kSeconds, &option::kJson, &option::kVerbose, &option::kLoopback},
+             {&option::kSeconds, &option::kJson, &option::kCsv, &option::kWatch, &option::kVerbose, &option::kInterface,
+              &option::kLoopback},
              {},
              "Ask every converter on the LAN to describe itself and print each answer as it\n"
-             "arrives, for N seconds (default 3). A converter that answers through two\n"
-             "interfaces is listed twice. One line per answer: IP address, MAC, name and\n"
-             "model, tab-separated; with --json one JSON object per line with every field\n"
-             "of the answer. With --verbose it first names, on standard error, each local\n"
-             "address it searches through. One run keeps at most 4096 answers; how many more\n"
-             "it dropped is said on standard error."},
+             "arrives, for N seconds (default 3); one heard through two interfaces is listed\n"
+             "twice. One line per answer, tab-separated: IP address, MAC, name, model, the\n"
+             "interface that heard it and the remarks on it (why it cannot be reached there,\n"
+             "whom it clashes with; empty when none). With --json one JSON object per line\n"
+             "with every field. One run keeps at most 4096 answers; how many more it dropped\n"
+             "is said on standard error."},
             {"query",
              kQuery,
              nullptr,
-             {&option::kJson, &option::kLoopback},
+             {&option::kJson, &option::kInterface, &option::kLoopback},
              {mac},
              "Ask one converter to describe itself and print its answer as discover does."},
             {"set-network",
              kSetNetwork,
              nullptr,
-             {&option::kPasswordStdin, &option::kLoopback},
+             {&option::kPasswordStdin, &option::kInterface, &option::kLoopback},
              {mac, {"IP"}, {"MASK"}, {"GATEWAY"}},
              "Give the converter a static IP address, subnet mask and default gateway."},
             {"dhcp",
              kDhcp,
              nullptr,
-             {&option::kPasswordStdin, &option::kLoopback},
+             {&option::kPasswordStdin, &option::kInterface, &option::kLoopback},
              {mac},
              "Tell the converter to take its network settings from DHCP."},
             {"reboot",
              kReboot,
              nullptr,
-             {&option::kPasswordStdin, &option::kWait, &option::kLoopback},
+             {&option::kPasswordStdin, &option::kWait, &option::kInterface, &option::kLoopback},
              {mac},
              "Reboot the converter. With --wait, then ask it to describe itself until it\n"
              "answers again (at once, then up to 40 more times, 500 ms apart) and print how\n"

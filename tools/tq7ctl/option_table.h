@@ -35,7 +35,7 @@ namespace option {
 
 extern const cmdline::Option kVersion;
 // The LAN commands'.
-extern const cmdline::Option kSeconds, kJson, kVerbose, kLoopback, kPasswordStdin, kWait;
+extern const cmdline::Option kSeconds, kJson, kCsv, kWatch, kVerbose, kInterface, kLoopback, kPasswordStdin, kWait;
 // The usb commands': reaching the console, and what usb set changes. The values that --baud,
 // --mode, --dhcp, --speed and --profile take are their completion's words, in any case.
 extern const cmdline::Option kUsbJson, kDevice, kBaud, kMode, kLogin, kUsbPasswordStdin, kUsbVerbose;

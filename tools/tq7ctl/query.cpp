@@ -1,3 +1,7 @@
+#include <vector>
+
+#include "lan_list/conflicts.h"
+#include "lan_list/reachability.h"
 #include "tools/tq7ctl/commands.h"
 #include "tools/tq7ctl/device_format.h"
 #include "tools/tq7ctl/engine_instance.h"
@@ -16,7 +20,10 @@ ExitCode RunQuery(const Invocation& invocation, std::ostream& out, std::ostream&
         ReportNoAnswer(invocation.mac, err);
         return kExitNoAnswer;
     }
-    out << (invocation.json ? DeviceJson(device) : DeviceLine(device)) << '\n';
+    const lanlist::JudgedRow row{
+        device, false, lanlist::WhyUnreachable(device),
+        lanlist::FindConflicts(std::vector<const AddpDevice*>{&device}, lanlist::OwnAddresses()).front()};
+    out << (invocation.json ? DeviceJson(row) : DeviceLine(row)) << '\n';
     return kExitOk;
 }
 

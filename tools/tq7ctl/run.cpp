@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/addp.h"
+#include "lan_list/interface_choice.h"
 #include "platform/time.h"
 #include "tools/tq7ctl/commands.h"
 #include "tools/tq7ctl/help.h"
@@ -43,6 +44,8 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
     }
 
     AddpUseLoopbackOnly(invocation.loopback);
+    if (const std::string error = lanlist::UseNamedInterfaces(invocation.interfaces); !error.empty())
+        return UsageError(surroundings.err, error, *parsed.command);
 
     std::string password;
     const PasswordWipe wipe(password);

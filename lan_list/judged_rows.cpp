@@ -1,0 +1,21 @@
+#include "lan_list/judged_rows.h"
+
+#include "lan_list/conflicts.h"
+#include "lan_list/reachability.h"
+
+namespace lanlist {
+
+std::vector<JudgedRow> JudgeRows(const CurrentList& list, std::span<const std::uint32_t> ownAddresses) {
+    std::vector<const AddpDevice*> answering;
+    for (const Row& row : list.Rows()) answering.push_back(row.silent ? nullptr : &row.device);
+    std::vector<Conflicts> conflicts = FindConflicts(answering, ownAddresses);
+    std::vector<JudgedRow> judged;
+    judged.reserve(list.Rows().size());
+    for (std::size_t i = 0; i < list.Rows().size(); ++i) {
+        const Row& row = list.Rows()[i];
+        judged.push_back(JudgedRow{row.device, row.silent, WhyUnreachable(row.device), std::move(conflicts[i])});
+    }
+    return judged;
+}
+
+}  // namespace lanlist
