@@ -1,0 +1,38 @@
+#pragma once
+// Comma-separated values as spreadsheets write and read them (RFC 4180): a field that holds a
+// separator, a quote or a line end is quoted, its quotes doubled.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+// One record: the fields joined by `separator`, quoted where needed, ended by CR LF.
+std::string CsvRecord(std::span<const std::string> fields, char separator = ',');
+
+struct CsvRow {
+    std::size_t line = 0;  // where the record starts, counted from 1
+    std::vector<std::string> fields;
+};
+
+struct CsvProblem {
+    std::size_t line = 0;
+    std::string what;
+};
+
+struct CsvTable {
+    std::vector<CsvRow> rows;
+    std::optional<CsvProblem> problem;  // the first; rows holds the records before it
+};
+
+// Every record of `text`. A UTF-8 byte order mark before the first is skipped; records end in
+// CR LF, LF or a lone CR, also the last one or none; a line left empty is no record. A quote
+// inside a field that does not start with one, anything but a separator or a line end after a
+// closing quote, and a quoted field still open at the end are problems.
+CsvTable ReadCsv(std::string_view text, char separator = ',');
+
+}  // namespace text
