@@ -91,7 +91,8 @@ const std::vector<ProgramUnderTest>& Programs() {
           {"set-network", {mac, "10.0.0.7", "255.255.255.0", "10.0.0.1"}},
           {"usb set", {"--speed", "auto"}},
           {"usb save", {"saved.txt"}},
-          {"usb load", {"saved.txt"}}}},
+          {"usb load", {"saved.txt"}},
+          {"apply", {"saved.txt"}}}},
         {tq7sim::Tq7simProgram(),
          [](const std::vector<std::string_view>& args) {
              return tq7sim::ParseCommandLine(args).invocation.has_value();

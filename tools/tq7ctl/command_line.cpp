@@ -82,6 +82,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     switch (line.command->id) {
         case kHelp: break;
+        case kPlan:
+        case kApply: parsed.error = ReadPlanCommandLine(line, invocation); break;
         case kUsbList:
         case kUsbShow:
         case kUsbSet:

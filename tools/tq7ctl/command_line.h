@@ -10,11 +10,12 @@
 
 #include "tools/command_line/option_table.h"
 #include "tools/tq7ctl/arguments.h"
+#include "tools/tq7ctl/plan_command_line.h"
 #include "tools/tq7ctl/usb_command_line.h"
 
 namespace tq7ctl {
 
-enum class Command { Help, Version, Discover, Query, SetNetwork, Dhcp, Reboot, Usb };
+enum class Command { Help, Version, Discover, Query, SetNetwork, Dhcp, Reboot, Plan, Apply, Usb };
 
 struct Invocation {
     Command command = Command::Help;
@@ -32,7 +33,8 @@ struct Invocation {
     std::uint32_t ipAddress = 0;
     std::uint32_t subnetMask = 0;
     std::uint32_t gateway = 0;
-    UsbInvocation usb;  // Command::Usb
+    PlanInvocation plan;  // Command::Plan, Command::Apply
+    UsbInvocation usb;    // Command::Usb
 };
 
 struct ParsedCommandLine {
@@ -46,7 +48,8 @@ struct ParsedCommandLine {
 // The arguments after the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
-// The converter's LAN password; the usb commands log in to its console instead (UsbNeedsLogin).
+// The converter's LAN password, read before the command runs; apply reads it once the plan was
+// found usable; the usb commands log in to the console instead (UsbNeedsLogin).
 bool NeedsPassword(Command command);
 
 }  // namespace tq7ctl

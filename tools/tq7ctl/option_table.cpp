@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/value_tables.h"
+#include "tools/tq7ctl/plan_command_line.h"
 #include "tools/tq7ctl/usb_command_line.h"
 
 namespace tq7ctl {
@@ -118,6 +119,7 @@ const cmdline::Operand kReportNames{"NAME", true, {{kUsbReportNames.begin(), kUs
 const cmdline::Program& Tq7ctlProgram() {
     const cmdline::Operand mac{"MAC"};
     const cmdline::Operand file{"FILE", false, kAnyFile};
+    const cmdline::Operand planFile{"PLAN", false, kAnyFile};
     static const cmdline::Program program{
         "tq7ctl",
         {
@@ -161,6 +163,35 @@ const cmdline::Program& Tq7ctlProgram() {
              "Reboot the converter. With --wait, then ask it to describe itself until it\n"
              "answers again (at once, then up to 40 more times, 500 ms apart) and print how\n"
              "long that took."},
+            {"plan",
+             kPlan,
+             nullptr,
+             {&option::kIpStart, &option::kMask, &option::kGateway, &option::kPlanDhcp, &option::kSeconds,
+              &option::kLoopback},
+             {},
+             "Ask every converter on the LAN to describe itself for N seconds (default 3) and\n"
+             "write a plan for them to standard output: comma-separated values with a header\n"
+             "line, one row per converter in MAC order with its MAC, name, IP address, mask,\n"
+             "gateway and DHCP as it answered, and the planned ones. With --ip-start the\n"
+             "planned addresses count up from A, passing over the gateway; with --dhcp every\n"
+             "converter is planned for DHCP; otherwise each keeps what it has. Edit the plan\n"
+             "in any spreadsheet, then give it to apply. With no converter answering, the\n"
+             "plan is the header alone and the exit status 3."},
+            {"apply",
+             kApply,
+             nullptr,
+             {&option::kDryRun, &option::kRebootEach, &option::kApplyJson, &option::kPasswordStdin, &option::kLoopback},
+             {planFile},
+             "Carry out a plan as plan writes it (PLAN is its file, - standard input). First\n"
+             "the whole plan is checked and refused, naming every problem and sending nothing,\n"
+             "when a row cannot be read, a MAC appears twice, two rows plan one address, an\n"
+             "address is no host address of its mask or a gateway is outside the subnet.\n"
+             "Then row by row: send the change (static settings, or DHCP where planned_dhcp is\n"
+             "on), with --reboot reboot the converter and wait until it answers again, ask it\n"
+             "to describe itself and compare that with the plan. A row is sent also when its\n"
+             "converter has the planned settings already. One line per row as it ends: MAC,\n"
+             "name, the planned settings, the status and its detail, tab-separated. Exit\n"
+             "status 0 when every row was verified, 1 when one was not."},
             {"usb",
              kUsb,
              nullptr,

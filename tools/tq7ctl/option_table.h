@@ -17,6 +17,8 @@ enum CommandId : int {
     kSetNetwork,
     kDhcp,
     kReboot,
+    kPlan,
+    kApply,
     kUsb,
     kUsbList,
     kUsbShow,

@@ -7,6 +7,7 @@
 #include "platform/time.h"
 #include "tools/tq7ctl/commands.h"
 #include "tools/tq7ctl/help.h"
+#include "tools/tq7ctl/plan_commands.h"
 #include "tools/tq7ctl/usb_commands.h"
 
 namespace tq7ctl {
@@ -18,6 +19,18 @@ ExitCode UsageError(std::ostream& err, std::string_view message, const cmdline::
 
 ExitCode UsageError(std::ostream& err, std::string_view message, UsbCommand command) {
     return UsageError(err, message, UsbCommandEntry(command));
+}
+
+bool TakeLanPassword(bool fromStdin, const Surroundings& surroundings, const cmdline::Command& command,
+                     std::string& password) {
+    PasswordResult read = surroundings.readPassword(fromStdin, PasswordUse::kLanRequest);
+    if (!read.password) {
+        UsageError(surroundings.err, read.error, command);
+        return false;
+    }
+    password = std::move(*read.password);
+    WipePassword(*read.password);  // what a short text leaves behind in the moved-from one
+    return true;
 }
 
 ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroundings) {
@@ -49,12 +62,9 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
 
     std::string password;
     const PasswordWipe wipe(password);
-    if (NeedsPassword(invocation.command)) {
-        PasswordResult read = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kLanRequest);
-        if (!read.password) return UsageError(surroundings.err, read.error, *parsed.command);
-        password = std::move(*read.password);
-        WipePassword(*read.password);  // what a short text leaves behind in the moved-from one
-    }
+    if (NeedsPassword(invocation.command) &&
+        !TakeLanPassword(invocation.passwordStdin, surroundings, *parsed.command, password))
+        return kExitUsage;
 
     switch (invocation.command) {
         case Command::Discover: return RunDiscover(invocation, surroundings.out, surroundings.err);
@@ -62,6 +72,8 @@ ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroun
         case Command::SetNetwork: return RunSetNetwork(invocation, password, surroundings.out, surroundings.err);
         case Command::Dhcp: return RunDhcp(invocation, password, surroundings.out, surroundings.err);
         case Command::Reboot: return RunReboot(invocation, password, surroundings.out, surroundings.err);
+        case Command::Plan: return RunPlan(invocation, surroundings.out, surroundings.err);
+        case Command::Apply: return RunApply(invocation, surroundings);
         case Command::Usb: return RunUsb(invocation.usb, surroundings);
         case Command::Help:
         case Command::Version: break;

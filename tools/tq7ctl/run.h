@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "tools/command_line/option_table.h"
@@ -27,6 +28,11 @@ struct Surroundings {
 // Says on `err`, in one line, what is wrong and where the command's help is; returns kExitUsage.
 ExitCode UsageError(std::ostream& err, std::string_view message, const cmdline::Command& command);
 ExitCode UsageError(std::ostream& err, std::string_view message, UsbCommand command);
+
+// Reads a LAN request's password into `password` (which a PasswordWipe guards); false, after a
+// usage error for `command`, when there is none.
+bool TakeLanPassword(bool fromStdin, const Surroundings& surroundings, const cmdline::Command& command,
+                     std::string& password);
 
 // `args` are the arguments after the program name.
 ExitCode Run(std::span<const std::string_view> args, const Surroundings& surroundings);

@@ -1,0 +1,224 @@
+// plan and apply, the built tool against simulated converters: the tool at the technician's desk,
+// the converters on the LAN, each side a network namespace, joined by a veth pair. The simulator
+// runs in this process so that every datagram that reached the converters can be counted.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/lan_simulator.h"
+#include "sim/requests.h"
+#include "tests/support/network_namespace.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::CommandResult;
+
+constexpr const char* kCtl = TQ7CTL_PATH;
+constexpr const char* kDeskAddress = "10.77.2.1";
+constexpr const char* kLanAddress = "10.77.2.2";
+constexpr const char* kPassword = "secret";
+
+std::uint32_t Ip(const char* text) { return *sim::ParseIpv4(text); }
+
+sim::ModuleDescription Module(std::uint8_t last, const char* ip, const char* name) {
+    sim::ModuleDescription module;
+    module.mac = {0x00, 0x40, 0x9d, 0x00, 0x00, last};
+    module.ipAddress = Ip(ip);
+    module.subnetMask = Ip("255.255.0.0");
+    module.gateway = Ip("10.77.0.1");
+    module.name = name;
+    module.modelName = "Digi Connect ME";
+    module.password = kPassword;
+    return module;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Shown(const CommandResult& result) {
+    return "exit " + std::to_string(result.exitCode) + "\nstdout:\n" + result.out + "stderr:\n" + result.err;
+}
+
+class PlanOnTheLan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!testsupport::NamespacesAvailable(why)) GTEST_SKIP() << why;
+        m_desk = std::make_unique<testsupport::NetworkNamespace>();
+        m_lan = std::make_unique<testsupport::NetworkNamespace>();
+        m_desk->ConnectTo(*m_lan, std::string(kDeskAddress) + "/24", std::string(kLanAddress) + "/24");
+        m_file = std::filesystem::temp_directory_path() / ("tq7ctl-plan-" + std::to_string(getpid()) + ".csv");
+    }
+    void TearDown() override {
+        if (m_simulator) m_simulator->Stop();
+        std::filesystem::remove(m_file);
+    }
+
+    // The converters answer on the LAN's end of the link; a reboot keeps one quiet for 300 ms.
+    void Serve(const std::vector<std::pair<sim::ModuleDescription, sim::Faults>>& modules) {
+        m_simulator = std::make_unique<sim::LanSimulator>(
+            sim::LanSimulatorOptions{.interfaces = {Ip(kLanAddress)}, .rebootSilence = 300ms});
+        for (const auto& [module, faults] : modules) m_simulator->AddModule(module, faults);
+        const auto entered = m_lan->Enter();
+        std::string error;
+        ASSERT_TRUE(m_simulator->Start(&error)) << error;
+    }
+
+    void WritePlan(const std::string& text) { std::ofstream(m_file, std::ios::binary) << text; }
+
+    // The tool at the desk, with every wait `timeScale` times as long.
+    CommandResult Ctl(std::vector<std::string> args, const std::string& input = {}, const char* timeScale = "1") {
+        setenv("TQ7_TIME_SCALE", timeScale, 1);
+        args.insert(args.begin(), kCtl);
+        CommandResult result = m_desk->Exec(args, input, 120s);
+        unsetenv("TQ7_TIME_SCALE");
+        return result;
+    }
+
+    // The request types that reached the converters, discovery requests left out.
+    std::vector<int> ConfigurationRequests() const {
+        std::vector<int> types;
+        for (const sim::ReceivedDatagram& datagram : m_simulator->Received()) {
+            const auto request = sim::ParseRequest(kAddpMagicDigi, datagram.bytes);
+            if (!request || request->type != 1) types.push_back(request ? request->type : -1);
+        }
+        return types;
+    }
+
+    std::unique_ptr<testsupport::NetworkNamespace> m_desk;
+    std::unique_ptr<testsupport::NetworkNamespace> m_lan;
+    std::unique_ptr<sim::LanSimulator> m_simulator;
+    std::filesystem::path m_file;
+};
+
+TEST_F(PlanOnTheLan, PlanCountsUpInMacOrderAndApplyWithRebootVerifiesEveryConverter) {
+    ASSERT_NO_FATAL_FAILURE(Serve({{Module(3, "10.77.2.33", "Rack, left"), {}},
+                                   {Module(1, "10.77.2.31", "Bench"), {}},
+                                   {Module(2, "10.77.2.32", "Shelf"), {}}}));
+
+    const CommandResult plan = Ctl(
+        {"plan", "--ip-start", "10.77.2.100", "--mask", "255.255.255.0", "--gateway", "10.77.2.101", "--seconds", "1"});
+    ASSERT_EQ(plan.exitCode, 0) << Shown(plan);
+    EXPECT_EQ(
+        plan.out,
+        "mac,name,ip,mask,gateway,dhcp,planned_ip,planned_mask,planned_gateway,planned_dhcp\r\n"
+        "00:40:9d:00:00:01,Bench,10.77.2.31,255.255.0.0,10.77.0.1,off,10.77.2.100,255.255.255.0,10.77.2.101,off\r\n"
+        "00:40:9d:00:00:02,Shelf,10.77.2.32,255.255.0.0,10.77.0.1,off,10.77.2.102,255.255.255.0,10.77.2.101,off\r\n"
+        "00:40:9d:00:00:03,\"Rack, left\",10.77.2.33,255.255.0.0,10.77.0.1,off,"
+        "10.77.2.103,255.255.255.0,10.77.2.101,off\r\n");
+
+    WritePlan(plan.out);
+    m_simulator->ClearReceived();
+    const CommandResult apply =
+        Ctl({"apply", m_file.string(), "--reboot", "--json", "--password-stdin"}, std::string(kPassword) + "\n", "0.1");
+    EXPECT_EQ(apply.exitCode, 0) << Shown(apply);
+    const std::vector<std::string> lines = Lines(apply.out);
+    ASSERT_EQ(lines.size(), 3u) << Shown(apply);
+    EXPECT_EQ(lines[1],
+              R"({"line":3,"mac":"00:40:9d:00:00:02","name":"Shelf","plannedIp":"10.77.2.102",)"
+              R"("plannedMask":"255.255.255.0","plannedGateway":"10.77.2.101","plannedDhcp":0,"status":"verified",)"
+              R"("detail":"answered again after the reboot and reports the plan","reportedIp":"10.77.2.102",)"
+              R"("reportedMask":"255.255.255.0","reportedGateway":"10.77.2.101","reportedDhcp":0})");
+    for (const std::string& line : lines) EXPECT_NE(line.find(R"("status":"verified")"), std::string::npos) << line;
+    EXPECT_NE(apply.err.find("3 of 3 converters verified"), std::string::npos) << Shown(apply);
+    for (std::size_t module = 0; module < 3; ++module)
+        EXPECT_EQ(m_simulator->Description(module).subnetMask, Ip("255.255.255.0"));
+    EXPECT_EQ(m_simulator->Description(0).ipAddress, Ip("10.77.2.103"));
+    const std::vector<int> requests = ConfigurationRequests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), 3), 3);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), 5), 3);
+}
+
+TEST_F(PlanOnTheLan, ApplyGoesOnPastConvertersThatRefuseOrStaySilent) {
+    sim::ModuleDescription locked = Module(3, "10.77.2.33", "Locked");
+    locked.password = "another";
+    ASSERT_NO_FATAL_FAILURE(Serve({{Module(1, "10.77.2.31", "Bench"), {}},
+                                   {Module(2, "10.77.2.32", "Shelf"), {}},
+                                   {locked, {}},
+                                   {Module(4, "10.77.2.34", "Quiet"), {.silent = true}}}));
+    WritePlan(
+        "mac,name,planned_ip,planned_mask,planned_gateway,planned_dhcp\n"
+        "00:40:9d:00:00:01,Bench,10.77.2.41,255.255.255.0,10.77.2.1,off\n"
+        "00:40:9d:00:00:02,Shelf,,,,on\n"
+        "00:40:9d:00:00:03,Locked,10.77.2.43,255.255.255.0,10.77.2.1,off\n"
+        "00:40:9d:00:00:04,Quiet,10.77.2.44,255.255.255.0,10.77.2.1,off\n"
+        "00:40:9d:00:00:05,Gone,10.77.2.45,255.255.255.0,10.77.2.1,off\n");
+
+    const CommandResult apply = Ctl({"apply", m_file.string(), "--password-stdin"}, "secret\n", "0.2");
+    EXPECT_EQ(apply.exitCode, 1) << Shown(apply);
+    EXPECT_EQ(Lines(apply.out),
+              (std::vector<std::string>{
+                  "00:40:9d:00:00:01\tBench\t10.77.2.41 255.255.255.0 10.77.2.1\tverified\tit reports the plan",
+                  "00:40:9d:00:00:02\tShelf\tDHCP\tverified\tit reports the plan",
+                  "00:40:9d:00:00:03\tLocked\t10.77.2.43 255.255.255.0 10.77.2.1\trefused\t"
+                  "result flag 1, error code 1, message: Invalid password",
+                  "00:40:9d:00:00:04\tQuiet\t10.77.2.44 255.255.255.0 10.77.2.1\tno-answer\t"
+                  "no answer to the network request 10.77.2.44 255.255.255.0 10.77.2.1",
+                  "00:40:9d:00:00:05\tGone\t10.77.2.45 255.255.255.0 10.77.2.1\tno-answer\t"
+                  "no answer to the network request 10.77.2.45 255.255.255.0 10.77.2.1"}))
+        << Shown(apply);
+    EXPECT_NE(apply.err.find("2 of 5 converters verified"), std::string::npos) << Shown(apply);
+    EXPECT_TRUE(m_simulator->Description(1).dhcpEnabled);
+    EXPECT_EQ(m_simulator->Description(2).ipAddress, Ip("10.77.2.33"));
+}
+
+TEST_F(PlanOnTheLan, ARefusedPlanAndADryRunSendNothing) {
+    ASSERT_NO_FATAL_FAILURE(Serve({{Module(1, "10.77.2.31", "Bench"), {}}}));
+    // Each problem once, and a good row among them.
+    WritePlan(
+        "mac,planned_ip,planned_mask,planned_gateway,planned_dhcp\r\n"
+        "00:40:9d:00:00:01,10.77.2.41,255.255.255.0,10.77.2.1,off\r\n"
+        "00:40:9d:00:00:02,10.77.2.42,255.255.255.0,10.77.2.1,off\r\n"
+        "00:40:9d:00:00:01,10.77.2.43,255.255.255.0,10.77.2.1,off\r\n"
+        "00:40:9d:00:00:03,10.77.2.42,255.255.255.0,10.77.2.1,off\r\n"
+        "00:40:9d:00:00:04,10.77.2.255,255.255.255.0,10.77.2.1,off\r\n"
+        "00:40:9d:00:00:05,10.77.2.45,255.255.255.0,10.77.3.1,off\r\n"
+        "00:40:9d:00:00:06,10.77.2.46,255.255.255.0,10.77.2.1,sometimes\r\n");
+    const std::string file = m_file.string();
+    const CommandResult refused = Ctl({"apply", file, "--password-stdin"}, "secret\n");
+    EXPECT_EQ(refused.exitCode, 2) << Shown(refused);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+              "tq7ctl: " + file + " line 4: 00:40:9d:00:00:01 is planned on line 2 too\n" + "tq7ctl: " + file +
+                  " line 5: 10.77.2.42 is planned on line 3 too\n" + "tq7ctl: " + file +
+                  " line 6: 10.77.2.255 is the broadcast address of the subnet 10.77.2.0/24\n" + "tq7ctl: " + file +
+                  " line 7: the gateway 10.77.3.1 is outside the subnet 10.77.2.0/24\n" + "tq7ctl: " + file +
+                  " line 8: bad planned_dhcp 'sometimes': expected on or off\n" +
+                  "tq7ctl: the plan was refused (5 problems); nothing was sent\n");
+
+    WritePlan(
+        "mac,planned_ip,planned_mask,planned_gateway,planned_dhcp\n"
+        "00:40:9d:00:00:01,10.77.2.41,255.255.255.0,10.77.2.1,off\n"
+        "00:40:9d:00:00:02,,,,on\n");
+    // No password is asked for: there is no terminal and no --password-stdin.
+    const CommandResult dryRun = Ctl({"apply", file, "--dry-run", "--reboot"});
+    EXPECT_EQ(dryRun.exitCode, 0) << Shown(dryRun);
+    EXPECT_EQ(Lines(dryRun.out),
+              (std::vector<std::string>{"00:40:9d:00:00:01\t\t10.77.2.41 255.255.255.0 10.77.2.1\twould-send\t"
+                                        "would send the network request 10.77.2.41 255.255.255.0 10.77.2.1, "
+                                        "then a reboot",
+                                        "00:40:9d:00:00:02\t\tDHCP\twould-send\twould send the DHCP request, "
+                                        "then a reboot"}));
+
+    // Whatever either had sent would have arrived by the time a query is answered.
+    const CommandResult query = Ctl({"query", "00:40:9d:00:00:01"});
+    EXPECT_EQ(query.exitCode, 0) << Shown(query);
+    EXPECT_EQ(m_simulator->Received().size(), 1u);
+    EXPECT_EQ(ConfigurationRequests(), std::vector<int>{});
+    EXPECT_EQ(m_simulator->Description(0).ipAddress, Ip("10.77.2.31"));
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// Which addresses a converter may take in a subnet, and addresses counted up through one.
+// Addresses are in network order, first octet first in memory.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq7ctl {
+
+// Why `mask` is no subnet mask a converter can live in, or empty: it must be 1 to 30 leading one
+// bits, so that the subnet has a host address beside its own address and its broadcast address.
+std::string MaskProblem(std::uint32_t mask);
+
+// Why `address` cannot be a converter's address in the subnet of `mask`, or empty. 0.x.x.x,
+// loopback, multicast and the reserved addresses above it are refused, and so are the subnet's own
+// address and its broadcast address. `mask` must have passed MaskProblem.
+std::string HostProblem(std::uint32_t address, std::uint32_t mask);
+
+// Why `gateway` cannot be the gateway of a converter at `address` in the subnet of `mask`, or
+// empty. 0.0.0.0 is no gateway and always right; any other must be another host of the subnet.
+std::string GatewayProblem(std::uint32_t gateway, std::uint32_t address, std::uint32_t mask);
+
+// `count` addresses from `start` up, passing over `gateway`; nothing when they would run past the
+// subnet's last host address.
+std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint32_t mask, std::uint32_t gateway,
+                                                  std::size_t count);
+
+}  // namespace tq7ctl
