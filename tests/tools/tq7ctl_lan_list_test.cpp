@@ -99,6 +99,20 @@ TEST_F(TwoSubnets, EachAnswerNamesItsCardAndWhatIsWrongWithIt) {
     EXPECT_TRUE(Has(query.out, R"("reachable":false,"unreachableReason":"10.20.30.40 is outside)")) << Shown(query);
 }
 
+// The unit to readdress first: the one nothing sent to its address reaches.
+TEST_F(TwoSubnets, APlanOfTheUnreachableHoldsThemAlone) {
+    const CommandResult plan = Ctl({"plan", "--only-unreachable", "--seconds", "1"});
+    EXPECT_EQ(plan.exitCode, 0) << Shown(plan);
+    const std::vector<std::string> rows = Lines(plan.out);
+    ASSERT_EQ(rows.size(), 2u) << Shown(plan);
+    EXPECT_TRUE(rows[1].starts_with("00:40:9d:00:00:22,Stranger,10.20.30.40,")) << Shown(plan);
+
+    const CommandResult throughSecond =
+        Ctl({"plan", "--only-unreachable", "--seconds", "1", "--interface", m_secondLink});
+    EXPECT_EQ(Lines(throughSecond.out).size(), 1u) << "the header alone\n" << Shown(throughSecond);
+    EXPECT_EQ(throughSecond.exitCode, 3) << Shown(throughSecond);
+}
+
 TEST_F(TwoSubnets, NamedInterfacesAreTheOnlyOnesSearched) {
     const CommandResult second = Ctl({"discover", "--seconds", "1", "--interface", m_secondLink});
     EXPECT_EQ(second.exitCode, 0) << Shown(second);

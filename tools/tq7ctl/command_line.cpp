@@ -37,21 +37,13 @@ Command LanCommand(int id) {
 // A LAN command's options and operands; an error message when one does not fit.
 std::string ReadLan(const cmdline::ParsedLine& line, Invocation& invocation) {
     invocation.command = LanCommand(line.command->id);
-    if (const auto seconds = line.Value(option::kSeconds)) {
-        const auto value = ParsePositiveInt(*seconds);
-        if (!value) return cmdline::BadValue(option::kSeconds.name, *seconds, "a whole number above 0");
-        invocation.seconds = *value;
-    }
+    if (std::string error = ReadSearchOptions(line, invocation); !error.empty()) return error;
     invocation.json = line.Given(option::kJson);
     invocation.passwordStdin = line.Given(option::kPasswordStdin);
     invocation.wait = line.Given(option::kWait);
     invocation.verbose = line.Given(option::kVerbose);
     invocation.csv = line.Given(option::kCsv);
     invocation.watch = line.Given(option::kWatch);
-    invocation.loopback = line.Given(option::kLoopback);
-    if (const auto names = line.given.find(&option::kInterface); names != line.given.end())
-        invocation.interfaces = names->second;
-    if (invocation.loopback && !invocation.interfaces.empty()) return "--loopback and --interface exclude each other";
     const int forms = invocation.json + invocation.csv + invocation.watch;
     if (invocation.csv && forms > 1) return "--csv goes with neither --json nor --watch";
     if (invocation.watch && line.Given(option::kSeconds))
@@ -64,6 +56,19 @@ std::string ReadLan(const cmdline::ParsedLine& line, Invocation& invocation) {
 }
 
 }  // namespace
+
+std::string ReadSearchOptions(const cmdline::ParsedLine& line, Invocation& invocation) {
+    if (const auto seconds = line.Value(option::kSeconds)) {
+        const auto value = ParsePositiveInt(*seconds);
+        if (!value) return cmdline::BadValue(option::kSeconds.name, *seconds, "a whole number above 0");
+        invocation.seconds = *value;
+    }
+    invocation.loopback = line.Given(option::kLoopback);
+    if (const auto names = line.given.find(&option::kInterface); names != line.given.end())
+        invocation.interfaces = names->second;
+    if (invocation.loopback && !invocation.interfaces.empty()) return "--loopback and --interface exclude each other";
+    return {};
+}
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const cmdline::ParsedLine line = cmdline::Parse(Tq7ctlProgram(), args);

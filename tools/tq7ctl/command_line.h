@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/command_line/option_table.h"
+#include "tools/command_line/parse.h"
 #include "tools/tq7ctl/arguments.h"
 #include "tools/tq7ctl/plan_command_line.h"
 #include "tools/tq7ctl/usb_command_line.h"
@@ -44,6 +45,10 @@ struct ParsedCommandLine {
     // where an error sends the user.
     const cmdline::Command* command = nullptr;
 };
+
+// Where and how long the LAN commands search (--seconds, --loopback, --interface), read into the
+// invocation; an error message when a value does not fit.
+std::string ReadSearchOptions(const cmdline::ParsedLine& line, Invocation& invocation);
 
 // The arguments after the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);

@@ -166,8 +166,8 @@ const cmdline::Program& Tq7ctlProgram() {
             {"plan",
              kPlan,
              nullptr,
-             {&option::kIpStart, &option::kMask, &option::kGateway, &option::kPlanDhcp, &option::kSeconds,
-              &option::kLoopback},
+             {&option::kIpStart, &option::kMask, &option::kGateway, &option::kPlanDhcp, &option::kOnlyUnreachable,
+              &option::kSeconds, &option::kInterface, &option::kLoopback},
              {},
              "Ask every converter on the LAN to describe itself for N seconds (default 3) and\n"
              "write a plan for them to standard output: comma-separated values with a header\n"
@@ -180,7 +180,8 @@ const cmdline::Program& Tq7ctlProgram() {
             {"apply",
              kApply,
              nullptr,
-             {&option::kDryRun, &option::kRebootEach, &option::kApplyJson, &option::kPasswordStdin, &option::kLoopback},
+             {&option::kDryRun, &option::kRebootEach, &option::kApplyJson, &option::kPasswordStdin, &option::kInterface,
+              &option::kLoopback},
              {planFile},
              "Carry out a plan as plan writes it (PLAN is its file, - standard input). First\n"
              "the whole plan is checked and refused, naming every problem and sending nothing,\n"

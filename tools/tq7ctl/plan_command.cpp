@@ -1,12 +1,17 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "lan_list/reachability.h"
 #include "platform/message_queue.h"
 #include "platform/time.h"
+#include "text/mac.h"
 #include "tools/tq7ctl/commands.h"
 #include "tools/tq7ctl/engine_instance.h"
+#include "tools/tq7ctl/heard.h"
 #include "tools/tq7ctl/plan.h"
 #include "tools/tq7ctl/plan_commands.h"
 
@@ -23,13 +28,19 @@ std::optional<std::vector<AddpDevice>> Answers(AddpHandle handle, int seconds, s
     }
     platform::SleepFor(std::chrono::seconds(seconds));
     AddpStopDiscovery(handle);
-    std::vector<AddpDevice> answers(static_cast<std::size_t>(std::max(AddpGetDeviceCount(handle), 0)));
-    answers.resize(static_cast<std::size_t>(
-        std::max(AddpGetDevices(handle, answers.data(), static_cast<int>(answers.size())), 0)));
+    std::vector<AddpDevice> answers = TakeWaiting(handle);
     if (const int dropped = AddpGetDroppedCount(handle); dropped > 0)
         err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
             << '\n';
     return answers;
+}
+
+// Leaves the converters that cannot be reached through any interface that heard them.
+void KeepOnlyUnreachable(std::vector<AddpDevice>& answers) {
+    std::set<std::string> reachable;
+    for (const AddpDevice& device : answers)
+        if (!lanlist::WhyUnreachable(device)) reachable.insert(text::MacText(device.mac));
+    std::erase_if(answers, [&](const AddpDevice& device) { return reachable.contains(text::MacText(device.mac)); });
 }
 
 }  // namespace
@@ -40,8 +51,9 @@ ExitCode RunPlan(const Invocation& invocation, std::ostream& out, std::ostream& 
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    const auto answers = Answers(engine.Handle(), invocation.seconds, err);
+    auto answers = Answers(engine.Handle(), invocation.seconds, err);
     if (!answers) return kExitEngineFailure;
+    if (invocation.plan.onlyUnreachable) KeepOnlyUnreachable(*answers);
     std::string error;
     const auto rows = PlanRows(*answers, invocation.plan.addressing, error);
     if (!rows) {

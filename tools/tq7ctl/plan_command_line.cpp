@@ -13,6 +13,10 @@ const cmdline::Option kIpStart{"--ip-start", "A",
                                "give the converters addresses counted up from A, in MAC\n"
                                "order; with --mask and --gateway (0.0.0.0: none)"};
 const cmdline::Option kPlanDhcp{"--dhcp", "", "plan DHCP for every converter"};
+const cmdline::Option kOnlyUnreachable{"--only-unreachable", "",
+                                       "plan only the converters that cannot be reached where\n"
+                                       "they were heard (see discover): outside the subnet of each\n"
+                                       "interface that heard them, or without a usable address"};
 const cmdline::Option kDryRun{"--dry-run", "", "check the plan and print what would be sent; send nothing"};
 const cmdline::Option kRebootEach{"--reboot", "",
                                   "reboot each converter its change was accepted by and wait\n"
@@ -58,14 +62,10 @@ std::string ReadPlanOptions(const cmdline::ParsedLine& line, PlanAddressing& pla
 }  // namespace
 
 std::string ReadPlanCommandLine(const cmdline::ParsedLine& line, Invocation& invocation) {
-    if (const auto seconds = line.Value(option::kSeconds)) {
-        const auto value = ParsePositiveInt(*seconds);
-        if (!value) return BadValue(option::kSeconds.name, *seconds, "a whole number above 0");
-        invocation.seconds = *value;
-    }
-    invocation.loopback = line.Given(option::kLoopback);
+    if (std::string error = ReadSearchOptions(line, invocation); !error.empty()) return error;
     if (line.command->id == kPlan) {
         invocation.command = Command::Plan;
+        invocation.plan.onlyUnreachable = line.Given(option::kOnlyUnreachable);
         return ReadPlanOptions(line, invocation.plan.addressing);
     }
     invocation.command = Command::Apply;

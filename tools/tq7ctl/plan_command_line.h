@@ -11,7 +11,8 @@ namespace tq7ctl {
 struct Invocation;
 
 struct PlanInvocation {
-    PlanAddressing addressing;  // plan
+    PlanAddressing addressing;     // plan
+    bool onlyUnreachable = false;  // plan
     // apply
     std::string file;  // a path, or "-"
     bool dryRun = false;
@@ -21,7 +22,7 @@ struct PlanInvocation {
 };
 
 namespace option {
-extern const cmdline::Option kIpStart, kPlanDhcp, kDryRun, kRebootEach, kApplyJson;
+extern const cmdline::Option kIpStart, kPlanDhcp, kOnlyUnreachable, kDryRun, kRebootEach, kApplyJson;
 }  // namespace option
 
 // A plan or apply command's options and operands, read from a line whose form is checked; an error
