@@ -23,11 +23,11 @@ TEST(Reachability, AConverterIsReachableOnlyAtAHostAddressOfTheSubnetThatHeardIt
          "10.20.30.40 is outside the subnet 198.51.100.0/24 of eth0, which heard it: nothing sent to it gets there."},
         {"198.51.101.7", "198.51.100.1", 23, nullptr},
         {"0.0.0.0", "192.168.1.1", 24, "It has no IP address (0.0.0.0)."},
-        {"192.168.1.0", "192.168.1.1", 24, "192.168.1.0 is the network address of the subnet 192.168.1.0/24 of eth0."},
-        {"192.168.1.255", "192.168.1.1", 24, "192.168.1.255 is the broadcast address of the subnet 192.168.1.0/24 of eth0."},
-        {"239.1.2.3", "192.168.1.1", 24, "239.1.2.3 is a multicast address, not one a converter can be reached at."},
-        {"255.255.255.255", "192.168.1.1", 24, "255.255.255.255 is not an address a converter can be reached at."},
-        {"127.0.0.5", "192.168.1.1", 24, "127.0.0.5 is not an address a converter can be reached at."},
+        {"192.168.1.0", "192.168.1.1", 24, "192.168.1.0 is the address of the subnet 192.168.1.0/24 itself, no host in it."},
+        {"192.168.1.255", "192.168.1.1", 24, "192.168.1.255 is the broadcast address of the subnet 192.168.1.0/24."},
+        {"239.1.2.3", "192.168.1.1", 24, "239.1.2.3 is no host address (0.x.x.x, loopback, multicast or reserved)."},
+        {"255.255.255.255", "192.168.1.1", 24, "255.255.255.255 is no host address (0.x.x.x, loopback, multicast or reserved)."},
+        {"127.0.0.5", "192.168.1.1", 24, "127.0.0.5 is no host address (0.x.x.x, loopback, multicast or reserved)."},
         {"10.0.0.0", "10.0.0.1", 31, nullptr},  // a /31 link has no network address
         {"10.0.0.1", "10.0.0.1", 31, nullptr},
         {"192.168.1.20", "127.0.0.1", 8, nullptr},  // heard from this computer itself

@@ -1,9 +1,9 @@
 #include "tools/tq7ctl/plan_command_line.h"
 
+#include "lan_list/subnet.h"
 #include "tools/tq7ctl/command_line.h"
 #include "tools/tq7ctl/option_reading.h"
 #include "tools/tq7ctl/option_table.h"
-#include "tools/tq7ctl/subnet.h"
 
 namespace tq7ctl {
 
@@ -51,9 +51,9 @@ std::string ReadPlanOptions(const cmdline::ParsedLine& line, PlanAddressing& pla
     for (const auto& [option, address] :
          {std::pair{&option::kIpStart, &start}, {&option::kMask, &plan.subnetMask}, {&option::kGateway, &plan.gateway}})
         if (std::string error = ReadAddress(line, *option, *address); !error.empty()) return error;
-    for (std::string problem : {MaskProblem(plan.subnetMask), HostProblem(start, plan.subnetMask)})
+    for (std::string problem : {lanlist::MaskProblem(plan.subnetMask), lanlist::HostProblem(start, plan.subnetMask)})
         if (!problem.empty()) return "--ip-start: " + problem;
-    if (std::string problem = GatewayProblem(plan.gateway, start, plan.subnetMask); !problem.empty())
+    if (std::string problem = lanlist::GatewayProblem(plan.gateway, start, plan.subnetMask); !problem.empty())
         return "--gateway: " + problem;
     plan.ipStart = start;
     return {};

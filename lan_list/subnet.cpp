@@ -1,4 +1,4 @@
-#include "tools/tq7ctl/subnet.h"
+#include "lan_list/subnet.h"
 
 #include <arpa/inet.h>
 
@@ -6,17 +6,21 @@
 
 #include "text/ipv4.h"
 
-namespace tq7ctl {
+namespace lanlist {
 namespace {
 
 std::uint32_t HostOrder(std::uint32_t networkOrder) { return ntohl(networkOrder); }
 std::uint32_t NetworkOrder(std::uint32_t hostOrder) { return htonl(hostOrder); }
 
+}  // namespace
+
+std::uint32_t PrefixMask(int length) {
+    return NetworkOrder(length <= 0 ? 0 : length >= 32 ? ~std::uint32_t{0} : ~std::uint32_t{0} << (32 - length));
+}
+
 std::string SubnetText(std::uint32_t address, std::uint32_t mask) {
     return text::Ipv4Text(address & mask) + "/" + std::to_string(std::popcount(mask));
 }
-
-}  // namespace
 
 std::string MaskProblem(std::uint32_t mask) {
     const std::uint32_t bits = HostOrder(mask);
@@ -26,11 +30,16 @@ std::string MaskProblem(std::uint32_t mask) {
     return {};
 }
 
-std::string HostProblem(std::uint32_t address, std::uint32_t mask) {
-    const std::uint32_t host = HostOrder(address);
-    const std::uint32_t first = host >> 24;
+std::string SpecialAddressProblem(std::uint32_t address) {
+    const std::uint32_t first = HostOrder(address) >> 24;
     if (first == 0 || first == 127 || first >= 224)
         return text::Ipv4Text(address) + " is no host address (0.x.x.x, loopback, multicast or reserved)";
+    return {};
+}
+
+std::string HostProblem(std::uint32_t address, std::uint32_t mask) {
+    if (std::string problem = SpecialAddressProblem(address); !problem.empty()) return problem;
+    const std::uint32_t host = HostOrder(address);
     const std::uint32_t hostBits = ~HostOrder(mask);
     if ((host & hostBits) == 0)
         return text::Ipv4Text(address) + " is the address of the subnet " + SubnetText(address, mask) +
@@ -61,4 +70,4 @@ std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint
     return addresses;
 }
 
-}  // namespace tq7ctl
+}  // namespace lanlist

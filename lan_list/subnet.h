@@ -8,15 +8,25 @@
 #include <string>
 #include <vector>
 
-namespace tq7ctl {
+namespace lanlist {
+
+// The mask of a prefix length (0 to 32), in network order.
+std::uint32_t PrefixMask(int length);
+
+// "192.168.1.0/24": the subnet of `address` under `mask`.
+std::string SubnetText(std::uint32_t address, std::uint32_t mask);
 
 // Why `mask` is no subnet mask a converter can live in, or empty: it must be 1 to 30 leading one
 // bits, so that the subnet has a host address beside its own address and its broadcast address.
 std::string MaskProblem(std::uint32_t mask);
 
-// Why `address` cannot be a converter's address in the subnet of `mask`, or empty. 0.x.x.x,
-// loopback, multicast and the reserved addresses above it are refused, and so are the subnet's own
-// address and its broadcast address. `mask` must have passed MaskProblem.
+// Why `address` cannot be a converter's address anywhere, or empty: 0.x.x.x, loopback, multicast
+// and the reserved addresses above it.
+std::string SpecialAddressProblem(std::uint32_t address);
+
+// Why `address` cannot be a converter's address in the subnet of `mask`, or empty: a special
+// address (above), the subnet's own address or its broadcast address. `mask` must have passed
+// MaskProblem.
 std::string HostProblem(std::uint32_t address, std::uint32_t mask);
 
 // Why `gateway` cannot be the gateway of a converter at `address` in the subnet of `mask`, or
@@ -28,4 +38,4 @@ std::string GatewayProblem(std::uint32_t gateway, std::uint32_t address, std::ui
 std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint32_t mask, std::uint32_t gateway,
                                                   std::size_t count);
 
-}  // namespace tq7ctl
+}  // namespace lanlist
