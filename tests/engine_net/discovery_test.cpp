@@ -59,7 +59,17 @@ struct Finder {
     int notifications = 0;
 };
 
-class Discovery : public lantest::NamespaceTest {};
+class Discovery : public lantest::NamespaceTest {
+protected:
+    // The host's only link to the LAN, 10.77.1.1/24, cannot multicast, and its loopback is down:
+    // there is nothing to search through. Returns the link's name.
+    std::string UnusableLinkTo(testsupport::NetworkNamespace& lan) {
+        const std::string link = host->ConnectTo(lan, "10.77.1.1/24", "10.77.1.2/24");
+        host->SetLink(link, {"multicast", "off"});
+        host->SetLink("lo", {"down"});
+        return link;
+    }
+};
 
 TEST_F(Discovery, OneInterfaceCollectsEveryModuleWithItsDescription) {
     Interfaces({"10.77.1.1"});
@@ -189,9 +199,7 @@ TEST_F(Discovery, DuplicatedRepliesAreNotMerged) {
 // nothing and never notifies.
 TEST_F(Discovery, NoUsableInterfaceSendsNothing) {
     testsupport::NetworkNamespace lan;
-    const std::string link = host->ConnectTo(lan, "10.77.1.1/24", "10.77.1.2/24");
-    host->SetLink(link, {"multicast", "off"});
-    host->SetLink("lo", {"down"});
+    UnusableLinkTo(lan);
     EXPECT_TRUE(host->RunTestInside([&] {
         auto simulator = lantest::StartSimulatorIn(lan, {"10.77.1.2"}, {Converter(1)});
         Finder finder;
@@ -209,9 +217,7 @@ TEST_F(Discovery, NoUsableInterfaceSendsNothing) {
 // link that came up since (the run had none to send through at first).
 TEST_F(Discovery, AskingAgainReachesALateConverterAndALinkComeUp) {
     testsupport::NetworkNamespace lan;
-    const std::string link = host->ConnectTo(lan, "10.77.1.1/24", "10.77.1.2/24");
-    host->SetLink(link, {"multicast", "off"});
-    host->SetLink("lo", {"down"});
+    const std::string link = UnusableLinkTo(lan);
     EXPECT_TRUE(host->RunTestInside([&] {
         auto simulator = lantest::StartSimulatorIn(lan, {"10.77.1.2"}, {Converter(1)});
         Finder finder;

@@ -16,10 +16,13 @@
 #include "sim/lan_simulator.h"
 #include "sim/requests.h"
 #include "tests/support/network_namespace.h"
+#include "tests/tools/lan_desk.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using landesk::Lines;
+using landesk::Shown;
 using testsupport::CommandResult;
 
 constexpr const char* kCtl = TQ7CTL_PATH;
@@ -39,17 +42,6 @@ sim::ModuleDescription Module(std::uint8_t last, const char* ip, const char* nam
     module.modelName = "Digi Connect ME";
     module.password = kPassword;
     return module;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string Shown(const CommandResult& result) {
-    return "exit " + std::to_string(result.exitCode) + "\nstdout:\n" + result.out + "stderr:\n" + result.err;
 }
 
 class PlanOnTheLan : public ::testing::Test {
