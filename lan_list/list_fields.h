@@ -19,6 +19,10 @@ struct JudgedRow {
     Conflicts conflicts;
 };
 
+// "Enabled" or "Disabled"; "N/A" when the answer did not carry the field, which is not the same as
+// "Disabled".
+std::string DhcpText(const AddpDevice& device);
+
 std::vector<std::string> FieldTitles();
 std::vector<std::string> FieldTexts(const JudgedRow& row);
 
