@@ -202,14 +202,15 @@ void CListCtrl::EnableHeaderSorting() {
     With<QTreeWidget>([](QTreeWidget* list) {
         QHeaderView* header = list->header();
         header->setSectionsClickable(true);
+        // Unsorted until a click; the header turns a second click on a column into the other order
+        // itself, and a column clicked first sorts upwards.
+        header->setSortIndicator(-1, Qt::AscendingOrder);
         header->setSortIndicatorShown(false);
-        QObject::connect(header, &QHeaderView::sectionClicked, list, [list, header](int column) {
-            const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
-            const Qt::SortOrder order =
-                again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        for (int column = 0; column < list->columnCount(); ++column)
+            list->headerItem()->setData(column, Qt::InitialSortOrderRole, Qt::AscendingOrder);
+        QObject::connect(header, &QHeaderView::sectionClicked, list, [list, header] {
             header->setSortIndicatorShown(true);
-            header->setSortIndicator(column, order);
-            list->sortItems(column, order);
+            list->sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
         });
     });
 }
