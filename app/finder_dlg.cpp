@@ -1,13 +1,22 @@
 #include "app/finder_dlg.h"
 
+#include <arpa/inet.h>
+
+#include <QApplication>
+#include <QClipboard>
 #include <QIcon>
-#include <memory>
+#include <QShortcut>
+#include <QStyle>
+#include <QTreeWidget>
 
 #include "app/app_icon.h"
+#include "app/list_export.h"
+#include "app/list_menu.h"
 #include "lan_dialogs/config_ip.h"
 #include "lan_dialogs/device_info.h"
 #include "lan_dialogs/device_text.h"
 #include "lan_dialogs/reboot.h"
+#include "lan_list/reachability.h"
 #include "platform/ui/busy_wait.h"
 #include "platform/ui/seams.h"
 #include "resources/string_table.h"
@@ -20,6 +29,7 @@ constexpr int kList = 1021;
 constexpr int kSearching = 1;
 constexpr int kNothingSelected = 7;
 constexpr int kInternalError = 8;
+constexpr int kAskAgainTimer = 1;
 // Shown when a run found nothing; it has no entry in the string table.
 const char* const kNoConverters = "Nie znaleziono urz\u0105dze\u0144";
 
@@ -28,10 +38,20 @@ struct Column {
     int width;
 };
 constexpr Column kColumns[] = {{3, 129}, {4, 110}, {5, 110}, {6, 127}};
+// Takes the width the others leave; this is its least.
+constexpr int kInterfaceWidth = 150;
+constexpr int kInterfaceColumn = 4;
 
 QString Text(int id) {
     const auto text = resources::LoadString(id);
     return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
+}
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// Dotted decimal does not sort as numbers do; eight hex digits of the address do.
+QString AddressSortKey(std::uint32_t networkOrder) {
+    return QStringLiteral("%1").arg(ntohl(networkOrder), 8, 16, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -54,7 +74,9 @@ bool CFinderDlg::OnInitDialog() {
     Window()->setWindowIcon(AppIcon());
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
         m_list.InsertColumn(column, Text(kColumns[column].title), kColumns[column].width);
+    m_list.InsertColumn(kInterfaceColumn, QStringLiteral("Interface"), kInterfaceWidth);
     UpdateData(false);
+    SetUpList();
 
     m_hAddp = AddpOpen(kAddpMagicDigi);
     if (m_hAddp == nullptr) {
@@ -65,11 +87,29 @@ bool CFinderDlg::OnInitDialog() {
     return true;
 }
 
+void CFinderDlg::SetUpList() {
+    m_list.EnableHeaderSorting();
+    m_list.FitColumnsToWidth();
+    auto* list = qobject_cast<QTreeWidget*>(GetDlgItem(kList));
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list, &QWidget::customContextMenuRequested, list,
+                     [this](const QPoint& position) { OnListMenu(position); });
+    // Enter on a row and a double-click open Converter Info.
+    QObject::connect(list, &QAbstractItemView::activated, list, [this] {
+        if (SelectedRecord() != nullptr) OnConverterInfo();
+    });
+    TakeKey(*list, QKeySequence::Copy, [this] { OnCopyRows(); });
+    auto* save = new QShortcut(QKeySequence::Save, Window());
+    QObject::connect(save, &QShortcut::activated, save, [this] { OnSaveList(); });
+}
+
 void CFinderDlg::OnDestroy() {
+    KillTimer(kAskAgainTimer);
     AddpStopDiscovery(m_hAddp);
     AddpClose(m_hAddp);
     m_hAddp = nullptr;
-    DeleteAllRows();
+    m_list.DeleteAllItems();
+    m_rows.Clear();
 }
 
 void CFinderDlg::OnRefreshList() {
@@ -77,9 +117,12 @@ void CFinderDlg::OnRefreshList() {
         platform::ui::MessageBox(Text(kInternalError));
         return;
     }
+    KillTimer(kAskAgainTimer);
     AddpStopDiscovery(m_hAddp);
     m_list.SetRedraw(false);
-    DeleteAllRows();
+    m_list.DeleteAllItems();
+    m_rows.Clear();
+    m_firstRoundEnded = false;
     m_list.InsertItem(0, Text(kSearching));
     m_list.SetRedraw(true);
     // The run starts when the window comes back to its loop, so "Searching..." is painted first.
@@ -92,30 +135,79 @@ void CFinderDlg::OnStartDiscovery() {
         return;
     }
     AddpStartDiscovery(m_hAddp, GetSafeHwnd(), kCollectMessage, 0);
+    SetTimer(kAskAgainTimer, kAskAgainMilliseconds);
 }
 
 void CFinderDlg::OnCollect() {
-    if (m_list.GetItemText(0, 0) == Text(kSearching)) m_list.DeleteItem(0);
-    while (AddpGetDeviceCount(m_hAddp) > 0) {
-        auto record = std::make_unique<AddpDevice>();
-        if (AddpGetDevices(m_hAddp, record.get(), 1) != 1) break;
-        const int row = m_list.InsertItem(m_list.GetItemCount(), QString());
-        m_list.SetItemData(row, reinterpret_cast<std::uintptr_t>(record.get()));
-        ShowRecord(row, *record.release());
+    bool moved = false;
+    AddpDevice answer;
+    while (AddpGetDeviceCount(m_hAddp) > 0 && AddpGetDevices(m_hAddp, &answer, 1) == 1) {
+        const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
+        if (taken.change == lanlist::Change::kAppeared) {
+            if (taken.row == 0) m_list.DeleteAllItems();  // the status row
+            AppendRow(taken.row);
+            moved = true;
+        } else if (taken.change != lanlist::Change::kSame) {
+            ShowRow(taken.row);
+            moved = true;
+        }
     }
+    ShowConflicts();
+    if (moved) m_list.SortAgain();
     // Later answers never move the user's choice; the first row is chosen only while none is.
-    if (m_list.GetItemCount() == 0)
-        m_list.InsertItem(0, QString::fromUtf8(kNoConverters));
-    else if (m_list.GetFirstSelectedItem() < 0)
-        m_list.SelectItem(0);
+    if (m_rows.Count() > 0 && m_list.GetFirstSelectedItem() < 0) m_list.SelectItem(0);
 }
 
-void CFinderDlg::ShowRecord(int row, const AddpDevice& record) {
-    m_list.SetItemText(row, 0, lan::Ipv4Text(record.ipAddress));
-    m_list.SetItemText(row, 1, lan::MacText(record.mac));
-    m_list.SetItemText(row, 2, lan::WireText(record.name));
-    m_list.SetItemText(row, 3, lan::ShownModelName(record.modelName));
+void CFinderDlg::OnTimer(int id) {
+    if (id != kAskAgainTimer) return;
+    for (const std::size_t row : m_rows.EndRound()) ShowRow(row);
+    ShowConflicts();
+    if (!m_firstRoundEnded && m_rows.Count() == 0) ShowStatus(QString::fromUtf8(kNoConverters));
+    m_firstRoundEnded = true;
+    AddpAskAgain(m_hAddp);
 }
+
+void CFinderDlg::ShowConflicts() {
+    for (const std::size_t row : m_rows.JudgeConflicts()) ShowRow(row);
+}
+
+void CFinderDlg::ShowStatus(const QString& text) {
+    m_list.DeleteAllItems();
+    m_list.InsertItem(0, text);
+}
+
+void CFinderDlg::AppendRow(std::size_t row) {
+    const int item = m_list.InsertItem(m_list.GetItemCount(), QString());
+    m_list.SetItemData(item, reinterpret_cast<std::uintptr_t>(m_rows.Record(row)));
+    ShowTexts(item, *m_rows.Record(row));
+    ShowMarks(item, row);
+}
+
+void CFinderDlg::ShowRow(std::size_t row) {
+    const int item = m_list.FindItem(reinterpret_cast<std::uintptr_t>(m_rows.Record(row)));
+    if (item < 0) return;
+    ShowTexts(item, *m_rows.Record(row));
+    ShowMarks(item, row);
+}
+
+void CFinderDlg::ShowTexts(int item, const AddpDevice& record) {
+    m_list.SetItemText(item, 0, lan::Ipv4Text(record.ipAddress));
+    m_list.SetItemText(item, 1, lan::MacText(record.mac));
+    m_list.SetItemText(item, 2, lan::WireText(record.name));
+    m_list.SetItemText(item, 3, lan::ShownModelName(record.modelName));
+    m_list.SetItemText(item, kInterfaceColumn, Utf8(lanlist::InterfaceText(record)));
+    m_list.SetItemSortKey(item, 0, AddressSortKey(record.ipAddress));
+    m_list.SetItemSortKey(item, 2, lan::WireText(record.name).toCaseFolded());
+}
+
+void CFinderDlg::ShowMarks(int item, std::size_t row) {
+    const QStyle* style = QApplication::style();
+    m_list.SetItemIcon(item, m_rows.Marked(row) ? style->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+    m_list.SetItemToolTip(item, Utf8(m_rows.Note(row)));
+    m_list.SetItemGrayed(item, m_rows.Silent(row));
+}
+
+std::optional<std::size_t> CFinderDlg::SelectedRow() const { return m_rows.RowOf(SelectedRecord()); }
 
 AddpDevice* CFinderDlg::SelectedRecord() const {
     const int row = m_list.GetFirstSelectedItem();
@@ -128,6 +220,12 @@ void CFinderDlg::OnOpenWebInterface() {
         platform::ui::MessageBox(Text(kNothingSelected));
         return;
     }
+    if (const auto why = lanlist::WhyUnreachable(*record)) {
+        const QString question = QStringLiteral("The web page of %1 will not load. %2\n\nSet its IP address now?")
+                                     .arg(lan::Ipv4Text(record->ipAddress), Utf8(*why));
+        if (platform::ui::AskYesNo(question) == platform::ui::kIdYes) OnConfigureIp();
+        return;
+    }
     const QString url = QStringLiteral("http://%1").arg(lan::Ipv4Text(record->ipAddress));
     if (!platform::ui::OpenUrl(url))
         platform::ui::MessageBox(QStringLiteral("No web browser could be started for %1.\nOpen that address in a "
@@ -136,7 +234,7 @@ void CFinderDlg::OnOpenWebInterface() {
 }
 
 template <typename Dialog>
-int CFinderDlg::RunOnSelected() {
+int CFinderDlg::RunOnSelected(const std::function<void(Dialog&, std::size_t row)>& prepare) {
     AddpDevice* record = SelectedRecord();
     if (record == nullptr) {
         platform::ui::MessageBox(Text(kNothingSelected));
@@ -144,6 +242,7 @@ int CFinderDlg::RunOnSelected() {
     }
     Dialog dialog(this);
     dialog.m_pDevice = record;
+    if (prepare) prepare(dialog, *m_rows.RowOf(record));
     return dialog.DoModal();
 }
 
@@ -151,19 +250,27 @@ int CFinderDlg::RunOnSelected() {
 // Web Interface and the other commands use, is what the converter reports.
 void CFinderDlg::OnConfigureIp() {
     if (RunOnSelected<CConfigIP>() != platform::ui::kIdOk) return;
-    const int row = m_list.GetFirstSelectedItem();
-    AddpDevice* record = SelectedRecord();
+    const AddpDevice* record = SelectedRecord();
     if (record == nullptr) return;
     AddpDevice answer{};
     {
         const platform::ui::BusyWait busy;
         if (AddpQueryDevice(m_hAddp, record->mac, &answer) != 0) return;
     }
-    *record = answer;
-    ShowRecord(row, *record);
+    const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
+    if (taken.change == lanlist::Change::kAppeared)
+        AppendRow(taken.row);
+    else
+        ShowRow(taken.row);
+    ShowConflicts();
+    m_list.SortAgain();
 }
 
-void CFinderDlg::OnConverterInfo() { RunOnSelected<CDeviceInfo>(); }
+void CFinderDlg::OnConverterInfo() {
+    RunOnSelected<CDeviceInfo>(
+        [this](CDeviceInfo& dialog, std::size_t row) { dialog.m_strConflict = Utf8(m_rows.ConflictText(row)); });
+}
+
 void CFinderDlg::OnReboot() { RunOnSelected<CReboot>(); }
 
 void CFinderDlg::OnConfigurationViaUsb() {
@@ -171,7 +278,49 @@ void CFinderDlg::OnConfigurationViaUsb() {
     window.DoModal();
 }
 
-void CFinderDlg::DeleteAllRows() {
-    for (int row = 0; row < m_list.GetItemCount(); ++row) delete reinterpret_cast<AddpDevice*>(m_list.GetItemData(row));
-    m_list.DeleteAllItems();
+void CFinderDlg::OnCopyRows() {
+    std::vector<lanlist::JudgedRow> rows;
+    for (const int item : m_list.GetSelectedItems())
+        if (const auto row = m_rows.RowOf(reinterpret_cast<const AddpDevice*>(m_list.GetItemData(item))))
+            rows.push_back(m_rows.Judged(*row));
+    if (!rows.empty()) QApplication::clipboard()->setText(Utf8(RowsAsTabText(rows)));
+}
+
+void CFinderDlg::OnCopyField(bool mac) {
+    if (const AddpDevice* record = SelectedRecord())
+        QApplication::clipboard()->setText(mac ? lan::MacText(record->mac) : lan::Ipv4Text(record->ipAddress));
+}
+
+void CFinderDlg::OnSaveList() {
+    const auto path = platform::ui::AskForFile(platform::ui::FileDialogKind::Save, QStringLiteral("converters.csv"),
+                                               QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (!path) return;
+    std::vector<lanlist::JudgedRow> rows;
+    for (int item = 0; item < m_list.GetItemCount(); ++item)
+        if (const auto row = m_rows.RowOf(reinterpret_cast<const AddpDevice*>(m_list.GetItemData(item))))
+            rows.push_back(m_rows.Judged(*row));
+    QString error;
+    if (!WriteTextFile(*path, RowsAsCsv(rows), error))
+        platform::ui::MessageBox(QStringLiteral("The list could not be saved to %1: %2").arg(*path, error));
+}
+
+void CFinderDlg::OnListMenu(const QPoint& position) {
+    auto* list = qobject_cast<QTreeWidget*>(GetDlgItem(kList));
+    // The row under the pointer becomes the selected one, as the commands act on it.
+    if (QTreeWidgetItem* item = list->itemAt(position)) m_list.SelectItem(list->indexOfTopLevelItem(item));
+    const bool converter = SelectedRecord() != nullptr;
+    const auto command = [this](int id) { return [this, id] { ExecuteCommand(id); }; };
+    const std::vector<ListMenuEntry> entries = {
+        {QStringLiteral("&Open Web Interface"), command(1001), converter},
+        {QStringLiteral("&Configure IP Settings"), command(1002), converter},
+        {QStringLiteral("Converter &Info"), command(1006), converter},
+        {QStringLiteral("Re&boot Converter"), command(1005), converter},
+        {},
+        {QStringLiteral("Copy &MAC"), [this] { OnCopyField(true); }, converter},
+        {QStringLiteral("Copy I&P"), [this] { OnCopyField(false); }, converter},
+        {QStringLiteral("&Copy Row"), [this] { OnCopyRows(); }, converter, QKeySequence::Copy},
+        {},
+        {QStringLiteral("&Save list..."), [this] { OnSaveList(); }, true, QKeySequence::Save},
+    };
+    ShowListMenu(*list, list->viewport()->mapToGlobal(position), entries);
 }

@@ -1,8 +1,14 @@
 #pragma once
-// The main window: the converters found on the LAN, one row per reply, and the commands on the
-// selected one. It owns one engine instance for its whole life and each row owns a copy of its
-// converter's record.
+// The main window: the converters found on the LAN, one row per converter and interface that
+// heard it, kept current while the window is open, and the commands on the selected one. It owns
+// one engine instance for its whole life; each row points at its converter's record, which the
+// window's list of converters keeps.
 
+#include <QPoint>
+#include <functional>
+#include <optional>
+
+#include "app/converter_rows.h"
 #include "engine/addp.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_ctrl.h"
@@ -11,6 +17,8 @@ class CFinderDlg : public platform::ui::CDialog {
 public:
     static constexpr unsigned kStartMessage = platform::kWmApp + 1;
     static constexpr unsigned kCollectMessage = platform::kWmApp + 2;
+    // How often the window asks again, in program time: each time ends a round of the list.
+    static constexpr unsigned kAskAgainMilliseconds = 5000;
 
     explicit CFinderDlg(platform::ui::CDialog* parent = nullptr);
 
@@ -21,6 +29,7 @@ protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnDestroy() override;
+    void OnTimer(int id) override;
 
 private:
     void OnOpenWebInterface();
@@ -31,15 +40,29 @@ private:
     void OnConfigurationViaUsb();
     void OnStartDiscovery();
     void OnCollect();
+    void OnCopyRows();
+    void OnCopyField(bool mac);
+    void OnSaveList();
+    void OnListMenu(const QPoint& position);
+    void SetUpList();
 
     // The record of the first selected row; nullptr for a status row or no selection.
     AddpDevice* SelectedRecord() const;
+    std::optional<std::size_t> SelectedRow() const;
     // The dialog's result; Cancel when no converter row is selected.
     template <typename Dialog>
-    int RunOnSelected();
-    void ShowRecord(int row, const AddpDevice& record);
-    void DeleteAllRows();
+    int RunOnSelected(const std::function<void(Dialog&, std::size_t row)>& prepare = {});
+    void AppendRow(std::size_t row);
+    // Shows the row's texts and marks in the list's row that points at its record.
+    void ShowRow(std::size_t row);
+    void ShowTexts(int item, const AddpDevice& record);
+    void ShowMarks(int item, std::size_t row);
+    void ShowConflicts();
+    // The status row alone ("Searching..." or nothing found), or nothing when converters are listed.
+    void ShowStatus(const QString& text);
 
     platform::ui::CListCtrl m_list;
     AddpHandle m_hAddp = nullptr;
+    ConverterRows m_rows;
+    bool m_firstRoundEnded = false;
 };

@@ -1,17 +1,15 @@
 #include "lan_dialogs/device_info.h"
 
 #include "lan_dialogs/device_text.h"
+#include "lan_list/list_fields.h"
+#include "lan_list/reachability.h"
 
 namespace {
 
 constexpr int kTemplateId = 140;
 constexpr int kDetails = 1040;
 
-// A reply without the DHCP field says nothing about it, which is not the same as "Disabled".
-QString DhcpText(const AddpDevice& device) {
-    if (!(device.present & AddpPresentDhcpEnabled)) return QStringLiteral("N/A");
-    return device.dhcpEnabled == 1 ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
-}
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -30,7 +28,11 @@ bool CDeviceInfo::OnInitDialog() {
             "DNS Address: %6\nDHCP Mode: %7\nFirmware Revision: %8\nRealPort Port: %9\n")
             .arg(lan::WireText(device.modelName), lan::MacText(device.mac), lan::Ipv4Text(device.ipAddress),
                  lan::Ipv4Text(device.subnetMask), lan::Ipv4Text(device.gateway), lan::Ipv4Text(device.dnsAddress),
-                 DhcpText(device), lan::WireText(device.firmware), QString::number(device.realPortPort));
+                 Utf8(lanlist::DhcpText(device)), lan::WireText(device.firmware), QString::number(device.realPortPort));
+    m_strDetails += QStringLiteral("Interface: %1\n").arg(Utf8(lanlist::InterfaceText(device)));
+    if (const auto why = lanlist::WhyUnreachable(device))
+        m_strDetails += QStringLiteral("Reachable: no. %1\n").arg(Utf8(*why));
+    if (!m_strConflict.isEmpty()) m_strDetails += QStringLiteral("Conflict: %1\n").arg(m_strConflict);
     UpdateData(false);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // "TQ7 Converter Information": what the last discovery learned about one converter, as one block
-// of text. Nothing is sent to the converter.
+// of text, with the interface that heard it and why it cannot be reached there, if it cannot.
+// Nothing is sent to the converter.
 
 #include <QString>
 
@@ -13,6 +14,8 @@ public:
 
     // The caller's record; set before showing. The caller keeps owning it.
     AddpDevice* m_pDevice = nullptr;
+    // The clash the caller's list found for this converter, in one sentence; empty when none.
+    QString m_strConflict;
 
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;

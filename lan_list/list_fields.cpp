@@ -12,11 +12,6 @@ namespace {
 
 std::string Utf8(std::string_view latin1) { return text::Latin1ToUtf8(latin1); }
 
-std::string DhcpText(const AddpDevice& device) {
-    if (!(device.present & AddpPresentDhcpEnabled)) return "N/A";
-    return device.dhcpEnabled == 1 ? "Enabled" : "Disabled";
-}
-
 std::string MacsText(const std::vector<Mac>& macs) {
     std::string out;
     for (const Mac& mac : macs) {
@@ -39,6 +34,11 @@ std::string Remarks(const JudgedRow& row) {
         text += sentence;
     }
     return text;
+}
+
+std::string DhcpText(const AddpDevice& device) {
+    if (!(device.present & AddpPresentDhcpEnabled)) return "N/A";
+    return device.dhcpEnabled == 1 ? "Enabled" : "Disabled";
 }
 
 // The list's four columns first, as the window shows them, then the rest of the answer and the

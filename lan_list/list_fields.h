@@ -23,6 +23,10 @@ struct JudgedRow {
 // clashes with; empty when nothing is.
 std::string Remarks(const JudgedRow& row);
 
+// "Enabled" or "Disabled"; "N/A" when the answer did not carry the field, which is not the same as
+// "Disabled".
+std::string DhcpText(const AddpDevice& device);
+
 std::vector<std::string> FieldTitles();
 std::vector<std::string> FieldTexts(const JudgedRow& row);
 

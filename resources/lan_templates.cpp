@@ -17,7 +17,7 @@ constexpr ControlTemplate kMainWindow[] = {
     {1004, K::PushButton, "Configuration &via USB", 8, 114, 80, 14},
     {2, K::PushButton, "Close", 8, 165, 80, 14, kCancelButton},
     {-1, K::Static, "List of Converters:", 101, 7, 68, 8},
-    {1021, K::ReportList, "", 102, 19, 320, 160, kSingleSelection | kShowSelectionAlways | kBorder},
+    {1021, K::ReportList, "", 102, 19, 410, 160, kSingleSelection | kShowSelectionAlways | kBorder},
 };
 
 constexpr ControlTemplate kSetIpAddress[] = {
@@ -69,7 +69,7 @@ constexpr ControlTemplate kProgress[] = {
 constexpr std::uint32_t kModalDialog = kPopup | kCaption | kSystemMenu | kModalFrame;
 
 constexpr DialogTemplate kLanTemplates[] = {
-    {102, "TQ7Config", 429, 186, "MS Sans Serif", 8, kModalDialog | kMinimizeBox | kMaximizeBox, kMainWindow},
+    {102, "TQ7Config", 519, 186, "MS Sans Serif", 8, kModalDialog | kMinimizeBox | kMaximizeBox, kMainWindow},
     {138, "Set IP Address", 193, 201, "MS Sans Serif", 8, kModalDialog, kSetIpAddress},
     {139, "Reboot Converter", 143, 90, "MS Sans Serif", 8, kModalDialog, kReboot},
     {140, "TQ7 Converter Information", 213, 215, "MS Sans Serif", 8, kModalDialog, kDeviceInfo},

@@ -1,12 +1,73 @@
 #include "platform/ui/list_ctrl.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QPalette>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace platform::ui {
 namespace {
+
 constexpr int kDataRole = Qt::UserRole + 1;
-}
+constexpr int kSortKeyRole = Qt::UserRole + 2;
+constexpr int kNoteRole = Qt::UserRole + 3;
+
+// Orders by the sort key where a cell has one, else by the text; equal keys by insertion, so that
+// sorting is stable whatever happened to the rows meanwhile.
+class Row : public QTreeWidgetItem {
+public:
+    Row() : m_sequence(s_next++) {}
+
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
+        const int order = QString::compare(Key(column), static_cast<const Row&>(other).Key(column));
+        return order != 0 ? order < 0 : m_sequence < static_cast<const Row&>(other).m_sequence;
+    }
+
+private:
+    QString Key(int column) const {
+        const QVariant key = data(column, kSortKeyRole);
+        return key.isValid() ? key.toString() : text(column);
+    }
+
+    static inline quint64 s_next = 0;  // UI thread only
+    quint64 m_sequence;
+};
+
+// Tooltips of the list's cells: the text when the column is too narrow for it, and the row's note.
+class CellTips : public QObject {
+public:
+    explicit CellTips(QTreeWidget& list) : QObject(&list), m_list(list) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        const QPoint place = static_cast<QHelpEvent*>(event)->pos();
+        const QModelIndex cell = m_list.indexAt(place);
+        const QTreeWidgetItem* item = m_list.itemAt(place);
+        QStringList lines;
+        if (item != nullptr) {
+            const QString text = item->text(cell.column());
+            const int room = m_list.visualRect(cell).width() -
+                             2 * m_list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) -
+                             (item->icon(cell.column()).isNull() ? 0 : m_list.iconSize().width() + 4);
+            if (m_list.fontMetrics().horizontalAdvance(text) > room) lines << text;
+            const QString note = item->data(0, kNoteRole).toString();
+            if (!note.isEmpty()) lines << note;
+        }
+        if (lines.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), lines.join('\n'), m_list.viewport());
+        return true;
+    }
+
+private:
+    QTreeWidget& m_list;
+};
+
+}  // namespace
 
 int CListCtrl::InsertColumn(int column, const QString& title, int widthPixels) {
     return WithOr<QTreeWidget>(-1, [&](QTreeWidget* list) {
@@ -24,7 +85,7 @@ int CListCtrl::InsertColumn(int column, const QString& title, int widthPixels) {
 int CListCtrl::InsertItem(int index, const QString& text) {
     return WithOr<QTreeWidget>(-1, [&](QTreeWidget* list) {
         const int row = qBound(0, index, list->topLevelItemCount());
-        auto* item = new QTreeWidgetItem;
+        auto* item = new Row;
         item->setText(0, text);
         list->insertTopLevelItem(row, item);
         return row;
@@ -77,6 +138,14 @@ std::uintptr_t CListCtrl::GetItemData(int row) const {
     });
 }
 
+int CListCtrl::FindItem(std::uintptr_t data) const {
+    return WithOr<QTreeWidget>(-1, [&](QTreeWidget* list) {
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->data(0, kDataRole).value<quintptr>() == data) return row;
+        return -1;
+    });
+}
+
 void CListCtrl::SelectItem(int row) {
     With<QTreeWidget>([&](QTreeWidget* list) {
         if (QTreeWidgetItem* item = list->topLevelItem(row)) {
@@ -88,10 +157,16 @@ void CListCtrl::SelectItem(int row) {
 }
 
 int CListCtrl::GetFirstSelectedItem() const {
-    return WithOr<QTreeWidget>(-1, [](QTreeWidget* list) {
+    const std::vector<int> rows = GetSelectedItems();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> CListCtrl::GetSelectedItems() const {
+    return WithOr<QTreeWidget>(std::vector<int>{}, [](QTreeWidget* list) {
+        std::vector<int> rows;
         for (int row = 0; row < list->topLevelItemCount(); ++row)
-            if (list->topLevelItem(row)->isSelected()) return row;
-        return -1;
+            if (list->topLevelItem(row)->isSelected()) rows.push_back(row);
+        return rows;
     });
 }
 
@@ -99,6 +174,68 @@ void CListCtrl::SetRedraw(bool redraw) {
     With<QTreeWidget>([&](QTreeWidget* list) {
         list->setUpdatesEnabled(redraw);
         if (redraw) list->viewport()->repaint();
+    });
+}
+
+void CListCtrl::SetItemToolTip(int row, const QString& note) {
+    With<QTreeWidget>([&](QTreeWidget* list) {
+        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setData(0, kNoteRole, note);
+    });
+}
+
+void CListCtrl::SetItemIcon(int row, const QIcon& icon) {
+    With<QTreeWidget>([&](QTreeWidget* list) {
+        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setIcon(0, icon);
+    });
+}
+
+void CListCtrl::SetItemGrayed(int row, bool grayed) {
+    With<QTreeWidget>([&](QTreeWidget* list) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (item == nullptr) return;
+        const QBrush brush = grayed ? list->palette().brush(QPalette::Disabled, QPalette::Text) : QBrush();
+        for (int column = 0; column < list->columnCount(); ++column) item->setForeground(column, brush);
+    });
+}
+
+void CListCtrl::EnableHeaderSorting() {
+    With<QTreeWidget>([](QTreeWidget* list) {
+        QHeaderView* header = list->header();
+        header->setSectionsClickable(true);
+        // Unsorted until a click; the header turns a second click on a column into the other order
+        // itself, and a column clicked first sorts upwards.
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        header->setSortIndicatorShown(false);
+        for (int column = 0; column < list->columnCount(); ++column)
+            list->headerItem()->setData(column, Qt::InitialSortOrderRole, Qt::AscendingOrder);
+        QObject::connect(header, &QHeaderView::sectionClicked, list, [list, header] {
+            header->setSortIndicatorShown(true);
+            list->sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        });
+    });
+}
+
+void CListCtrl::SetItemSortKey(int row, int column, const QString& key) {
+    With<QTreeWidget>([&](QTreeWidget* list) {
+        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setData(column, kSortKeyRole, key);
+    });
+}
+
+void CListCtrl::SortAgain() {
+    With<QTreeWidget>([](QTreeWidget* list) {
+        const QHeaderView* header = list->header();
+        if (!header->isSortIndicatorShown()) return;
+        // Rows move under the view; the view itself stays where the user left it.
+        const int top = list->verticalScrollBar()->value();
+        list->sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        list->verticalScrollBar()->setValue(top);
+    });
+}
+
+void CListCtrl::FitColumnsToWidth() {
+    With<QTreeWidget>([](QTreeWidget* list) {
+        list->header()->setStretchLastSection(true);
+        list->viewport()->installEventFilter(new CellTips(*list));
     });
 }
 

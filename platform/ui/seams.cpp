@@ -55,6 +55,16 @@ int MessageBox(const QString& text, const QString& caption) {
     });
 }
 
+int AskYesNo(const QString& text, const QString& caption) {
+    const QString title = caption.isEmpty() ? AppTitle() : caption;
+    if (const auto handler = Current(&Seams::messageBox)) return handler(text, title) == kIdYes ? kIdYes : kIdNo;
+    return CallOnUiThread([&] {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, OwnerWindow());
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Yes ? kIdYes : kIdNo;
+    });
+}
+
 bool OpenUrl(const QString& url) {
     if (const auto handler = Current(&Seams::url)) return handler(url);
     return CallOnUiThread([&] { return QDesktopServices::openUrl(QUrl(url)); });

@@ -10,11 +10,16 @@ namespace platform::ui {
 
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
 
 // Shows a modal message box with an OK button and waits until it is closed; returns kIdOk. Any
 // thread: from a worker it is shown by the UI thread while the worker waits. The caption defaults
 // to the application's title.
 int MessageBox(const QString& text, const QString& caption = {});
+// The same with Yes and No buttons; returns kIdYes or kIdNo. A test's message box handler answers
+// it too: anything but kIdYes is No.
+int AskYesNo(const QString& text, const QString& caption = {});
 
 // Hands the URL to the desktop's default browser; false when no browser could be started.
 bool OpenUrl(const QString& url);

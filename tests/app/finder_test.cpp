@@ -217,12 +217,16 @@ TEST_F(FinderWindow, RefreshWhileSearchingLeavesOneSearchingRowAndOneRun) {
     });
 }
 
-TEST_F(FinderWindow, ANotificationWithNothingWaitingShowsThatNothingWasFound) {
+// "Searching..." until the first round ends, whatever notifications come; then an empty result
+// says so.
+TEST_F(FinderWindow, AnEmptyFirstRoundShowsThatNothingWasFound) {
     simulator->AddModule(Converter(1, "quiet"), {.silent = true});
     StartSimulator();
     RunModal(window, [&] {
         ASSERT_TRUE(ProcessEventsUntil([&] { return !simulator->Received().empty(); }));
         platform::PostMessage(window.GetSafeHwnd(), CFinderDlg::kCollectMessage, 0, 0);
+        ProcessEventsUntil([] { return false; }, 50);
+        EXPECT_EQ(Row(0)[0], "Searching...");
         ASSERT_TRUE(ProcessEventsUntil([&] { return Row(0)[0] != "Searching..."; }));
         EXPECT_EQ(List()->topLevelItemCount(), 1);
         EXPECT_EQ(Row(0)[0], QString::fromUtf8("Nie znaleziono urz\u0105dze\u0144"));

@@ -16,9 +16,10 @@ constexpr int kDetails = 1040;
 using DeviceInfoDialog = DialogTest;
 
 // The details text the dialog shows for the record.
-QString DetailsOf(AddpDevice& record) {
+QString DetailsOf(AddpDevice& record, const QString& conflict = {}) {
     CDeviceInfo dialog;
     dialog.m_pDevice = &record;
+    dialog.m_strConflict = conflict;
     QString details;
     const int result = RunModal(dialog, [&] {
         details = Item<QLabel>(dialog, kDetails)->text();
@@ -28,7 +29,7 @@ QString DetailsOf(AddpDevice& record) {
     return details;
 }
 
-TEST_F(DeviceInfoDialog, ShowsTheNineLinesOfTheRecord) {
+TEST_F(DeviceInfoDialog, ShowsTheNineLinesOfTheRecordAndTheInterface) {
     sim::ModuleDescription module = Converter();
     module.firmware = "82000856_F";
     AddpDevice record = RecordOf(module);
@@ -45,7 +46,8 @@ TEST_F(DeviceInfoDialog, ShowsTheNineLinesOfTheRecord) {
               "DNS Address: 10.77.1.253\n"
               "DHCP Mode: Disabled\n"
               "Firmware Revision: 82000856_F\n"
-              "RealPort Port: 771\n");
+              "RealPort Port: 771\n"
+              "Interface: eth0 10.77.1.1/24\n");
     EXPECT_STREQ(record.modelName, "TQ7 Converter");
 }
 
@@ -88,7 +90,23 @@ TEST_F(DeviceInfoDialog, FieldsTheReplyLackedShowAsTheZeroedRecordHoldsThem) {
               "DNS Address: 0.0.0.0\n"
               "DHCP Mode: N/A\n"
               "Firmware Revision: \n"
-              "RealPort Port: 0\n");
+              "RealPort Port: 0\n"
+              "Interface:  0.0.0.0/0\n"
+              "Reachable: no. It has no IP address (0.0.0.0).\n");
+}
+
+// A converter the list marks: why nothing reaches it where it is, and the clash the list found.
+TEST_F(DeviceInfoDialog, SaysWhyAConverterCannotBeReachedAndWhatItClashesWith) {
+    AddpDevice record = RecordOf(Converter());
+    record.ipAddress = *sim::ParseIpv4("10.20.30.40");
+    const QString details = DetailsOf(record, "10.20.30.40 is also the address of 0a:1b:2c:3d:4e:60.");
+    EXPECT_TRUE(
+        details.endsWith("RealPort Port: 0\n"
+                         "Interface: eth0 10.77.1.1/24\n"
+                         "Reachable: no. 10.20.30.40 is outside the subnet 10.77.1.0/24 of eth0, which heard "
+                         "it: nothing sent to it gets there.\n"
+                         "Conflict: 10.20.30.40 is also the address of 0a:1b:2c:3d:4e:60.\n"))
+        << details.toStdString();
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ inline sim::ModuleDescription Converter() {
 // The row's record as discovery would have filled it for this module.
 inline AddpDevice RecordOf(const sim::ModuleDescription& module) {
     AddpDevice device{};
+    std::strcpy(device.interfaceName, "eth0");
+    device.localAddress = *sim::ParseIpv4("10.77.1.1");
+    device.interfacePrefixLength = 24;
     std::memcpy(device.mac, module.mac.data(), sizeof device.mac);
     device.present = AddpPresentMac | AddpPresentIpAddress | AddpPresentSubnetMask | AddpPresentGateway |
                      AddpPresentDhcpEnabled | AddpPresentModelName;

@@ -5,6 +5,8 @@
 //
 // Exits 1 when a window could not be pictured, or when no converter answered.
 
+#include <arpa/inet.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,15 +14,19 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 
 #include "app/finder_dlg.h"
 #include "app/simulation.h"
 #include "dialogs/progress.h"
+#include "engine/frames.h"
+#include "engine/session.h"
 #include "lan_dialogs/config_ip.h"
 #include "lan_dialogs/device_info.h"
 #include "lan_dialogs/reboot.h"
+#include "platform/time.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/seams.h"
 #include "usb/usb_window.h"
@@ -134,6 +140,57 @@ void WalkThroughTheUsbWindow(Pictures& pictures, platform::ui::CDialog& parent) 
     platform::ui::ResetSeams();
 }
 
+// Answers as a second network card would hear them, queued as the engine's worker queues them:
+// one converter outside that card's subnet, two on one address, and one that stops answering.
+void QueueAnswers(AddpHandle engine, bool withTheOneThatStops) {
+    struct Answer {
+        std::uint8_t macEnd;
+        std::uint32_t address;
+        const char* name;
+    };
+    const Answer answers[] = {{0x11, 0x0a141e28, "packing-line"},
+                              {0x12, 0xc6336414, "dock-door-1"},
+                              {0x13, 0xc6336414, "dock-door-2"},
+                              {0x14, 0xc6336415, "weighbridge"}};
+    for (const Answer& answer : answers) {
+        if (answer.macEnd == 0x14 && !withTheOneThatStops) continue;
+        auto* record = new AddpReplyRecord;
+        AddpInitReplyRecord(*record);
+        AddpDevice& device = record->device;
+        const std::uint8_t mac[6] = {0x00, 0x40, 0x9d, 0x31, 0x00, answer.macEnd};
+        std::memcpy(device.mac, mac, sizeof mac);
+        device.localAddress = htonl(0xc6336401);  // 198.51.100.1/24
+        std::strcpy(device.interfaceName, "eth1");
+        device.interfacePrefixLength = 24;
+        device.ipAddress = htonl(answer.address);
+        device.subnetMask = htonl(0xffffff00);
+        std::strcpy(device.name, answer.name);
+        std::strcpy(device.modelName, "Digi Connect ME");
+        device.present =
+            AddpPresentMac | AddpPresentIpAddress | AddpPresentSubnetMask | AddpPresentName | AddpPresentModelName;
+        AddpListAppend(engine->queue, reinterpret_cast<std::uintptr_t>(record));
+    }
+}
+
+// The list after a few quick rounds of asking again, with its marks.
+void PictureTheMarks(Pictures& pictures, CFinderDlg& window) {
+    platform::SetTimeScale(0.02);  // a round in a tenth of a second, from the refresh on
+    window.ExecuteCommand(1003);
+    QElapsedTimer clock;
+    clock.start();
+    // The new run drops what was queued before it started.
+    while (clock.elapsed() < 50) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    clock.restart();
+    for (bool first = true; clock.elapsed() < 600; first = false) {
+        QueueAnswers(window.Engine(), first);
+        platform::PostMessage(window.GetSafeHwnd(), CFinderDlg::kCollectMessage, 0, 0);
+        const qint64 next = clock.elapsed() + 40;
+        while (clock.elapsed() < next) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    platform::SetTimeScale(1.0);
+    pictures.Write(window, "main_window_marks");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +221,7 @@ int main(int argc, char** argv) {
             return;
         }
         pictures.Write(window, "main_window");
+        PictureTheMarks(pictures, window);
         // The dialogs get a copy, so that the list's row keeps what discovery found.
         AddpDevice record = *converter;
         CConfigIP configIp(&window);

@@ -1,0 +1,72 @@
+#include "app/converter_rows.h"
+
+#include "lan_list/reachability.h"
+
+lanlist::CurrentList::Taken ConverterRows::Take(const AddpDevice& device) {
+    const lanlist::CurrentList::Taken taken = m_list.Take(device);
+    if (taken.change == lanlist::Change::kAppeared) {
+        m_records.push_back(std::make_unique<AddpDevice>(device));
+        m_conflicts.emplace_back();
+    } else if (taken.change != lanlist::Change::kSame) {
+        *m_records[taken.row] = device;
+    }
+    return taken;
+}
+
+std::vector<std::size_t> ConverterRows::EndRound() {
+    // This computer's addresses may have changed since: a link came up, DHCP gave another.
+    m_ownAddresses = lanlist::OwnAddresses();
+    return m_list.EndRound();
+}
+
+std::vector<std::size_t> ConverterRows::JudgeConflicts() {
+    std::vector<const AddpDevice*> judged;
+    judged.reserve(Count());
+    for (const lanlist::Row& row : m_list.Rows()) judged.push_back(row.silent ? nullptr : &row.device);
+    std::vector<lanlist::Conflicts> conflicts = lanlist::FindConflicts(judged, m_ownAddresses);
+    std::vector<std::size_t> changed;
+    for (std::size_t row = 0; row < conflicts.size(); ++row)
+        if (conflicts[row].sameAddress != m_conflicts[row].sameAddress ||
+            conflicts[row].thisComputer != m_conflicts[row].thisComputer)
+            changed.push_back(row);
+    m_conflicts = std::move(conflicts);
+    return changed;
+}
+
+void ConverterRows::Clear() {
+    m_list.Clear();
+    m_records.clear();
+    m_conflicts.clear();
+}
+
+std::optional<std::size_t> ConverterRows::RowOf(const AddpDevice* record) const {
+    for (std::size_t row = 0; row < m_records.size(); ++row)
+        if (m_records[row].get() == record) return row;
+    return std::nullopt;
+}
+
+lanlist::JudgedRow ConverterRows::Judged(std::size_t row) const {
+    const lanlist::Row& listed = m_list.Rows()[row];
+    return {listed.device, listed.silent, lanlist::WhyUnreachable(listed.device), m_conflicts[row]};
+}
+
+std::string ConverterRows::ConflictText(std::size_t row) const {
+    return lanlist::ConflictText(m_list.Rows()[row].device, m_conflicts[row]);
+}
+
+bool ConverterRows::Marked(std::size_t row) const {
+    return m_conflicts[row].Any() || lanlist::WhyUnreachable(m_list.Rows()[row].device).has_value();
+}
+
+std::string ConverterRows::Note(std::size_t row) const {
+    std::string note;
+    const auto add = [&note](const std::string& line) {
+        if (line.empty()) return;
+        if (!note.empty()) note += '\n';
+        note += line;
+    };
+    if (Silent(row)) add("Silent: it has stopped answering.");
+    if (const auto why = lanlist::WhyUnreachable(m_list.Rows()[row].device)) add("Not reachable: " + *why);
+    add(ConflictText(row));
+    return note;
+}

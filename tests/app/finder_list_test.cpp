@@ -1,0 +1,376 @@
+// The list as a technician works with it, through the real window and engine: two network cards on
+// different subnets, marks, rounds of asking again, sorting, copying, the row menu and Save list.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/finder_dlg.h"
+#include "platform/time.h"
+#include "platform/ui/seams.h"
+#include "sim/lan_simulator.h"
+#include "tests/support/modal.h"
+#include "tests/support/network_namespace.h"
+#include "text/csv.h"
+
+namespace {
+
+using testsupport::ProcessEventsUntil;
+using testsupport::RunModal;
+
+sim::ModuleDescription Converter(std::uint8_t last, const char* ip, const char* name) {
+    sim::ModuleDescription module;
+    module.mac = {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, last};
+    module.ipAddress = *sim::ParseIpv4(ip);
+    module.subnetMask = *sim::ParseIpv4("255.255.255.0");
+    module.name = name;
+    module.modelName = "Digi Connect ME";
+    module.password = "dbps";
+    return module;
+}
+
+// Runs `whileOpen` on the modal window that `open` brings up over `main`, then closes it; false
+// when none came up.
+bool WithModal(const QWidget* main, const std::function<void()>& open, const std::function<void(QWidget&)>& whileOpen) {
+    const auto opened = [main] {
+        return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget() != main;
+    };
+    bool shown = false;
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        if (ProcessEventsUntil(opened, 2000)) {
+            shown = true;
+            whileOpen(*QApplication::activeModalWidget());
+            QApplication::activeModalWidget()->close();
+        }
+        done = true;
+    });
+    open();
+    ProcessEventsUntil([&] { return done; });
+    return shown;
+}
+
+class ListFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!testsupport::OnlyLoopbackReachable(why)) GTEST_SKIP() << why;
+        // A round of asking again takes half a second.
+        platform::SetTimeScale(0.1);
+        platform::ui::ResetSeams();
+        platform::ui::SetMessageBoxHandler([this](const QString& text, const QString&) {
+            boxes.push_back(text);
+            return answer;
+        });
+        platform::ui::SetUrlHandler([this](const QString& url) {
+            urls.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::ui::ResetSeams();
+        platform::SetTimeScale(1.0);
+    }
+
+    QTreeWidget* List() { return qobject_cast<QTreeWidget*>(window.GetDlgItem(1021)); }
+    QTreeWidgetItem* RowOf(std::uint8_t macEnd) {
+        const QString mac = QStringLiteral("0a:1b:2c:3d:4e:%1").arg(macEnd, 2, 16, QLatin1Char('0'));
+        for (int row = 0; row < List()->topLevelItemCount(); ++row)
+            if (List()->topLevelItem(row)->text(1) == mac) return List()->topLevelItem(row);
+        return nullptr;
+    }
+    QStringList Column(int column) {
+        QStringList texts;
+        for (int row = 0; row < List()->topLevelItemCount(); ++row) texts << List()->topLevelItem(row)->text(column);
+        return texts;
+    }
+    void Select(QTreeWidgetItem* item) {
+        List()->clearSelection();
+        item->setSelected(true);
+        List()->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    }
+    // What the user sees when the pointer rests on the row's cell.
+    QString ToolTip(QTreeWidgetItem* item, int column = 0) {
+        const QPoint place = List()->visualRect(List()->indexFromItem(item, column)).center();
+        const QPoint global = List()->viewport()->mapToGlobal(place);
+        // A tip fades out rather than going at once: a tip of our own tells "none shown" apart.
+        const QString none = QStringLiteral("(no tip)");
+        QToolTip::showText(global, none, List()->viewport());
+        QHelpEvent event(QEvent::ToolTip, place, global);
+        QApplication::sendEvent(List()->viewport(), &event);
+        return QToolTip::text() == none ? QString() : QToolTip::text();
+    }
+    // Right-clicks the row and chooses the entry of its menu; lists the entries offered.
+    QStringList ChooseFromMenu(QTreeWidgetItem* item, const QString& entry) {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(ProcessEventsUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                offered << action->text();
+                if (action->text() == entry) chosen = action;
+            }
+            EXPECT_NE(chosen, nullptr) << entry.toStdString();
+            if (chosen != nullptr) chosen->trigger();
+            menu->close();
+        });
+        const QPoint place = List()->visualItemRect(item).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, place, List()->viewport()->mapToGlobal(place));
+        QApplication::sendEvent(List()->viewport(), &event);
+        return offered;
+    }
+
+    CFinderDlg window;
+    std::vector<QString> boxes;
+    std::vector<QString> urls;
+    int answer = platform::ui::kIdOk;
+};
+
+// A computer with two network cards: 10.77.1.1/24 to one LAN, 198.51.100.1/24 to another.
+class FinderListOnTwoLinks : public ListFixture {
+protected:
+    void SetUp() override {
+        ListFixture::SetUp();
+        if (IsSkipped()) return;
+        std::string why;
+        if (!testsupport::NamespacesAvailable(why)) GTEST_SKIP() << why;
+        desk = std::make_unique<testsupport::NetworkNamespace>();
+        lanA = std::make_unique<testsupport::NetworkNamespace>();
+        lanB = std::make_unique<testsupport::NetworkNamespace>();
+        cardA = desk->ConnectTo(*lanA, "10.77.1.1/24", "10.77.1.2/24");
+        cardB = desk->ConnectTo(*lanB, "198.51.100.1/24", "198.51.100.2/24");
+        atTheDesk = std::make_unique<testsupport::NetworkNamespace::Entered>(desk->Name());
+    }
+    void TearDown() override {
+        onA.reset();
+        onB.reset();
+        atTheDesk.reset();
+        ListFixture::TearDown();
+    }
+    static std::unique_ptr<sim::LanSimulator> StartIn(const testsupport::NetworkNamespace& lan, const char* address,
+                                                      const std::vector<sim::ModuleDescription>& modules) {
+        const auto inside = lan.Enter();
+        auto simulator =
+            std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.interfaces = {*sim::ParseIpv4(address)}});
+        for (const auto& module : modules) simulator->AddModule(module);
+        std::string error;
+        EXPECT_TRUE(simulator->Start(&error)) << error;
+        return simulator;
+    }
+
+    std::unique_ptr<testsupport::NetworkNamespace> desk, lanA, lanB;
+    std::string cardA, cardB;
+    std::unique_ptr<testsupport::NetworkNamespace::Entered> atTheDesk;
+    std::unique_ptr<sim::LanSimulator> onA, onB;
+};
+
+TEST_F(FinderListOnTwoLinks, MarksWhatCannotBeReachedAndWhatClashesAndFindsALateConverter) {
+    onA = StartIn(*lanA, "10.77.1.2",
+                  {Converter(1, "10.77.1.50", "fine"), Converter(2, "10.77.1.60", "twin-a"),
+                   Converter(3, "10.77.1.60", "twin-b")});
+    onB = StartIn(*lanB, "198.51.100.2", {Converter(4, "10.20.30.40", "elsewhere")});
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 4 && RowOf(4) != nullptr; }));
+        const QString onCardA = QString::fromStdString(cardA) + " 10.77.1.1/24";
+        EXPECT_EQ(RowOf(1)->text(4), onCardA);
+        EXPECT_EQ(RowOf(4)->text(4), QString::fromStdString(cardB) + " 198.51.100.1/24");
+        EXPECT_EQ(RowOf(4)->text(0), "10.20.30.40");  // the four columns as they were
+
+        // Marked: an icon and the reason; the fine row carries neither.
+        EXPECT_TRUE(RowOf(1)->icon(0).isNull());
+        EXPECT_EQ(ToolTip(RowOf(1)), "");
+        EXPECT_FALSE(RowOf(4)->icon(0).isNull());
+        EXPECT_TRUE(ToolTip(RowOf(4)).contains("10.20.30.40 is outside the subnet 198.51.100.0/24 of " +
+                                               QString::fromStdString(cardB)))
+            << ToolTip(RowOf(4)).toStdString();
+        EXPECT_FALSE(RowOf(2)->icon(0).isNull());
+        EXPECT_TRUE(ToolTip(RowOf(2)).contains("10.77.1.60 is also the address of 0a:1b:2c:3d:4e:03"));
+        EXPECT_TRUE(ToolTip(RowOf(3), 2).contains("10.77.1.60 is also the address of 0a:1b:2c:3d:4e:02"));
+
+        // Converter Info tells the same.
+        Select(RowOf(2));
+        QString details;
+        WithModal(
+            window.Window(), [&] { window.ExecuteCommand(1006); },
+            [&](QWidget& dialog) {
+                for (auto* label : dialog.findChildren<QLabel*>())
+                    if (label->text().startsWith("Name:")) details = label->text();
+            });
+        EXPECT_TRUE(details.contains("Interface: " + onCardA + "\n")) << details.toStdString();
+        EXPECT_TRUE(details.endsWith("Conflict: 10.77.1.60 is also the address of 0a:1b:2c:3d:4e:03.\n"))
+            << details.toStdString();
+
+        // Open Web Interface says why the page cannot load and offers Set IP Address instead.
+        Select(RowOf(4));
+        window.ExecuteCommand(1001);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].contains("outside the subnet 198.51.100.0/24")) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains("Set its IP address")) << boxes[0].toStdString();
+        EXPECT_TRUE(urls.empty());
+        answer = platform::ui::kIdYes;
+        QString offered;
+        WithModal(
+            window.Window(), [&] { window.ExecuteCommand(1001); },
+            [&](QWidget& dialog) { offered = dialog.windowTitle(); });
+        EXPECT_EQ(offered, "Set IP Address");
+        EXPECT_TRUE(urls.empty());
+
+        // Switched on after the search began: the next round finds it; the user's row stays chosen.
+        Select(RowOf(1));
+        onA->AddModule(Converter(5, "10.77.1.55", "late"));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return RowOf(5) != nullptr; }));
+        EXPECT_EQ(List()->topLevelItemCount(), 5);
+        EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(1)});
+        window.EndDialog(0);
+    });
+}
+
+// A converter that stops answering is greyed as silent after three rounds; when it answers again
+// with a new address, its row shows it at once, in place.
+TEST_F(FinderListOnTwoLinks, AConverterFallsSilentAndComesBackWithANewAddress) {
+    onA = StartIn(*lanA, "10.77.1.2", {Converter(1, "10.77.1.50", "one"), Converter(2, "10.77.1.51", "two")});
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return RowOf(1) != nullptr && RowOf(2) != nullptr; }));
+        QTreeWidgetItem* row = RowOf(2);
+        onA->SetFaults(1, {.silent = true});
+        ASSERT_TRUE(ProcessEventsUntil([&] { return ToolTip(row).contains("Silent"); }));
+        EXPECT_NE(row->foreground(0).color(), RowOf(1)->foreground(0).color());
+        EXPECT_EQ(ToolTip(RowOf(1)), "");
+
+        sim::ModuleDescription moved = onA->Description(1);
+        moved.ipAddress = *sim::ParseIpv4("10.77.1.77");
+        onA->SetDescription(1, moved);
+        onA->SetFaults(1, {});
+        ASSERT_TRUE(ProcessEventsUntil([&] { return row->text(0) == "10.77.1.77"; }));
+        EXPECT_EQ(RowOf(2), row);
+        EXPECT_EQ(List()->topLevelItemCount(), 2);
+        EXPECT_EQ(ToolTip(row), "");
+        EXPECT_EQ(row->foreground(0).color(), RowOf(1)->foreground(0).color());
+        window.EndDialog(0);
+    });
+}
+
+// Converters on this computer, for what the list does with its rows.
+class FinderList : public ListFixture {
+protected:
+    void SetUp() override {
+        ListFixture::SetUp();
+        if (IsSkipped()) return;
+        simulator =
+            std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.interfaces = {*sim::ParseIpv4("127.0.0.1")}});
+        simulator->AddModule(Converter(3, "192.0.2.100", "c"));
+        simulator->AddModule(Converter(1, "192.0.2.9", "a, \"quoted\""));
+        simulator->AddModule(Converter(2, "192.0.2.50", "b"));
+        std::string error;
+        ASSERT_TRUE(simulator->Start(&error)) << error;
+    }
+    void ClickHeader(int column) {
+        QHeaderView* header = List()->header();
+        const QPoint place(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                           header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, place);
+    }
+
+    std::unique_ptr<sim::LanSimulator> simulator;
+};
+
+TEST_F(FinderList, SortsByAClickedHeaderAndKeepsTheSelectedRow) {
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 3 && RowOf(3) != nullptr; }));
+        Select(RowOf(2));
+        ClickHeader(0);
+        EXPECT_EQ(Column(0), QStringList({"192.0.2.9", "192.0.2.50", "192.0.2.100"}));  // as numbers, not text
+        ClickHeader(0);
+        EXPECT_EQ(Column(0), QStringList({"192.0.2.100", "192.0.2.50", "192.0.2.9"}));
+        ClickHeader(2);
+        EXPECT_EQ(Column(2), QStringList({"a, \"quoted\"", "b", "c"}));
+        EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(2)});
+
+        // Rounds of answers keep the order and the user's row.
+        const int roundsBefore = static_cast<int>(simulator->Received().size());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return static_cast<int>(simulator->Received().size()) > roundsBefore; }));
+        ProcessEventsUntil([] { return false; }, 100);
+        EXPECT_EQ(Column(2), QStringList({"a, \"quoted\"", "b", "c"}));
+        EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(2)});
+        window.EndDialog(0);
+    });
+}
+
+TEST_F(FinderList, CopiesRowsAndFieldsSavesTheListAndOpensInfoOnEnter) {
+    QTemporaryDir folder;
+    const QString saved = folder.filePath("list.csv");
+    platform::ui::SetFileDialogHandler(
+        [&](platform::ui::FileDialogKind kind, const QString&, const QString&) -> std::optional<QString> {
+            EXPECT_EQ(kind, platform::ui::FileDialogKind::Save);
+            return saved;
+        });
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 3 && RowOf(3) != nullptr; }));
+        List()->setFocus();
+        Select(RowOf(1));
+        QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(
+            copied.startsWith("192.0.2.9\t0a:1b:2c:3d:4e:01\t\"a, \"\"quoted\"\"\"\tTQ7 Converter\tlo 127.0.0.1/8\t"))
+            << copied.toStdString();
+        EXPECT_TRUE(copied.endsWith("\r\n"));
+        EXPECT_EQ(copied.count('\n'), 1);
+
+        const QStringList offered = ChooseFromMenu(RowOf(2), "Copy &MAC");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "0a:1b:2c:3d:4e:02");
+        EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(2)});  // the row clicked on
+        EXPECT_EQ(offered, QStringList({"&Open Web Interface", "&Configure IP Settings", "Converter &Info",
+                                        "Re&boot Converter", "Copy &MAC", "Copy I&P", "&Copy Row", "&Save list..."}));
+        ChooseFromMenu(RowOf(3), "Copy I&P");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.100");
+        ChooseFromMenu(RowOf(3), "&Open Web Interface");
+        EXPECT_EQ(urls, (std::vector<QString>{"http://192.0.2.100"}));
+
+        ChooseFromMenu(RowOf(3), "&Save list...");
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const text::CsvTable table = text::ReadCsv(file.readAll().toStdString());
+        ASSERT_FALSE(table.problem) << table.problem->what;
+        ASSERT_EQ(table.rows.size(), 4u);
+        EXPECT_EQ(table.rows[0].fields[0], "IP Address");
+        EXPECT_EQ(table.rows[0].fields.size(), table.rows[1].fields.size());
+        for (std::size_t row = 1; row < 4; ++row)
+            EXPECT_EQ(QString::fromStdString(table.rows[row].fields[1]), List()->topLevelItem(int(row) - 1)->text(1));
+        for (std::size_t row = 1; row < 4; ++row)
+            if (table.rows[row].fields[1] == "0a:1b:2c:3d:4e:01") {
+                EXPECT_EQ(table.rows[row].fields[2], "a, \"quoted\"");
+            }
+
+        // Enter and a double-click on a row open Converter Info.
+        const QPoint onRow = List()->visualItemRect(RowOf(2)).center();
+        const std::function<void()> ways[] = {[&] { QTest::keyClick(List(), Qt::Key_Return); },
+                                              [&] {
+                                                  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, onRow);
+                                                  QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, onRow);
+                                              }};
+        for (const auto& way : ways) {
+            QString title;
+            EXPECT_TRUE(WithModal(window.Window(), way, [&](QWidget& dialog) { title = dialog.windowTitle(); }));
+            EXPECT_EQ(title, "TQ7 Converter Information");
+        }
+        window.EndDialog(0);
+    });
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
