@@ -1,5 +1,8 @@
 #include "lan_list/reachability.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include "lan_list/subnet.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
@@ -12,7 +15,8 @@ std::string InterfaceText(const AddpDevice& device) {
 }
 
 std::optional<std::string> WhyUnreachable(const AddpDevice& device) {
-    if (!SpecialAddressProblem(device.localAddress).empty()) return std::nullopt;  // heard through loopback
+    // Heard from this computer itself, where every address reaches it.
+    if ((device.localAddress & PrefixMask(8)) == (htonl(INADDR_LOOPBACK) & PrefixMask(8))) return std::nullopt;
     if (device.ipAddress == 0) return "It has no IP address (0.0.0.0).";
     if (std::string problem = SpecialAddressProblem(device.ipAddress); !problem.empty()) return problem + ".";
 
