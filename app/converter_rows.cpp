@@ -1,5 +1,6 @@
 #include "app/converter_rows.h"
 
+#include "lan_list/judged_rows.h"
 #include "lan_list/reachability.h"
 
 lanlist::CurrentList::Taken ConverterRows::Take(const AddpDevice& device) {
@@ -20,10 +21,7 @@ std::vector<std::size_t> ConverterRows::EndRound() {
 }
 
 std::vector<std::size_t> ConverterRows::JudgeConflicts() {
-    std::vector<const AddpDevice*> judged;
-    judged.reserve(Count());
-    for (const lanlist::Row& row : m_list.Rows()) judged.push_back(row.silent ? nullptr : &row.device);
-    std::vector<lanlist::Conflicts> conflicts = lanlist::FindConflicts(judged, m_ownAddresses);
+    std::vector<lanlist::Conflicts> conflicts = lanlist::ConflictsOf(m_list, m_ownAddresses);
     std::vector<std::size_t> changed;
     for (std::size_t row = 0; row < conflicts.size(); ++row)
         if (conflicts[row].sameAddress != m_conflicts[row].sameAddress ||

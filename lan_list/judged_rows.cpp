@@ -5,10 +5,15 @@
 
 namespace lanlist {
 
-std::vector<JudgedRow> JudgeRows(const CurrentList& list, std::span<const std::uint32_t> ownAddresses) {
+std::vector<Conflicts> ConflictsOf(const CurrentList& list, std::span<const std::uint32_t> ownAddresses) {
     std::vector<const AddpDevice*> answering;
+    answering.reserve(list.Rows().size());
     for (const Row& row : list.Rows()) answering.push_back(row.silent ? nullptr : &row.device);
-    std::vector<Conflicts> conflicts = FindConflicts(answering, ownAddresses);
+    return FindConflicts(answering, ownAddresses);
+}
+
+std::vector<JudgedRow> JudgeRows(const CurrentList& list, std::span<const std::uint32_t> ownAddresses) {
+    std::vector<Conflicts> conflicts = ConflictsOf(list, ownAddresses);
     std::vector<JudgedRow> judged;
     judged.reserve(list.Rows().size());
     for (std::size_t i = 0; i < list.Rows().size(); ++i) {
