@@ -147,7 +147,10 @@ bool ProvisionLog::ReadGiven(const std::string& path) {
         return false;
     }
     for (const std::vector<std::string>& record : *records)
-        if (record.size() == kLogColumns && record[4] == kUnitDone) m_given.insert(record[3]);
+        if (record.size() == kLogColumns && record[4] == kUnitDone) {
+            m_given.insert(record[3]);
+            if (!record[1].empty()) m_doneUnits[record[1]] = record[3];
+        }
     // A run that ended halfway through a row must not glue the next row to it.
     if (text->back() != '\n' && !WriteAll(m_fd, "\r\n")) {
         m_error = "cannot write the log '" + path + "': " + std::strerror(errno);

@@ -4,6 +4,7 @@
 // unit and the next run knows which addresses are given.
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,8 +45,10 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Error() const { return m_error; }
 
-    // The addresses of the rows whose result is kUnitDone.
+    // The addresses of the rows whose result is kUnitDone, and the units of those rows that have a
+    // serial number, with their addresses.
     const std::set<std::string>& Given() const { return m_given; }
+    const std::map<std::string, std::string>& DoneUnits() const { return m_doneUnits; }
 
     // Writes the row in one write and waits until it is on the disk; false when it could not be.
     bool Append(const ProvisionRow& row);
@@ -56,6 +59,7 @@ private:
     int m_fd = -1;
     std::string m_error;
     std::set<std::string> m_given;
+    std::map<std::string, std::string> m_doneUnits;
 };
 
 }  // namespace tq7ctl

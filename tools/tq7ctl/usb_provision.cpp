@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -66,7 +67,10 @@ public:
           m_plan{*invocation.ipStart, model.submask.text, model.gateway.text},
           m_log(log),
           m_password(password) {
-        if (log != nullptr) m_given = log->Given();
+        if (log != nullptr) {
+            m_given = log->Given();
+            m_doneUnits = log->DoneUnits();
+        }
     }
 
     ExitCode Run() {
@@ -76,10 +80,18 @@ public:
             m_out << "waiting for a converter to be plugged in; it gets " << *address << '\n' << std::flush;
             const std::optional<ConverterEntry> converter = WaitForConverter();
             if (!converter) return m_end;
+            // Such as the last unit of a run that ended, still plugged in: one address is enough.
+            if (const auto before = m_doneUnits.find(converter->serialNumber); before != m_doneUnits.end()) {
+                m_out << UnitName(*converter) << ": given " << before->second << " before; unplug it for the next one\n"
+                      << std::flush;
+                if (!WaitUntilGone(*converter)) return m_end;
+                continue;
+            }
             const std::string result = Provision(*converter, *address);
             if (!Log(*converter, *address, result)) return kExitRefused;
             if (result == kUnitDone) {
                 m_given.insert(*address);
+                if (!converter->serialNumber.empty()) m_doneUnits[converter->serialNumber] = *address;
                 ++done;
             }
             if (StopSignals::Caught() != 0) return Stopped();
@@ -186,6 +198,7 @@ private:
     ProvisionLog* m_log;
     const std::string& m_password;
     std::set<std::string> m_given;
+    std::map<std::string, std::string> m_doneUnits;  // serial number: the address it was given
     UsbLink m_link;
     std::vector<ConverterEntry> m_attached;
     ExitCode m_end = kExitOk;
