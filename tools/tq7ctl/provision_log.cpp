@@ -43,7 +43,7 @@ std::optional<std::string> ReadAll(int fd) {
 std::string CsvRecord(const std::vector<std::string>& fields) {
     std::string record;
     for (const std::string& field : fields) {
-        if (!record.empty()) record += ',';
+        if (&field != &fields.front()) record += ',';
         if (!NeedsQuotes(field)) {
             record += field;
             continue;
