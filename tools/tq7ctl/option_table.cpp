@@ -95,8 +95,8 @@ const cmdline::OptionGroup kUsbOptions{"USB OPTIONS",
                                        {&kDevice, &kBaud, &kMode, &kLogin, &kUsbPasswordStdin, &kUsbVerbose}};
 
 const cmdline::Option kIpStart{"--ip-start", "A",
-                               "the address the first unit gets, dotted IPv4; each next unit\n"
-                               "gets the next free one in its network"};
+                               "the address the first unit gets, dotted IPv4 (required); each\n"
+                               "next unit gets the next free one in its network"};
 const cmdline::Option kCount{"--count", "N", "end once N units took their settings (default: until stopped)"};
 const cmdline::Option kLog{"--log", "FILE.csv",
                            "append a row for every unit to this CSV file, and skip the\n"
@@ -253,7 +253,8 @@ const cmdline::Program& Tq7ctlProgram() {
              "the gateway; its address is replaced. Addresses count up from --ip-start within\n"
              "its network, never its network or broadcast address nor the gateway, and never\n"
              "one the --log records as given, also by an earlier run. A unit that fails is\n"
-             "logged as failed and its address goes to the next one. The log has the header\n"
+             "logged as failed and its address goes to the next one; one the log has as done\n"
+             "already is only asked to be unplugged. The log has the header\n"
              "time,serial,tty,address,result; result is ok, failed: WHY or interrupted.\n"
              "A signal between units ends the run at once; during a unit it ends after the\n"
              "exchange under way, as for the other usb commands."},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,12 +106,17 @@ public:
     }
 
 private:
-    // The first converter attached, as soon as there is one.
+    // The first converter attached, once it has settled: the device node comes a moment after the
+    // sysfs entry, and a unit still being pushed in may come and go.
     std::optional<ConverterEntry> WaitForConverter() {
         bool hinted = false;
+        std::optional<ConverterEntry> seen;
         for (;;) {
             if (!ReadList()) return std::nullopt;
-            if (!m_attached.empty()) return m_attached.front();
+            if (!m_attached.empty() && seen && SameUnit(m_attached.front(), *seen) &&
+                std::filesystem::exists(TtyPath(*seen)))
+                return seen;
+            seen = m_attached.empty() ? std::nullopt : std::optional(m_attached.front());
             if (auto why = WhyConvertersHaveNoTty(platform::FtdiRootsFromEnvironment().sysfs); why && !hinted) {
                 m_err << "tq7ctl: " << *why << '\n';
                 hinted = true;
@@ -147,11 +153,13 @@ private:
         ShownSettings wanted = m_model;
         wanted.ipAddress = {address};
         UsbSession session(m_link, m_invocation, m_surroundings, m_password);
-        if (session.LogIn(converter) != kExitOk)
-            return StopSignals::Caught() != 0 ? std::string(kInterrupted) : Failed("login");
-        std::string result = Settle(session, wanted);
-        // Restarted, the converter has left its console; otherwise someone is still logged in.
-        if (session.LogOut() != kExitOk && result == kUnitDone) result = Failed("logout");
+        if (const ExitCode login = session.LogIn(converter); login != kExitOk) {
+            if (StopSignals::Caught() != 0) return std::string(kInterrupted);
+            return Failed(login == kExitEngineFailure ? "its tty would not open" : "login");
+        }
+        const std::string result = Settle(session, wanted);
+        // Restarted, the converter has left its console; otherwise the login is still there.
+        session.LogOut();
         return StopSignals::Caught() != 0 && result != kUnitDone ? std::string(kInterrupted) : result;
     }
 
