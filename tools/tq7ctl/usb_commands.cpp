@@ -16,7 +16,6 @@
 #include "tools/tq7ctl/usb_session.h"
 #include "usb_console/converters.h"
 #include "usb_console/exchanges.h"
-#include "usb_console/line_settings.h"
 #include "usb_console/link.h"
 #include "usb_console/reports.h"
 #include "usb_console/settings_exchanges.h"
