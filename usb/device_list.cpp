@@ -1,5 +1,8 @@
 #include "usb/device_list.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "platform/ui/table_text.h"
 #include "usb/window_controls.h"
 #include "usb/window_events.h"
@@ -11,9 +14,24 @@ namespace {
 
 QString EntryText(const ConverterEntry& converter) { return FromUtf8(converter.text); }
 
-}  // namespace
+// The entries the Device list has for `converters`, in a sorted order of our own (the list keeps its own).
+QStringList EntriesFor(const std::vector<ConverterEntry>& converters) {
+    QStringList entries;
+    for (const ConverterEntry& converter : converters) entries << EntryText(converter);
+    if (entries.isEmpty()) entries << platform::ui::TableText(kStringNoDevice);
+    entries.sort();
+    return entries;
+}
 
-void UsbEnumerate(UsbLink& link) {
+QStringList ListedEntries() {
+    QStringList entries;
+    for (int entry = 0; entry < g_cbDevice.GetCount(); ++entry) entries << g_cbDevice.GetLBText(entry);
+    entries.sort();
+    return entries;
+}
+
+// Rebuilds the list from a fresh search, `chosen` selected when it is listed, else the first entry.
+void Rebuild(UsbLink& link, const QString& chosen) {
     for (int entry = g_cbDevice.GetCount() - 1; entry >= 0; --entry) g_cbDevice.DeleteString(entry);
 
     const std::vector<ConverterEntry> converters = UsbFindConverters(link);
@@ -32,9 +50,24 @@ void UsbEnumerate(UsbLink& link) {
         EnableConnectionFields(true);
         link.errorState = kLinkFailed;
     }
-    g_cbDevice.SetCurSel(0);
+    g_cbDevice.SetCurSel(std::max(0, g_cbDevice.FindStringExact(chosen)));
+}
 
+}  // namespace
+
+void UsbEnumerate(UsbLink& link) {
+    Rebuild(link, QString());
     if (!platform::IsOk(link.lastStatus)) ReportConnectionError(link, WindowEvents());
+}
+
+void UsbFollowPlugging(UsbLink& link) {
+    UsbLink look;
+    const std::vector<ConverterEntry> attached = UsbFindConverters(look);
+    if (!platform::IsOk(look.lastStatus) || EntriesFor(attached) == ListedEntries()) return;
+    const int chosen = g_cbDevice.GetCurSel();
+    // As a Refresh list does: the converters found decide whether there is one to work on.
+    link.errorState = kNoError;
+    Rebuild(link, chosen < 0 ? QString() : g_cbDevice.GetLBText(chosen));
 }
 
 // The list shows each entry as its text reads in UTF-8; the converter is the one shown so.

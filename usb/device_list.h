@@ -14,6 +14,12 @@
 // filled first.
 void UsbEnumerate(UsbLink& link);
 
+// While nothing is connected, the Device list follows converters being plugged in and unplugged:
+// when the converters attached are no longer the ones listed, the list is rebuilt as UsbEnumerate
+// rebuilds it, but the entry chosen stays chosen while it is there. Nothing changes, and nothing
+// is shown, when the driver cannot give its list: the next look may. Any thread.
+void UsbFollowPlugging(UsbLink& link);
+
 // Opens the converter of the last enumeration listed under `entry` (see UsbOpenConverter).
 bool UsbOpenSelected(UsbLink& link, const QString& entry);
 

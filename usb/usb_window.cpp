@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kMenu = 153;
 constexpr unsigned kProgressTickMs = 100;
+constexpr int kPlugTimer = 1;
+// sysfs tells nobody of a device that comes or goes, so the device list is looked at this often.
+constexpr unsigned kPlugLookMs = 500;
 
 }  // namespace
 
@@ -64,7 +67,14 @@ bool CWLan::OnInitDialog() {
     // Restart TQ7 is the template's default button, but a restart throws away what is being
     // typed: Enter pressed in a field must not set it off.
     KeepEnterFromDefaultButton();
+    SetTimer(kPlugTimer, kPlugLookMs);
     return true;
+}
+
+// Only while disconnected: the list of a session under way names the converter it works on.
+void CWLan::OnTimer(int id) {
+    if (id != kPlugTimer || m_workerRuns || UsbIsOpen(m_link) || !g_btnRefresh.IsWindowEnabled()) return;
+    UsbFollowPlugging(m_link);
 }
 
 // Hiding right after the start is safe: the worker's own control changes wait for this thread,
@@ -72,12 +82,14 @@ bool CWLan::OnInitDialog() {
 void CWLan::RunBehindProgress(WorkerThread& worker, void (*work)(UsbLink&)) {
     g_dlgProgress.SetInterval(kProgressTickMs);
     g_dlgProgress.ExpectFinish();
+    m_workerRuns = true;
     worker.Start([this, work] { work(m_link); });
     ShowWindowControls(false);
     g_dlgProgress.DoModal();
     // A worker's last steps may follow its Finish; the handler goes on, perhaps to the next
     // worker, only once this one is gone, so that two never overlap.
     worker.Wait();
+    m_workerRuns = false;
 }
 
 void CWLan::DisableWhatNeedsTheConsole() {

@@ -20,6 +20,7 @@ public:
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
     bool OnInitDialog() override;
+    void OnTimer(int id) override;
 
 private:
     void OnConnect();
@@ -39,6 +40,7 @@ private:
 
     // Before the workers, which may still use it until they are gone.
     UsbLink m_link;
+    bool m_workerRuns = false;  // the link is the worker's: nothing else looks at it
     CInfo m_info;
     WorkerThread m_connectWorker;
     WorkerThread m_loadWorker;

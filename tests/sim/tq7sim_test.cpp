@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ftdi_linux.h"
+#include "platform/ftdi_sysfs.h"
 #include "sim/module.h"
 #include "tests/sim/loopback.h"
 #include "tests/support/network_namespace.h"
@@ -33,17 +34,22 @@ public:
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
 
+        int in[2];
         int out[2];
         int err[2];
-        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
         const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
         close(out[1]);
         close(err[1]);
+        m_in = in[1];
         m_out = out[0];
         m_err = err[0];
         if (spawned != 0) throw std::runtime_error("cannot start tq7sim");
@@ -54,9 +60,12 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
+        close(m_in);
         close(m_out);
         close(m_err);
     }
+
+    void Write(const std::string& text) { ASSERT_EQ(write(m_in, text.data(), text.size()), ssize_t(text.size())); }
 
     // The next line of standard output, or nothing when none comes within the timeout.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout) {
@@ -98,6 +107,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    int m_in = -1;
     int m_out = -1;
     int m_err = -1;
     std::string m_pending;
@@ -233,6 +243,53 @@ TEST(Tq7simProgram, PresentsAConverterConsoleOnUsbUntilTerminated) {
         EXPECT_EQ(program.Wait(), 0);
         EXPECT_FALSE(std::filesystem::exists(roots["TQ7_SYSFS_ROOT"]));  // the tree goes with the program
     }
+}
+
+// With --usb, each line of standard input plugs a converter in or pulls one out while tq7sim
+// runs: each shows in the device list with a serial number and tty of its own, as the kernel
+// numbers them, and is gone once unplugged.
+TEST(Tq7simProgram, PlugsAndUnplugsConvertersAsItsStandardInputSays) {
+    Program program({"--usb", "--unplugged"});
+    std::string sysfs;
+    while (auto line = program.ReadLine(5000ms)) {
+        if (*line == "ready") break;
+        if (line->rfind("TQ7_SYSFS_ROOT=", 0) == 0) sysfs = line->substr(line->find('=') + 1);
+    }
+    ASSERT_FALSE(sysfs.empty()) << program.ReadAllErrors();
+    using Listed = std::map<std::int32_t, std::string>;  // tty number: serial number
+    const auto listed = [&] {
+        Listed ttys;
+        for (const auto& tty : platform::ftdi_sysfs::ScanFtdiTtys(sysfs)) ttys[tty.number] = tty.serial;
+        return ttys;
+    };
+    EXPECT_EQ(listed(), Listed{});
+    const struct {
+        const char* line;
+        std::vector<std::string> answer;
+        Listed after;
+    } steps[] = {
+        {"plug", {"plugged TQ7000001 on ttyUSB0"}, {{0, "TQ7000001"}}},
+        {"plug S-2 --password other", {"plugged S-2 on ttyUSB1"}, {{0, "TQ7000001"}, {1, "S-2"}}},
+        {"plug S-2",
+         {"error: a converter with serial number S-2 is plugged in already"},
+         {{0, "TQ7000001"}, {1, "S-2"}}},
+        {"unplug TQ7000001", {"unplugged TQ7000001 from ttyUSB0"}, {{1, "S-2"}}},
+        {"plug", {"plugged TQ7000002 on ttyUSB0"}, {{0, "TQ7000002"}, {1, "S-2"}}},
+        {"list",
+         {"S-2\tttyUSB1\t192.168.1.50", "TQ7000002\tttyUSB0\t192.168.1.50", "listed 2"},
+         {{0, "TQ7000002"}, {1, "S-2"}}},
+        {"unplug ttyUSB1", {"unplugged S-2 from ttyUSB1"}, {{0, "TQ7000002"}}},
+        {"unplug S-2", {"error: no converter 'S-2' is plugged in"}, {{0, "TQ7000002"}}},
+        {"eject", {"error: unknown command 'eject': plug, unplug, list or help"}, {{0, "TQ7000002"}}},
+    };
+    for (const auto& step : steps) {
+        program.Write(std::string(step.line) + "\n");
+        for (const std::string& expected : step.answer)
+            EXPECT_EQ(program.ReadLine(5000ms).value_or("(no answer)"), expected) << step.line;
+        EXPECT_EQ(listed(), step.after) << step.line;
+    }
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 0);
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ const std::vector<ProgramUnderTest>& Programs() {
           {"usb set", {"--speed", "auto"}},
           {"usb save", {"saved.txt"}},
           {"usb load", {"saved.txt"}},
-          {"apply", {"saved.txt"}}}},
+          {"apply", {"saved.txt"}},
+          {"usb provision", {"saved.txt", "--ip-start", "10.0.0.2"}}}},
         {tq7sim::Tq7simProgram(),
          [](const std::vector<std::string_view>& args) {
              return tq7sim::ParseCommandLine(args).invocation.has_value();
@@ -218,7 +219,14 @@ TEST_F(Completion, EveryValueAndOperandOfferedIsOneTheParserTakes) {
                 const std::vector<std::string> offered = Offered(program.table, Line(program, command), "");
                 EXPECT_FALSE(offered.empty()) << command.path;
                 for (const std::string& value : offered) {
+                    // With the options the sample needs (usb provision's --ip-start), not its operands.
                     std::vector<std::string> line = Words(command.path);
+                    const auto sample = program.samples.find(command.path);
+                    for (std::size_t i = 0; sample != program.samples.end() && i < sample->second.size(); ++i)
+                        if (sample->second[i].starts_with("--") && i + 1 < sample->second.size()) {
+                            line.push_back(sample->second[i]);
+                            line.push_back(sample->second[++i]);
+                        }
                     line.push_back(value);
                     EXPECT_TRUE(Accepts(program, line)) << command.path << " " << value;
                 }

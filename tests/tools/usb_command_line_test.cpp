@@ -20,7 +20,8 @@ void PrintTo(const UsbInvocation& usb, std::ostream* out) {
          << usb.passwordStdin << ", verbose " << usb.verbose << ", ip " << optional(usb.ipAddress) << ", mask "
          << optional(usb.submask) << ", gateway " << optional(usb.gateway) << ", dhcp " << optional(usb.dhcp)
          << ", speed " << optional(usb.speed) << ", profile " << optional(usb.profile) << ", file '" << usb.file
-         << "', reports " << ::testing::PrintToString(usb.reports) << "}";
+         << "', reports " << ::testing::PrintToString(usb.reports) << ", ip start " << optional(usb.ipStart)
+         << ", count " << optional(usb.count) << ", log " << optional(usb.log) << "}";
 }
 
 namespace {
@@ -123,6 +124,16 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
                  u.file = "x.txt";
                  u.restart = true;
              })},
+        {{"usb", "provision", "site.txt", "--ip-start", "10.0.0.2", "--count", "12", "--log", "units.csv", "--login",
+          "admin"},
+         Usb(UsbCommand::Provision,
+             [](UsbInvocation& u) {
+                 u.file = "site.txt";
+                 u.ipStart = "10.0.0.2";
+                 u.count = 12;
+                 u.log = "units.csv";
+                 u.login = "admin";
+             })},
         // As the configuration file spells them.
         {{"usb", "set", "--profile", "Serial Bridge"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
         {{"usb", "set", "--profile=pp server"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
@@ -176,8 +187,9 @@ TEST(UsbCommandLine, HelpAnywhereGivesTheHelp) {
 
 TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
     const RefusedCommandLine cases[] = {
-        {{"usb"}, "usb needs a command: list, show, set, save, load, report or restart"},
-        {{"usb", "frob"}, "unknown usb command 'frob': expected list, show, set, save, load, report or restart"},
+        {{"usb"}, "usb needs a command: list, show, set, save, load, report, restart or provision"},
+        {{"usb", "frob"},
+         "unknown usb command 'frob': expected list, show, set, save, load, report, restart or provision"},
         {{"usb", "LIST"}, "unknown usb command 'LIST'"},
         {{"usb", "--json"}, "unknown usb command '--json'"},
         // Options a command does not take.
@@ -245,6 +257,15 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
         {{"usb", "set", "--device", "ttyUSB0", "--login", "admin"}, "usb set needs something to set"},
         {{"usb", "set", "--dhcp", "on", "--gateway", "10.0.0.1"}, "--ip, --mask and --gateway go only with DHCP off"},
         {{"usb", "load", "-", "--password-stdin"}, "usb load - reads the file from standard input"},
+        {{"usb", "provision", "site.txt"}, "usb provision needs --ip-start"},
+        {{"usb", "provision", "--ip-start", "10.0.0.2"}, "usb provision needs TEMPLATE"},
+        {{"usb", "provision", "site.txt", "--ip-start", "10.0.0"}, "bad value for --ip-start '10.0.0'"},
+        {{"usb", "provision", "site.txt", "--ip-start", "10.0.0.2", "--count", "0"}, "bad value for --count '0'"},
+        {{"usb", "provision", "site.txt", "--ip-start", "10.0.0.2", "--log="}, "--log needs a value"},
+        {{"usb", "provision", "site.txt", "--ip-start", "10.0.0.2", "--device", "ttyUSB0"},
+         "unknown option '--device' for usb provision"},
+        {{"usb", "provision", "-", "--ip-start", "10.0.0.2", "--password-stdin"},
+         "usb provision - reads the file from standard input"},
     };
     ExpectRefused(cases);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -422,3 +423,54 @@ TEST_F(UsbWindowTest, ThePanelAppearsCentredOverTheWindowEachTime) {
 }
 
 }  // namespace
+
+// While nothing is connected the Device list follows converters plugged in and pulled out, by
+// itself, the entry chosen staying chosen while it is there; a session's list stays as it was.
+TEST_F(UsbWindowTest, TheDeviceListFollowsPluggingOnlyWhileDisconnected) {
+    Attach();
+    InWindow(
+        [this] {
+            auto* device = qobject_cast<QComboBox*>(m_window.GetDlgItem(kIdDevice));
+            ASSERT_NE(device, nullptr);
+            const auto entries = [device] {
+                QStringList shown;
+                for (int entry = 0; entry < device->count(); ++entry) shown << device->itemText(entry);
+                return shown;
+            };
+            const auto settlesOn = [&](const QStringList& expected, const char* chosen) {
+                const bool settled = QTest::qWaitFor([&] { return entries() == expected; }, 10000);
+                EXPECT_TRUE(settled) << entries().join(" | ").toStdString();
+                EXPECT_EQ(device->currentText(), chosen);
+            };
+            const QString com0 = "TQ7 Converter, COM 0";
+            const QString com1 = "TQ7 Converter, COM 1";
+
+            m_tree.AddConsole({.ttyNumber = 1, .serial = "TQ7000002"});
+            settlesOn({com0, com1}, "TQ7 Converter, COM 0");
+            device->setFocus();
+            QTest::keyClick(device, Qt::Key_Down);
+            ASSERT_EQ(device->currentText(), com1);
+            m_tree.Console(0)->Unplug();
+            settlesOn({com1}, "TQ7 Converter, COM 1");
+            m_tree.AddConsole({.ttyNumber = 0, .serial = "TQ7000003"});
+            settlesOn({com0, com1}, "TQ7 Converter, COM 1");
+            // The chosen one gone, the first entry is chosen, as after a Refresh list.
+            m_tree.Console(1)->Unplug();
+            settlesOn({com0}, "TQ7 Converter, COM 0");
+            m_tree.Console(0)->Unplug();
+            settlesOn({"No device connected"}, "No device connected");
+            EXPECT_FALSE(Enabled(kIdConnect));
+            EXPECT_EQ(m_window.Link().errorState, 1);
+
+            m_console = &m_tree.AddConsole({.ttyNumber = 0});
+            settlesOn({com0}, "TQ7 Converter, COM 0");
+            EXPECT_TRUE(Enabled(kIdConnect));
+            EXPECT_EQ(m_window.Link().errorState, 0);
+            Connect();
+            m_tree.AddConsole({.ttyNumber = 1, .serial = "TQ7000004"});
+            // Many looks at the device list, at the tests' time scale.
+            QTest::qWait(1000);
+            EXPECT_EQ(entries().join(" | ").toStdString(), com0.toStdString());
+        },
+        kConnected);
+}

@@ -96,6 +96,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         case kUsbLoad:
         case kUsbReport:
         case kUsbRestart:
+        case kUsbProvision:
             invocation.command = Command::Usb;
             parsed.error = ReadUsbCommandLine(line, invocation.usb);
             break;

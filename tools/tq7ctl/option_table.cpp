@@ -112,6 +112,17 @@ const std::vector<std::string>& ProfileFileTexts() {
 const cmdline::OptionGroup kUsbOptions{"USB OPTIONS",
                                        {&kDevice, &kBaud, &kMode, &kLogin, &kUsbPasswordStdin, &kUsbVerbose}};
 
+const cmdline::Option kIpStart{"--ip-start", "A",
+                               "the address the first unit gets, dotted IPv4 (required); each\n"
+                               "next unit gets the next free one in its network"};
+const cmdline::Option kCount{"--count", "N", "end once N units took their settings (default: until stopped)"};
+const cmdline::Option kLog{"--log", "FILE.csv",
+                           "append a row for every unit to this CSV file, and skip the\n"
+                           "addresses it records as given",
+                           kAnyFile};
+const cmdline::OptionGroup kProvisionOptions{"USB OPTIONS",
+                                             {&kBaud, &kMode, &kLogin, &kUsbPasswordStdin, &kUsbVerbose}};
+
 }  // namespace option
 
 const cmdline::Operand kReportNames{"NAME", true, {{kUsbReportNames.begin(), kUsbReportNames.end()}}};
@@ -280,6 +291,23 @@ const cmdline::Program& Tq7ctlProgram() {
              {},
              {},
              "Restart the converter (\"boot action=r\"). Prints nothing when it worked."},
+            {"usb provision",
+             kUsbProvision,
+             &option::kProvisionOptions,
+             {&option::kIpStart, &option::kCount, &option::kLog},
+             {{"TEMPLATE", false, kAnyFile}},
+             "A production line: wait for a converter to be plugged in, log in, apply the\n"
+             "configuration file TEMPLATE (as usb load does) with the next address, read the\n"
+             "settings back and compare, restart it, then say to unplug it and wait until it\n"
+             "is gone; and again for the next one. The template sets DHCP Off, the mask and\n"
+             "the gateway; its address is replaced. Addresses count up from --ip-start within\n"
+             "its network, never its network or broadcast address nor the gateway, and never\n"
+             "one the --log records as given, also by an earlier run. A unit that fails is\n"
+             "logged as failed and its address goes to the next one; one the log has as done\n"
+             "already is only asked to be unplugged. The log has the header\n"
+             "time,serial,tty,address,result; result is ok, failed: WHY or interrupted.\n"
+             "A signal between units ends the run at once; during a unit it ends after the\n"
+             "exchange under way, as for the other usb commands."},
             {"help", kHelp, nullptr, {}, {}, "Show this text; COMMAND --help shows that command's alone."},
         }};
     return program;

@@ -27,6 +27,7 @@ enum CommandId : int {
     kUsbLoad,
     kUsbReport,
     kUsbRestart,
+    kUsbProvision,
 };
 
 const cmdline::Program& Tq7ctlProgram();
@@ -43,6 +44,9 @@ extern const cmdline::Option kSeconds, kJson, kCsv, kWatch, kVerbose, kInterface
 extern const cmdline::Option kUsbJson, kDevice, kBaud, kMode, kLogin, kUsbPasswordStdin, kUsbVerbose;
 extern const cmdline::Option kIp, kMask, kGateway, kDhcp, kSpeed, kProfile, kRestart, kAll;
 extern const cmdline::OptionGroup kUsbOptions;
+// usb provision's: the connection options but --device, and what the run gives out.
+extern const cmdline::Option kIpStart, kCount, kLog;
+extern const cmdline::OptionGroup kProvisionOptions;
 
 // What a configuration file writes for each --profile entry, by position: taken too, in any case.
 // (The files of --dhcp and --speed hold their lists' texts.)

@@ -14,9 +14,9 @@ using cmdline::BadValue;
 using cmdline::Quoted;
 
 constexpr std::pair<CommandId, UsbCommand> kUsbCommands[] = {
-    {kUsbList, UsbCommand::List},       {kUsbShow, UsbCommand::Show}, {kUsbSet, UsbCommand::Set},
-    {kUsbSave, UsbCommand::Save},       {kUsbLoad, UsbCommand::Load}, {kUsbReport, UsbCommand::Report},
-    {kUsbRestart, UsbCommand::Restart},
+    {kUsbList, UsbCommand::List},       {kUsbShow, UsbCommand::Show},           {kUsbSet, UsbCommand::Set},
+    {kUsbSave, UsbCommand::Save},       {kUsbLoad, UsbCommand::Load},           {kUsbReport, UsbCommand::Report},
+    {kUsbRestart, UsbCommand::Restart}, {kUsbProvision, UsbCommand::Provision},
 };
 
 UsbCommand CommandOf(int id) {
@@ -90,6 +90,18 @@ std::string ReadAddress(const cmdline::ParsedLine& line, const cmdline::Option& 
     return {};
 }
 
+std::string ReadCount(const cmdline::ParsedLine& line, std::optional<int>& into) {
+    const auto value = line.Value(option::kCount);
+    if (!value) return {};
+    into = ParsePositiveInt(*value);
+    return into ? std::string() : BadValue(option::kCount.name, *value, "a whole number above 0");
+}
+
+std::string ReadLog(const cmdline::ParsedLine& line, std::optional<std::string>& into) {
+    into = line.Value(option::kLog);
+    return into && into->empty() ? BadValue(option::kLog.name, *into, "a path") : std::string();
+}
+
 std::string ReadFile(const std::vector<std::string>& operands, UsbInvocation& usb) {
     if (operands.front().empty())
         return "bad FILE '': expected a path, or '-' for standard " +
@@ -121,7 +133,10 @@ std::string CheckTogether(const UsbInvocation& usb, std::string_view name) {
     // The converter takes these only along with DHCP off; sent with it on they would be dropped.
     if (address && usb.dhcp == settings::kDhcpOn)
         return "--ip, --mask and --gateway go only with DHCP off, not with --dhcp on";
-    if (usb.command == UsbCommand::Load && usb.file == "-" && usb.passwordStdin)
+    if (usb.command == UsbCommand::Provision && !usb.ipStart)
+        return std::string(name) + " needs --ip-start: the address the first unit gets";
+    const bool readsFile = usb.command == UsbCommand::Load || usb.command == UsbCommand::Provision;
+    if (readsFile && usb.file == "-" && usb.passwordStdin)
         return std::string(name) +
                " - reads the file from standard input: the password must come from the terminal, "
                "without --password-stdin";
@@ -147,8 +162,12 @@ std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& u
         Choose(line, option::kDhcp, usb.dhcp),
         Choose(line, option::kSpeed, usb.speed),
         Choose(line, option::kProfile, usb.profile, option::ProfileFileTexts()),
-        usb.command == UsbCommand::Save || usb.command == UsbCommand::Load ? ReadFile(line.operands, usb)
-                                                                           : std::string(),
+        ReadAddress(line, option::kIpStart, usb.ipStart),
+        ReadCount(line, usb.count),
+        ReadLog(line, usb.log),
+        usb.command == UsbCommand::Save || usb.command == UsbCommand::Load || usb.command == UsbCommand::Provision
+            ? ReadFile(line.operands, usb)
+            : std::string(),
         usb.command == UsbCommand::Report ? ReadReports(line, usb) : std::string(),
         CheckTogether(usb, line.command->path),
     };

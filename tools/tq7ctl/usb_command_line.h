@@ -14,7 +14,7 @@
 
 namespace tq7ctl {
 
-enum class UsbCommand { List, Show, Set, Save, Load, Report, Restart };
+enum class UsbCommand { List, Show, Set, Save, Load, Report, Restart, Provision };
 
 // The usb commands' reports, in the dialog's order: names as given on the command line.
 inline constexpr std::array<std::string_view, 5> kUsbReportNames{"device", "ethernet", "network", "uptime",
@@ -32,9 +32,14 @@ struct UsbInvocation {
     // set: what was given, nothing else
     std::optional<std::string> ipAddress, submask, gateway;  // checked with ParseIpv4, kept as given
     std::optional<int> dhcp, speed, profile;  // indices in kDhcpModes / kEthernetSpeeds / kSerialProfiles
-    std::string file;                         // save, load: a path, or "-"
+    std::string file;                         // save, load, provision: a path, or "-"
     bool restart = false;                     // set, load: restart in the same login once all went
     std::vector<int> reports;                 // report: indices into kUsbReportNames, every one when none named
+    // provision: the first address to give, checked with ParseIpv4; how many units to do well
+    // (none: until stopped); the log of units done, none for no log
+    std::optional<std::string> ipStart;
+    std::optional<int> count;
+    std::optional<std::string> log;
 
     friend bool operator==(const UsbInvocation&, const UsbInvocation&) = default;
 };

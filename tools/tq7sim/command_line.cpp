@@ -5,6 +5,7 @@
 #include "sim/module.h"
 #include "tools/command_line/help_layout.h"
 #include "tools/command_line/parse.h"
+#include "tools/tq7sim/usb_plugging.h"
 
 namespace tq7sim {
 namespace {
@@ -16,7 +17,11 @@ const cmdline::Option kUsb{"--usb", "",
                            "TQ7_DEV_ROOT to reach it (the tree goes when tq7sim ends); with\n"
                            "--module it is the first module's converter: the same identity,\n"
                            "and IP settings changed on one road show on the other once it\n"
-                           "restarts"};
+                           "restarts. Standard input then plugs in and pulls out more\n"
+                           "converters while tq7sim runs (see USB commands)"};
+const cmdline::Option kUnplugged{"--unplugged", "",
+                                 "with --usb: the bus starts with no converter on it, until a\n"
+                                 "\"plug\" line on standard input puts one there"};
 const cmdline::Option kBind{"--bind",
                             "ADDRESS",
                             "join the discovery group on this local address (repeatable); the\n"
@@ -47,6 +52,8 @@ std::optional<std::uint16_t> ParsePort(std::string_view text) {
 std::string Read(const cmdline::ParsedLine& line, Invocation& invocation) {
     invocation.version = line.Given(kVersion);
     invocation.usb = line.Given(kUsb);
+    invocation.unplugged = line.Given(kUnplugged);
+    if (invocation.unplugged && !invocation.usb) return "--unplugged goes with --usb";
     if (line.Given(kModule))
         for (const std::string& text : line.given.at(&kModule)) {
             sim::ModuleSpec spec;
@@ -83,12 +90,13 @@ const cmdline::Program& Tq7simProgram() {
         {{"",
           0,
           nullptr,
-          {&kModule, &kUsb, &kBind, &kPort, &kRebootSilence, &kVersion},
+          {&kModule, &kUsb, &kUnplugged, &kBind, &kPort, &kRebootSilence, &kVersion},
           {},
           "Answers discovery and configuration requests for each module, and serves a converter\n"
           "console on a simulated USB device, until SIGINT, SIGTERM or SIGHUP, which remove the\n"
           "device tree. Prints one line per module and, with --usb, the device and the roots to\n"
-          "give the program, then \"ready\"."}}};
+          "give the program, then \"ready\". With --usb it then reads command lines from\n"
+          "standard input and answers each on standard output."}}};
     return program;
 }
 
@@ -105,7 +113,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
 std::string HelpText() {
     const cmdline::Command& program = Tq7simProgram().commands.front();
     return cmdline::Synopsis(program, "Usage: tq7sim") + "\n" + std::string(program.about) + "\n\nOptions:\n" +
-           cmdline::OptionList(cmdline::OptionsOf(program), true) + "\n" + sim::ModuleSpecHelp();
+           cmdline::OptionList(cmdline::OptionsOf(program), true) + "\n" + sim::ModuleSpecHelp() +
+           "\nUSB commands, one a line on standard input, with --usb:\n" + std::string(UsbPlugging::CommandHelp());
 }
 
 }  // namespace tq7sim

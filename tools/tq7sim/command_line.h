@@ -18,6 +18,7 @@ struct Invocation {
     bool version = false;
     std::vector<sim::ModuleSpec> modules;
     bool usb = false;
+    bool unplugged = false;  // with usb: no converter on the bus until standard input plugs one in
     sim::LanSimulatorOptions lan;
 };
 

@@ -1,8 +1,13 @@
-// tq7sim: serves simulated converter modules on the LAN, and a simulated converter console over
-// USB, until it is interrupted.
+// tq7sim: serves simulated converter modules on the LAN, and simulated converter consoles over
+// USB plugged in and pulled out from standard input, until it is interrupted.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -17,6 +22,7 @@
 #include "sim/module_spec.h"
 #include "sim/one_converter.h"
 #include "tools/tq7sim/command_line.h"
+#include "tools/tq7sim/usb_plugging.h"
 
 namespace {
 
@@ -42,27 +48,61 @@ std::unique_ptr<sim::LanSimulator> StartLan(const sim::LanSimulatorOptions& opti
     return lan;
 }
 
-// One converter console behind a pseudo-terminal, presented as the converter's USB bridge: the
-// console of the LAN's first module when there is one. Nullptr, with the reason printed, when the
-// system has no pseudo-terminal to give.
-std::unique_ptr<sim::console::FakeDeviceTree> PresentUsbConsole(sim::LanSimulator* lan) {
+// The simulated USB bus, with one converter console behind a pseudo-terminal presented as the
+// converter's USB bridge unless `unplugged` (the console of the LAN's first module when there is
+// one). Nullptr, with the reason printed, when the system has no pseudo-terminal to give.
+std::unique_ptr<tq7sim::UsbPlugging> PresentUsbBus(sim::LanSimulator* lan, bool unplugged) {
     try {
-        auto tree = std::make_unique<sim::console::FakeDeviceTree>();
-        const sim::console::FakeUsbSerial device;
+        auto bus = std::make_unique<tq7sim::UsbPlugging>();
         const sim::console::ConsoleOptions console;
-        if (lan != nullptr)
-            sim::AddConsoleOf(*lan, 0, *tree, device, console);
-        else
-            tree->AddConsole(device, console);
         const sim::console::ConsoleUser& user = console.users.front();
-        std::printf("usb device \"%s\" on ttyUSB%d, console user \"%s\" password \"%s\"\n", device.product.c_str(),
-                    device.ttyNumber, user.name.c_str(), user.password.c_str());
-        std::printf("TQ7_SYSFS_ROOT=%s\nTQ7_DEV_ROOT=%s\n", tree->SysfsRoot().c_str(), tree->DevRoot().c_str());
-        return tree;
+        if (unplugged) {
+            std::printf("usb bus empty, console user \"%s\" password \"%s\"\n", user.name.c_str(),
+                        user.password.c_str());
+        } else {
+            const sim::console::FakeUsbSerial device;
+            bus->Adopt(device, lan != nullptr ? sim::AddConsoleOf(*lan, 0, bus->Tree(), device, console)
+                                              : bus->Tree().AddConsole(device, console));
+            std::printf("usb device \"%s\" on ttyUSB%d, console user \"%s\" password \"%s\"\n", device.product.c_str(),
+                        device.ttyNumber, user.name.c_str(), user.password.c_str());
+        }
+        std::printf("TQ7_SYSFS_ROOT=%s\nTQ7_DEV_ROOT=%s\n", bus->Tree().SysfsRoot().c_str(),
+                    bus->Tree().DevRoot().c_str());
+        return bus;
     } catch (const std::exception& problem) {
         std::fprintf(stderr, "tq7sim: no simulated USB device: %s\n", problem.what());
         return nullptr;
     }
+}
+
+// Until one of `stopSignals` arrives: with `plugging`, each line of standard input is carried out
+// and answered on standard output. The end of standard input ends only the reading.
+void ServeUntilStopped(const sigset_t& stopSignals, tq7sim::UsbPlugging* plugging) {
+    const int signals = ::signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    if (signals < 0) {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        return;
+    }
+    std::array<pollfd, 2> watched{{{signals, POLLIN, 0}, {plugging != nullptr ? STDIN_FILENO : -1, POLLIN, 0}}};
+    std::string pending;
+    while (::poll(watched.data(), watched.size(), -1) >= 0 || errno == EINTR) {
+        if (watched[0].revents != 0) break;
+        if (watched[1].revents == 0) continue;
+        char bytes[512];
+        const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) continue;
+            watched[1].fd = -1;
+            continue;
+        }
+        pending.append(bytes, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            std::fputs(plugging->Answer(std::string_view(pending).substr(0, end)).c_str(), stdout);
+            std::fflush(stdout);
+        }
+    }
+    ::close(signals);
 }
 
 }  // namespace
@@ -95,13 +135,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<sim::LanSimulator> lan;
     if (!invocation.modules.empty() && !(lan = StartLan(invocation.lan, invocation.modules))) return 1;
-    std::unique_ptr<sim::console::FakeDeviceTree> usbDevice;
-    if (invocation.usb && !(usbDevice = PresentUsbConsole(lan.get()))) return 1;
+    std::unique_ptr<tq7sim::UsbPlugging> usbBus;
+    if (invocation.usb && !(usbBus = PresentUsbBus(lan.get(), invocation.unplugged))) return 1;
     std::printf("ready\n");
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    ServeUntilStopped(stopSignals, usbBus.get());
     if (lan) lan->Stop();
     return 0;
 }

@@ -1,0 +1,339 @@
+// usb provision, the built tool against the built simulator: tq7sim plugs converters in and pulls
+// them out as its standard input says, while tq7ctl gives each one its address, as a technician
+// with a box of units would see it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A program with its standard input, output and error on pipes, killed if a test leaves it running.
+class Process {
+public:
+    Process(std::vector<std::string> arguments, const std::vector<std::string>& environment) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> variables = environment;
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        int in[2], out[2], err[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        // The test writes to a program that may have ended: that is no reason for the test to end.
+        std::signal(SIGPIPE, SIG_IGN);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        const int spawned = ::posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        m_in = in[1];
+        m_out = out[0];
+        m_err = err[0];
+        if (spawned != 0) throw std::runtime_error("cannot start " + arguments.front());
+    }
+    ~Process() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        CloseInput();
+        ::close(m_out);
+        ::close(m_err);
+    }
+
+    // False when the program no longer reads.
+    bool Write(const std::string& text) { return ::write(m_in, text.data(), text.size()) == ssize_t(text.size()); }
+    void CloseInput() {
+        if (m_in >= 0) ::close(m_in);
+        m_in = -1;
+    }
+
+    // The next line of standard output that `wanted` takes, reading past the others; nothing when
+    // none comes in time.
+    std::optional<std::string> LineWhere(const std::function<bool(const std::string&)>& wanted,
+                                         std::chrono::milliseconds timeout = 30s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            for (std::size_t end; (end = m_pending.find('\n')) != std::string::npos;) {
+                std::string line = m_pending.substr(0, end);
+                m_pending.erase(0, end + 1);
+                m_seen += line + '\n';
+                if (wanted(line)) return line;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd fd{m_out, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            char buffer[512];
+            const ssize_t length = ::read(m_out, buffer, sizeof buffer);
+            if (length <= 0) return std::nullopt;
+            m_pending.append(buffer, static_cast<std::size_t>(length));
+        }
+    }
+    std::optional<std::string> LineStarting(const std::string& start, std::chrono::milliseconds timeout = 30s) {
+        return LineWhere([&](const std::string& line) { return line.rfind(start, 0) == 0; }, timeout);
+    }
+    const std::string& Seen() const { return m_seen; }
+
+    void Signal(int signal) const { ::kill(m_pid, signal); }
+
+    // The exit status, or -1 when it has not ended in time (it is killed then).
+    int Wait(std::chrono::milliseconds timeout = 30s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) return -1;
+            ::usleep(10'000);
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::string Errors() const {
+        std::string text;
+        char buffer[512];
+        pollfd fd{m_err, POLLIN, 0};
+        while (::poll(&fd, 1, 0) > 0) {
+            const ssize_t length = ::read(m_err, buffer, sizeof buffer);
+            if (length <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(length));
+        }
+        return text;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1, m_out = -1, m_err = -1;
+    std::string m_pending, m_seen;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// What each row of the log says, but its time, which only has to be there.
+std::vector<std::string> RowsWithoutTime(const std::filesystem::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    const std::vector<std::string> lines = Lines({std::istreambuf_iterator<char>(in), {}});
+    std::vector<std::string> rows;
+    for (const std::string& line : lines) {
+        const std::size_t comma = line.find(',');
+        EXPECT_NE(comma, std::string::npos) << line;
+        if (line != lines.front()) {
+            EXPECT_EQ(line.substr(0, comma).size(), 20u) << "an ISO 8601 UTC time: " << line;
+        }
+        rows.push_back(line.substr(comma + 1));
+    }
+    return rows;
+}
+
+class UsbProvision : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tq7-provision-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        WriteTemplate();
+        m_sim.emplace(std::vector<std::string>{TQ7SIM_PATH, "--usb", "--unplugged"},
+                      std::vector<std::string>{"PATH=/usr/bin:/bin"});
+        while (const auto line = m_sim->LineWhere([](const std::string&) { return true; }, 10s)) {
+            if (*line == "ready") break;
+            if (line->rfind("TQ7_", 0) == 0) m_environment.push_back(*line);
+        }
+        ASSERT_EQ(m_environment.size(), 2u) << m_sim->Errors();
+        m_environment.insert(m_environment.end(), {"TQ7_TIME_SCALE=0.1", "PATH=/usr/bin:/bin"});
+    }
+    void TearDown() override {
+        m_sim.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // Every setting but the address, which each unit gets its own of.
+    void WriteTemplate(const std::string& text =
+                           "ip:  \rsubmask:  255.255.255.0\rgateway:  10.0.0.1\rdhcp:  Off\r"
+                           "speed:  100 Mbit/s\rserial port profile:  TCP Sockets\r") const {
+        std::ofstream(m_dir / "site.txt", std::ios::binary) << text;
+    }
+
+    std::unique_ptr<Process> Provision(const std::vector<std::string>& options) {
+        std::vector<std::string> arguments{TQ7CTL_PATH,        "usb",   "provision",   (m_dir / "site.txt").string(),
+                                           "--password-stdin", "--log", Log().string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        auto tool = std::make_unique<Process>(arguments, m_environment);
+        tool->Write("tq7\n");
+        tool->CloseInput();
+        return tool;
+    }
+
+    // What the simulator answers to `command`: its first line.
+    std::string Simulator(const std::string& command) {
+        EXPECT_TRUE(m_sim->Write(command + "\n"));
+        return m_sim->LineWhere([](const std::string&) { return true; }, 10s).value_or("(no answer)");
+    }
+
+    // The converters plugged in as tq7sim lists them: serial number and IP address.
+    std::map<std::string, std::string> Plugged() {
+        EXPECT_TRUE(m_sim->Write("list\n"));
+        std::map<std::string, std::string> plugged;
+        while (const auto line = m_sim->LineWhere([](const std::string&) { return true; }, 10s)) {
+            if (line->rfind("listed ", 0) == 0) break;
+            plugged[line->substr(0, line->find('\t'))] = line->substr(line->rfind('\t') + 1);
+        }
+        return plugged;
+    }
+
+    // Plugs a converter in once the tool waits for one, and waits for the tool to have done with it.
+    std::string Unit(Process& tool, const std::string& plug, const std::string& address) {
+        const auto waiting = tool.LineStarting("waiting for a converter");
+        EXPECT_EQ(waiting.value_or("(none) after " + tool.Seen()),
+                  "waiting for a converter to be plugged in; it gets " + address);
+        Simulator(plug);
+        return tool.LineWhere([](const std::string& line) { return line.find("; unplug it") != std::string::npos; })
+            .value_or("(none) after " + tool.Seen() + tool.Errors());
+    }
+
+    std::filesystem::path Log() const { return m_dir / "units.csv"; }
+
+    std::filesystem::path m_dir;
+    std::optional<Process> m_sim;
+    std::vector<std::string> m_environment;
+};
+
+// Three units, the second of which will not take the login: each good one gets the next address,
+// the failed one's address goes to the one after it, and a second run with the same log gives
+// none of the addresses given before.
+TEST_F(UsbProvision, GivesEachGoodUnitItsOwnAddressAcrossRunsSharingALog) {
+    {
+        auto tool = Provision({"--ip-start", "10.0.0.1", "--count", "2"});
+        // The gateway is never given.
+        EXPECT_EQ(Unit(*tool, "plug", "10.0.0.2"),
+                  "ttyUSB0 (serial TQ7000001): ok, 10.0.0.2; unplug it for the next one");
+        EXPECT_EQ(Plugged(), (std::map<std::string, std::string>{{"TQ7000001", "10.0.0.2"}}));
+        Simulator("unplug TQ7000001");
+        EXPECT_EQ(Unit(*tool, "plug ODD1 --password not-the-usual", "10.0.0.3"),
+                  "ttyUSB0 (serial ODD1): failed: login; unplug it for the next one");
+        Simulator("unplug ODD1");
+        EXPECT_EQ(Unit(*tool, "plug", "10.0.0.3"), "ttyUSB0 (serial TQ7000002): ok, 10.0.0.3; unplug it");
+        EXPECT_EQ(tool->Wait(), 0) << tool->Errors();
+        EXPECT_EQ(Plugged(), (std::map<std::string, std::string>{{"TQ7000002", "10.0.0.3"}}));
+    }
+    // The next run finds the last unit still plugged in, and another one beside it.
+    Simulator("plug TQ7000009");
+    {
+        auto tool = Provision({"--ip-start", "10.0.0.2", "--count", "2"});
+        EXPECT_EQ(tool->LineStarting("ttyUSB0").value_or(tool->Seen()),
+                  "ttyUSB0 (serial TQ7000002): given 10.0.0.3 before; unplug it for the next one");
+        Simulator("unplug TQ7000002");
+        EXPECT_EQ(tool->LineStarting("ttyUSB1 (serial TQ7000009): ok").value_or(tool->Seen()),
+                  "ttyUSB1 (serial TQ7000009): ok, 10.0.0.4; unplug it for the next one");
+        // A unit not yet unplugged is not done again.
+        EXPECT_EQ(tool->LineStarting("waiting", 1s), std::nullopt);
+        Simulator("unplug TQ7000009");
+        EXPECT_EQ(Unit(*tool, "plug", "10.0.0.5"), "ttyUSB0 (serial TQ7000003): ok, 10.0.0.5; unplug it");
+        EXPECT_EQ(tool->Wait(), 0) << tool->Errors();
+    }
+    EXPECT_EQ(RowsWithoutTime(Log()), (std::vector<std::string>{
+                                          "serial,tty,address,result",
+                                          "TQ7000001,ttyUSB0,10.0.0.2,ok",
+                                          "ODD1,ttyUSB0,10.0.0.3,failed: login",
+                                          "TQ7000002,ttyUSB0,10.0.0.3,ok",
+                                          "TQ7000009,ttyUSB1,10.0.0.4,ok",
+                                          "TQ7000003,ttyUSB0,10.0.0.5,ok",
+                                      }));
+}
+
+// Ctrl-C while the line waits ends it at once, with nothing logged; during a unit, the unit ends
+// as an interrupted usb command ends (the exchange under way finished, logged out) and is logged
+// as interrupted, its address not given.
+TEST_F(UsbProvision, ASignalBetweenUnitsEndsAtOnceAndDuringOneEndsItFirst) {
+    {
+        auto tool = Provision({"--ip-start", "10.0.0.20"});
+        ASSERT_NE(tool->LineStarting("waiting for a converter"), std::nullopt) << tool->Errors();
+        tool->Signal(SIGINT);
+        EXPECT_EQ(tool->Wait(2s), 128 + SIGINT);
+    }
+    {
+        auto tool = Provision({"--ip-start", "10.0.0.20"});
+        ASSERT_NE(tool->LineStarting("waiting for a converter"), std::nullopt) << tool->Errors();
+        Simulator("plug");
+        ASSERT_NE(tool->LineStarting("set network ip=10.0.0.20"), std::nullopt) << tool->Seen() << tool->Errors();
+        tool->Signal(SIGINT);
+        EXPECT_EQ(tool->Wait(), 128 + SIGINT);
+        EXPECT_EQ(tool->LineStarting("set network static"), std::nullopt) << "nothing sent after the signal";
+    }
+    EXPECT_EQ(RowsWithoutTime(Log()),
+              (std::vector<std::string>{"serial,tty,address,result", "TQ7000001,ttyUSB0,10.0.0.20,interrupted"}));
+}
+
+// What is wrong with the template or the log is said before anything waits for a converter.
+TEST_F(UsbProvision, RefusesATemplateOrLogItCannotUseBeforeWaiting) {
+    struct Case {
+        const char* name;
+        std::string templateText;  // empty: the fixture's
+        std::string logText;       // empty: no log yet
+        std::string error;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"DHCP on", "ip:  \rsubmask:  255.255.255.0\rgateway:  10.0.0.1\rdhcp:  On\rspeed:  auto\r"
+                    "serial port profile:  TCP Sockets\r", "", "the template must say dhcp: Off"},
+        {"no mask", "ip:  \rsubmask:  \rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  auto\r"
+                    "serial port profile:  TCP Sockets\r", "", "mask"},
+        {"not a log", "", "name,address\r\n", "is no provisioning log"},
+        {"every address given", "", "time,serial,tty,address,result\r\nt,A,ttyUSB0,10.0.0.254,ok\r\n",
+         "no address is left to give from 10.0.0.254"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.templateText.empty()) WriteTemplate(c.templateText);
+        std::filesystem::remove(Log());
+        if (!c.logText.empty()) std::ofstream(Log(), std::ios::binary) << c.logText;
+        auto tool = Provision({"--ip-start", "10.0.0.254"});
+        EXPECT_EQ(tool->Wait(5s), 1);
+        EXPECT_NE(tool->Errors().find(c.error), std::string::npos) << tool->Errors();
+        EXPECT_EQ(tool->LineWhere([](const std::string&) { return true; }, 1s), std::nullopt) << "it went on";
+        WriteTemplate();
+    }
+}
+
+}  // namespace

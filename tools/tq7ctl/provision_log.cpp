@@ -1,0 +1,167 @@
+#include "tools/tq7ctl/provision_log.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace tq7ctl {
+namespace {
+
+constexpr std::size_t kLogColumns = 5;
+
+bool NeedsQuotes(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+std::optional<std::string> ReadAll(int fd) {
+    std::string text;
+    char block[4096];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, block, sizeof block, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return text;
+        text.append(block, static_cast<std::size_t>(got));
+        at += got;
+    }
+}
+
+}  // namespace
+
+std::string CsvRecord(const std::vector<std::string>& fields) {
+    std::string record;
+    for (const std::string& field : fields) {
+        if (&field != &fields.front()) record += ',';
+        if (!NeedsQuotes(field)) {
+            record += field;
+            continue;
+        }
+        record += '"';
+        for (const char c : field) record.append(c == '"' ? 2 : 1, c);
+        record += '"';
+    }
+    return record + "\r\n";
+}
+
+std::optional<std::vector<std::vector<std::string>>> CsvRecords(std::string_view text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false;     // inside a quoted field
+    bool wasQuoted = false;  // the field began with a quote
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            if (!field.empty() || wasQuoted) return std::nullopt;
+            quoted = wasQuoted = true;
+        } else if (c == ',') {
+            record.push_back(std::move(field));
+            field.clear();
+            wasQuoted = false;
+        } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            if (c == '\r') ++i;
+            record.push_back(std::move(field));
+            records.push_back(std::move(record));
+            record.clear();
+            field.clear();
+            wasQuoted = false;
+        } else {
+            if (wasQuoted) return std::nullopt;
+            field += c;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (!field.empty() || wasQuoted || !record.empty()) {
+        record.push_back(std::move(field));
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::string LogTime(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+ProvisionLog::ProvisionLog(const std::string& path) {
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
+        m_error = "cannot open the log '" + path + "': " + std::strerror(errno);
+        return;
+    }
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        m_error = errno == EWOULDBLOCK ? "the log '" + path + "' is in use by another run"
+                                       : "cannot lock the log '" + path + "': " + std::strerror(errno);
+    } else if (ReadGiven(path)) {
+        return;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+ProvisionLog::~ProvisionLog() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool ProvisionLog::ReadGiven(const std::string& path) {
+    const std::optional<std::string> text = ReadAll(m_fd);
+    if (!text) {
+        m_error = "cannot read the log '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    if (text->empty()) {
+        if (WriteAll(m_fd, std::string(kProvisionLogHeader) + "\r\n")) return true;
+        m_error = "cannot write the log '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    const auto records = CsvRecords(*text);
+    const std::vector<std::string> header{"time", "serial", "tty", "address", "result"};
+    if (!records || records->front() != header) {
+        m_error = "'" + path + "' is no provisioning log: it does not start with the line " +
+                  std::string(kProvisionLogHeader) + ", or a quote in it is left open";
+        return false;
+    }
+    for (const std::vector<std::string>& record : *records)
+        if (record.size() == kLogColumns && record[4] == kUnitDone) {
+            m_given.insert(record[3]);
+            if (!record[1].empty()) m_doneUnits[record[1]] = record[3];
+        }
+    // A run that ended halfway through a row must not glue the next row to it.
+    if (text->back() != '\n' && !WriteAll(m_fd, "\r\n")) {
+        m_error = "cannot write the log '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ProvisionLog::Append(const ProvisionRow& row) {
+    return WriteAll(m_fd, CsvRecord({row.time, row.serial, row.tty, row.address, row.result})) &&
+           ::fdatasync(m_fd) == 0;
+}
+
+}  // namespace tq7ctl
