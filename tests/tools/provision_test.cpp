@@ -1,5 +1,5 @@
 // What a provisioning run gives out and what its log keeps: the addresses counted up within their
-// network, the CSV rows written and read back, and a log file shared by runs.
+// network, the time a row says, and a log file shared by runs.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -46,23 +46,7 @@ TEST(ProvisionAddresses, CountUpWithinTheNetworkSkippingWhatIsNotAUnits) {
     for (const Case& c : cases) EXPECT_EQ(NextAddress(c.plan, c.given), c.next) << c.name;
 }
 
-TEST(ProvisionLogCsv, QuotesWhatNeedsItAndReadsBackWhatItWrote) {
-    const std::vector<std::vector<std::string>> records{
-        {"time", "serial", "tty", "address", "result"},
-        {"2024-05-17T09:30:00Z", "A,1", "ttyUSB0", "10.0.0.2", "ok"},
-        {"", "say \"hi\"", "two\r\nlines", "", "failed: login"},
-    };
-    std::string text;
-    for (const auto& record : records) text += CsvRecord(record);
-    EXPECT_EQ(text,
-              "time,serial,tty,address,result\r\n"
-              "2024-05-17T09:30:00Z,\"A,1\",ttyUSB0,10.0.0.2,ok\r\n"
-              ",\"say \"\"hi\"\"\",\"two\r\nlines\",,failed: login\r\n");
-    EXPECT_EQ(CsvRecords(text), records);
-    // Bare line feeds and a last line without its end read the same.
-    EXPECT_EQ(CsvRecords("a,b\nc,\"d\""), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}}));
-    for (const char* broken : {"a,\"b\r\n", "a,b\"c\"\r\n", "a,\"b\"c\r\n"})
-        EXPECT_EQ(CsvRecords(broken), std::nullopt) << broken;
+TEST(ProvisionLogTime, IsUtcToTheSecondAndSortsAsItReads) {
     EXPECT_EQ(LogTime(std::chrono::system_clock::time_point(std::chrono::seconds(1716031800))), "2024-05-18T11:30:00Z");
 }
 
@@ -93,7 +77,7 @@ TEST_F(ProvisionLogFile, StartsWithItsHeaderAndKnowsWhatEarlierRunsGave) {
         EXPECT_FALSE(other.IsOpen());
         EXPECT_NE(other.Error().find("in use by another run"), std::string::npos) << other.Error();
         EXPECT_TRUE(log.Append({"t1", "S1", "ttyUSB0", "10.0.0.2", "ok"}));
-        EXPECT_TRUE(log.Append({"t2", "S2", "ttyUSB0", "10.0.0.3", "failed: login"}));
+        EXPECT_TRUE(log.Append({"t2", "S2", "ttyUSB0", "10.0.0.3", "failed: read back differs: ip, submask"}));
     }
     // A run cut short in the middle of a row.
     std::ofstream(Path(), std::ios::binary | std::ios::app) << "t3,S3,ttyUSB1,10.0.0.3,ok";
@@ -104,9 +88,10 @@ TEST_F(ProvisionLogFile, StartsWithItsHeaderAndKnowsWhatEarlierRunsGave) {
         EXPECT_EQ(log.DoneUnits(), (std::map<std::string, std::string>{{"S1", "10.0.0.2"}, {"S3", "10.0.0.3"}}));
         EXPECT_TRUE(log.Append({"t4", "", "ttyUSB0", "10.0.0.4", "interrupted"}));
     }
-    EXPECT_EQ(Text(),
-              "time,serial,tty,address,result\r\nt1,S1,ttyUSB0,10.0.0.2,ok\r\nt2,S2,ttyUSB0,10.0.0.3,failed: login\r\n"
-              "t3,S3,ttyUSB1,10.0.0.3,ok\r\nt4,,ttyUSB0,10.0.0.4,interrupted\r\n");
+    EXPECT_EQ(
+        Text(),
+        "time,serial,tty,address,result\r\nt1,S1,ttyUSB0,10.0.0.2,ok\r\nt2,S2,ttyUSB0,10.0.0.3,\"failed: read back differs: ip, submask\"\r\n"
+        "t3,S3,ttyUSB1,10.0.0.3,ok\r\nt4,,ttyUSB0,10.0.0.4,interrupted\r\n");
 }
 
 TEST_F(ProvisionLogFile, RefusesAFileThatIsNoSuchLogAndLeavesItAlone) {

@@ -112,9 +112,9 @@ const std::vector<std::string>& ProfileFileTexts() {
 const cmdline::OptionGroup kUsbOptions{"USB OPTIONS",
                                        {&kDevice, &kBaud, &kMode, &kLogin, &kUsbPasswordStdin, &kUsbVerbose}};
 
-const cmdline::Option kIpStart{"--ip-start", "A",
-                               "the address the first unit gets, dotted IPv4 (required); each\n"
-                               "next unit gets the next free one in its network"};
+const cmdline::Option kProvisionIpStart{"--ip-start", "A",
+                                        "the address the first unit gets, dotted IPv4 (required); each\n"
+                                        "next unit gets the next free one in its network"};
 const cmdline::Option kCount{"--count", "N", "end once N units took their settings (default: until stopped)"};
 const cmdline::Option kLog{"--log", "FILE.csv",
                            "append a row for every unit to this CSV file, and skip the\n"
@@ -294,7 +294,7 @@ const cmdline::Program& Tq7ctlProgram() {
             {"usb provision",
              kUsbProvision,
              &option::kProvisionOptions,
-             {&option::kIpStart, &option::kCount, &option::kLog},
+             {&option::kProvisionIpStart, &option::kCount, &option::kLog},
              {{"TEMPLATE", false, kAnyFile}},
              "A production line: wait for a converter to be plugged in, log in, apply the\n"
              "configuration file TEMPLATE (as usb load does) with the next address, read the\n"

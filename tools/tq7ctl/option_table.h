@@ -45,7 +45,7 @@ extern const cmdline::Option kUsbJson, kDevice, kBaud, kMode, kLogin, kUsbPasswo
 extern const cmdline::Option kIp, kMask, kGateway, kDhcp, kSpeed, kProfile, kRestart, kAll;
 extern const cmdline::OptionGroup kUsbOptions;
 // usb provision's: the connection options but --device, and what the run gives out.
-extern const cmdline::Option kIpStart, kCount, kLog;
+extern const cmdline::Option kProvisionIpStart, kCount, kLog;
 extern const cmdline::OptionGroup kProvisionOptions;
 
 // What a configuration file writes for each --profile entry, by position: taken too, in any case.

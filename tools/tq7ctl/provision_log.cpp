@@ -8,12 +8,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "text/csv.h"
+
 namespace tq7ctl {
 namespace {
 
 constexpr std::size_t kLogColumns = 5;
-
-bool NeedsQuotes(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -39,65 +39,6 @@ std::optional<std::string> ReadAll(int fd) {
 }
 
 }  // namespace
-
-std::string CsvRecord(const std::vector<std::string>& fields) {
-    std::string record;
-    for (const std::string& field : fields) {
-        if (&field != &fields.front()) record += ',';
-        if (!NeedsQuotes(field)) {
-            record += field;
-            continue;
-        }
-        record += '"';
-        for (const char c : field) record.append(c == '"' ? 2 : 1, c);
-        record += '"';
-    }
-    return record + "\r\n";
-}
-
-std::optional<std::vector<std::vector<std::string>>> CsvRecords(std::string_view text) {
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record;
-    std::string field;
-    bool quoted = false;     // inside a quoted field
-    bool wasQuoted = false;  // the field began with a quote
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c != '"') {
-                field += c;
-            } else if (i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else {
-                quoted = false;
-            }
-        } else if (c == '"') {
-            if (!field.empty() || wasQuoted) return std::nullopt;
-            quoted = wasQuoted = true;
-        } else if (c == ',') {
-            record.push_back(std::move(field));
-            field.clear();
-            wasQuoted = false;
-        } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            if (c == '\r') ++i;
-            record.push_back(std::move(field));
-            records.push_back(std::move(record));
-            record.clear();
-            field.clear();
-            wasQuoted = false;
-        } else {
-            if (wasQuoted) return std::nullopt;
-            field += c;
-        }
-    }
-    if (quoted) return std::nullopt;
-    if (!field.empty() || wasQuoted || !record.empty()) {
-        record.push_back(std::move(field));
-        records.push_back(std::move(record));
-    }
-    return records;
-}
 
 std::string LogTime(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -139,15 +80,16 @@ bool ProvisionLog::ReadGiven(const std::string& path) {
         m_error = "cannot write the log '" + path + "': " + std::strerror(errno);
         return false;
     }
-    const auto records = CsvRecords(*text);
+    const text::CsvTable table = text::ReadCsv(*text);
     const std::vector<std::string> header{"time", "serial", "tty", "address", "result"};
-    if (!records || records->front() != header) {
+    if (table.problem || table.rows.empty() || table.rows.front().fields != header) {
         m_error = "'" + path + "' is no provisioning log: it does not start with the line " +
                   std::string(kProvisionLogHeader) + ", or a quote in it is left open";
         return false;
     }
-    for (const std::vector<std::string>& record : *records)
-        if (record.size() == kLogColumns && record[4] == kUnitDone) {
+    for (const text::CsvRow& row : table.rows)
+        if (const std::vector<std::string>& record = row.fields;
+            record.size() == kLogColumns && record[4] == kUnitDone) {
             m_given.insert(record[3]);
             if (!record[1].empty()) m_doneUnits[record[1]] = record[3];
         }
@@ -160,8 +102,8 @@ bool ProvisionLog::ReadGiven(const std::string& path) {
 }
 
 bool ProvisionLog::Append(const ProvisionRow& row) {
-    return WriteAll(m_fd, CsvRecord({row.time, row.serial, row.tty, row.address, row.result})) &&
-           ::fdatasync(m_fd) == 0;
+    const std::vector<std::string> fields{row.time, row.serial, row.tty, row.address, row.result};
+    return WriteAll(m_fd, text::CsvRecord(fields)) && ::fdatasync(m_fd) == 0;
 }
 
 }  // namespace tq7ctl

@@ -21,14 +21,6 @@ inline constexpr std::string_view kProvisionLogHeader = "time,serial,tty,address
 // The result of a unit that took its address; any other leaves the address free.
 inline constexpr std::string_view kUnitDone = "ok";
 
-// One record, with its CR LF: a field that holds a comma, a double quote, CR or LF is quoted, its
-// quotes doubled.
-std::string CsvRecord(const std::vector<std::string>& fields);
-
-// The records of CSV text whose lines end in CR LF or LF. Nothing when a quoted field is not
-// closed, or a quote stands inside a field that does not start with one.
-std::optional<std::vector<std::vector<std::string>>> CsvRecords(std::string_view text);
-
 // "2024-05-17T09:30:00Z": UTC, to the second, sorts as it reads.
 std::string LogTime(std::chrono::system_clock::time_point when);
 

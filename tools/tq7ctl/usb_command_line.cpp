@@ -162,7 +162,7 @@ std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& u
         Choose(line, option::kDhcp, usb.dhcp),
         Choose(line, option::kSpeed, usb.speed),
         Choose(line, option::kProfile, usb.profile, option::ProfileFileTexts()),
-        ReadAddress(line, option::kIpStart, usb.ipStart),
+        ReadAddress(line, option::kProvisionIpStart, usb.ipStart),
         ReadCount(line, usb.count),
         ReadLog(line, usb.log),
         usb.command == UsbCommand::Save || usb.command == UsbCommand::Load || usb.command == UsbCommand::Provision
