@@ -1,10 +1,7 @@
 // The simulator as a program: its command line, its "ready" line and its end on SIGTERM.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,99 +15,23 @@
 #include "platform/ftdi_sysfs.h"
 #include "sim/module.h"
 #include "tests/sim/loopback.h"
+#include "tests/support/child_process.h"
 #include "tests/support/network_namespace.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class Program {
+// tq7sim with the arguments given.
+class Program : public testsupport::ChildProcess {
 public:
-    explicit Program(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), TQ7SIM_PATH);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        int in[2];
-        int out[2];
-        int err[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        close(err[1]);
-        m_in = in[1];
-        m_out = out[0];
-        m_err = err[0];
-        if (spawned != 0) throw std::runtime_error("cannot start tq7sim");
-    }
-
-    ~Program() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        close(m_in);
-        close(m_out);
-        close(m_err);
-    }
-
-    void Write(const std::string& text) { ASSERT_EQ(write(m_in, text.data(), text.size()), ssize_t(text.size())); }
-
-    // The next line of standard output, or nothing when none comes within the timeout.
-    std::optional<std::string> ReadLine(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (const std::size_t end = m_pending.find('\n'); end != std::string::npos) {
-                std::string line = m_pending.substr(0, end);
-                m_pending.erase(0, end + 1);
-                return line;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd fd{m_out, POLLIN, 0};
-            if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-            char buffer[512];
-            const ssize_t length = read(m_out, buffer, sizeof buffer);
-            if (length <= 0) return std::nullopt;
-            m_pending.append(buffer, static_cast<std::size_t>(length));
-        }
-    }
-
-    std::string ReadAllErrors() {
-        std::string text;
-        char buffer[512];
-        ssize_t length;
-        while ((length = read(m_err, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(length));
-        return text;
-    }
-
-    void Signal(int signal) { kill(m_pid, signal); }
-
-    // The exit status, or -1 when it did not end normally.
-    int Wait() {
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    explicit Program(std::vector<std::string> arguments) : ChildProcess(WithPath(std::move(arguments))) {}
 
 private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-    int m_err = -1;
-    std::string m_pending;
+    static std::vector<std::string> WithPath(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), TQ7SIM_PATH);
+        return arguments;
+    }
 };
 
 TEST(Tq7simCommandLine, RefusesBadArgumentsWithUsageError) {
@@ -133,7 +54,7 @@ TEST(Tq7simCommandLine, RefusesBadArgumentsWithUsageError) {
         SCOPED_TRACE(c.message);
         Program program(c.arguments);
         EXPECT_EQ(program.Wait(), 2);
-        const std::string errors = program.ReadAllErrors();
+        const std::string errors = program.Errors();
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_TRUE(errors.ends_with(" (tq7sim --help)\n") && errors.find('\n') + 1 == errors.size()) << errors;
     }
@@ -142,7 +63,7 @@ TEST(Tq7simCommandLine, RefusesBadArgumentsWithUsageError) {
 TEST(Tq7simCommandLine, HelpListsOptionsAndModuleKeys) {
     Program program({"--help"});
     std::string text;
-    while (auto line = program.ReadLine(2000ms)) text += *line + "\n";
+    while (auto line = program.NextLine(2000ms)) text += *line + "\n";
     EXPECT_EQ(program.Wait(), 0);
     for (const char* expected :
          {"--module", "--usb", "TQ7_SYSFS_ROOT", "--bind", "--reboot-silence", "mac=", "copies=N", "only-from="})
@@ -155,12 +76,12 @@ TEST(Tq7simProgram, ServesItsModulesUntilTerminated) {
                      "mac=02:00:00:00:02:0a,ip=10.0.0.5,name=Left\\, desk", "--module",
                      "mac=02:00:00:00:02:0b,ip=10.0.0.6,name=Right,copies=2"});
     std::vector<std::string> lines;
-    while (auto line = program.ReadLine(5000ms)) {
+    while (auto line = program.NextLine(5000ms)) {
         lines.push_back(*line);
         if (*line == "ready") break;
     }
     ASSERT_FALSE(lines.empty());
-    ASSERT_EQ(lines.back(), "ready") << program.ReadAllErrors();
+    ASSERT_EQ(lines.back(), "ready") << program.Errors();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind("module 02:00:00:00:02:0a ip 10.0.0.5", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("module 02:00:00:00:02:0b ip 10.0.0.6", 0), 0u) << lines[1];
@@ -194,7 +115,7 @@ TEST(Tq7simProgram, PresentsAConverterConsoleOnUsbUntilTerminated) {
         Program program(arguments);
         std::map<std::string, std::string> roots;
         std::vector<std::string> others;
-        while (auto line = program.ReadLine(5000ms)) {
+        while (auto line = program.NextLine(5000ms)) {
             if (*line == "ready") break;
             const std::size_t equals = line->find('=');
             if (line->rfind("TQ7_", 0) == 0 && equals != std::string::npos)
@@ -202,7 +123,7 @@ TEST(Tq7simProgram, PresentsAConverterConsoleOnUsbUntilTerminated) {
             else
                 others.push_back(*line);
         }
-        ASSERT_EQ(roots.size(), 2u) << program.ReadAllErrors();
+        ASSERT_EQ(roots.size(), 2u) << program.Errors();
         ASSERT_FALSE(others.empty());
         EXPECT_EQ(others.back(), "usb device \"TQ7 Converter\" on ttyUSB0, console user \"root\" password \"tq7\"");
         EXPECT_EQ(others.size(), arguments.size() == 1 ? 1u : 3u);  // a module line and a listening line
@@ -251,11 +172,11 @@ TEST(Tq7simProgram, PresentsAConverterConsoleOnUsbUntilTerminated) {
 TEST(Tq7simProgram, PlugsAndUnplugsConvertersAsItsStandardInputSays) {
     Program program({"--usb", "--unplugged"});
     std::string sysfs;
-    while (auto line = program.ReadLine(5000ms)) {
+    while (auto line = program.NextLine(5000ms)) {
         if (*line == "ready") break;
         if (line->rfind("TQ7_SYSFS_ROOT=", 0) == 0) sysfs = line->substr(line->find('=') + 1);
     }
-    ASSERT_FALSE(sysfs.empty()) << program.ReadAllErrors();
+    ASSERT_FALSE(sysfs.empty()) << program.Errors();
     using Listed = std::map<std::int32_t, std::string>;  // tty number: serial number
     const auto listed = [&] {
         Listed ttys;
@@ -283,9 +204,9 @@ TEST(Tq7simProgram, PlugsAndUnplugsConvertersAsItsStandardInputSays) {
         {"eject", {"error: unknown command 'eject': plug, unplug, list or help"}, {{0, "TQ7000002"}}},
     };
     for (const auto& step : steps) {
-        program.Write(std::string(step.line) + "\n");
+        ASSERT_TRUE(program.Write(std::string(step.line) + "\n"));
         for (const std::string& expected : step.answer)
-            EXPECT_EQ(program.ReadLine(5000ms).value_or("(no answer)"), expected) << step.line;
+            EXPECT_EQ(program.NextLine(5000ms).value_or("(no answer)"), expected) << step.line;
         EXPECT_EQ(listed(), step.after) << step.line;
     }
     program.Signal(SIGTERM);

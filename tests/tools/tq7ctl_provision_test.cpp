@@ -2,146 +2,28 @@
 // them out as its standard input says, while tq7ctl gives each one its address, as a technician
 // with a box of units would see it.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A program with its standard input, output and error on pipes, killed if a test leaves it running.
-class Process {
-public:
-    Process(std::vector<std::string> arguments, const std::vector<std::string>& environment) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables = environment;
-        std::vector<char*> envp;
-        for (std::string& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        int in[2], out[2], err[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        // The test writes to a program that may have ended: that is no reason for the test to end.
-        std::signal(SIGPIPE, SIG_IGN);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        const int spawned = ::posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        ::close(err[1]);
-        m_in = in[1];
-        m_out = out[0];
-        m_err = err[0];
-        if (spawned != 0) throw std::runtime_error("cannot start " + arguments.front());
-    }
-    ~Process() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        CloseInput();
-        ::close(m_out);
-        ::close(m_err);
-    }
-
-    // False when the program no longer reads.
-    bool Write(const std::string& text) { return ::write(m_in, text.data(), text.size()) == ssize_t(text.size()); }
-    void CloseInput() {
-        if (m_in >= 0) ::close(m_in);
-        m_in = -1;
-    }
-
-    // The next line of standard output that `wanted` takes, reading past the others; nothing when
-    // none comes in time.
-    std::optional<std::string> LineWhere(const std::function<bool(const std::string&)>& wanted,
-                                         std::chrono::milliseconds timeout = 30s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            for (std::size_t end; (end = m_pending.find('\n')) != std::string::npos;) {
-                std::string line = m_pending.substr(0, end);
-                m_pending.erase(0, end + 1);
-                m_seen += line + '\n';
-                if (wanted(line)) return line;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd fd{m_out, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-            char buffer[512];
-            const ssize_t length = ::read(m_out, buffer, sizeof buffer);
-            if (length <= 0) return std::nullopt;
-            m_pending.append(buffer, static_cast<std::size_t>(length));
-        }
-    }
-    std::optional<std::string> LineStarting(const std::string& start, std::chrono::milliseconds timeout = 30s) {
-        return LineWhere([&](const std::string& line) { return line.rfind(start, 0) == 0; }, timeout);
-    }
-    const std::string& Seen() const { return m_seen; }
-
-    void Signal(int signal) const { ::kill(m_pid, signal); }
-
-    // The exit status, or -1 when it has not ended in time (it is killed then).
-    int Wait(std::chrono::milliseconds timeout = 30s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        int status = 0;
-        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) return -1;
-            ::usleep(10'000);
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    std::string Errors() const {
-        std::string text;
-        char buffer[512];
-        pollfd fd{m_err, POLLIN, 0};
-        while (::poll(&fd, 1, 0) > 0) {
-            const ssize_t length = ::read(m_err, buffer, sizeof buffer);
-            if (length <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(length));
-        }
-        return text;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_in = -1, m_out = -1, m_err = -1;
-    std::string m_pending, m_seen;
-};
+using Process = testsupport::ChildProcess;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -175,7 +57,7 @@ protected:
         WriteTemplate();
         m_sim.emplace(std::vector<std::string>{TQ7SIM_PATH, "--usb", "--unplugged"},
                       std::vector<std::string>{"PATH=/usr/bin:/bin"});
-        while (const auto line = m_sim->LineWhere([](const std::string&) { return true; }, 10s)) {
+        while (const auto line = m_sim->NextLine(10s)) {
             if (*line == "ready") break;
             if (line->rfind("TQ7_", 0) == 0) m_environment.push_back(*line);
         }
@@ -207,14 +89,14 @@ protected:
     // What the simulator answers to `command`: its first line.
     std::string Simulator(const std::string& command) {
         EXPECT_TRUE(m_sim->Write(command + "\n"));
-        return m_sim->LineWhere([](const std::string&) { return true; }, 10s).value_or("(no answer)");
+        return m_sim->NextLine(10s).value_or("(no answer)");
     }
 
     // The converters plugged in as tq7sim lists them: serial number and IP address.
     std::map<std::string, std::string> Plugged() {
         EXPECT_TRUE(m_sim->Write("list\n"));
         std::map<std::string, std::string> plugged;
-        while (const auto line = m_sim->LineWhere([](const std::string&) { return true; }, 10s)) {
+        while (const auto line = m_sim->NextLine(10s)) {
             if (line->rfind("listed ", 0) == 0) break;
             plugged[line->substr(0, line->find('\t'))] = line->substr(line->rfind('\t') + 1);
         }
@@ -331,7 +213,7 @@ TEST_F(UsbProvision, RefusesATemplateOrLogItCannotUseBeforeWaiting) {
         auto tool = Provision({"--ip-start", "10.0.0.254"});
         EXPECT_EQ(tool->Wait(5s), 1);
         EXPECT_NE(tool->Errors().find(c.error), std::string::npos) << tool->Errors();
-        EXPECT_EQ(tool->LineWhere([](const std::string&) { return true; }, 1s), std::nullopt) << "it went on";
+        EXPECT_EQ(tool->NextLine(1s), std::nullopt) << "it went on";
         WriteTemplate();
     }
 }
