@@ -22,6 +22,7 @@
 #include "platform/time.h"
 #include "platform/ui/seams.h"
 #include "sim/lan_simulator.h"
+#include "tests/app/finder_fixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/network_namespace.h"
 #include "text/csv.h"
@@ -31,16 +32,7 @@ namespace {
 using testsupport::ProcessEventsUntil;
 using testsupport::RunModal;
 
-sim::ModuleDescription Converter(std::uint8_t last, const char* ip, const char* name) {
-    sim::ModuleDescription module;
-    module.mac = {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, last};
-    module.ipAddress = *sim::ParseIpv4(ip);
-    module.subnetMask = *sim::ParseIpv4("255.255.255.0");
-    module.name = name;
-    module.modelName = "Digi Connect ME";
-    module.password = "dbps";
-    return module;
-}
+using findertest::Converter;
 
 // Runs `whileOpen` on the modal window that `open` brings up over `main`, then closes it; false
 // when none came up.
@@ -63,29 +55,9 @@ bool WithModal(const QWidget* main, const std::function<void()>& open, const std
     return shown;
 }
 
-class ListFixture : public ::testing::Test {
+// A round of asking again takes half a second.
+class ListFixture : public findertest::FinderFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!testsupport::OnlyLoopbackReachable(why)) GTEST_SKIP() << why;
-        // A round of asking again takes half a second.
-        platform::SetTimeScale(0.1);
-        platform::ui::ResetSeams();
-        platform::ui::SetMessageBoxHandler([this](const QString& text, const QString&) {
-            boxes.push_back(text);
-            return answer;
-        });
-        platform::ui::SetUrlHandler([this](const QString& url) {
-            urls.push_back(url);
-            return true;
-        });
-    }
-    void TearDown() override {
-        platform::ui::ResetSeams();
-        platform::SetTimeScale(1.0);
-    }
-
-    QTreeWidget* List() { return qobject_cast<QTreeWidget*>(window.GetDlgItem(1021)); }
     QTreeWidgetItem* RowOf(std::uint8_t macEnd) {
         const QString mac = QStringLiteral("0a:1b:2c:3d:4e:%1").arg(macEnd, 2, 16, QLatin1Char('0'));
         for (int row = 0; row < List()->topLevelItemCount(); ++row)
@@ -134,11 +106,6 @@ protected:
         QApplication::sendEvent(List()->viewport(), &event);
         return offered;
     }
-
-    CFinderDlg window;
-    std::vector<QString> boxes;
-    std::vector<QString> urls;
-    int answer = platform::ui::kIdOk;
 };
 
 // A computer with two network cards: 10.77.1.1/24 to one LAN, 198.51.100.1/24 to another.

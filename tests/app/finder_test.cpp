@@ -15,6 +15,7 @@
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/seams.h"
 #include "sim/lan_simulator.h"
+#include "tests/app/finder_fixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/network_namespace.h"
 
@@ -24,47 +25,21 @@ using testsupport::ProcessEventsUntil;
 using testsupport::RunModal;
 
 sim::ModuleDescription Converter(std::uint8_t last, const char* name) {
-    sim::ModuleDescription module;
-    module.mac = {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, last};
-    module.ipAddress = *sim::ParseIpv4("192.0.2.50");
-    module.subnetMask = *sim::ParseIpv4("255.255.255.0");
-    module.name = name;
-    module.modelName = "Digi Connect ME";
-    module.firmware = "82000856_F";
-    module.password = "dbps";
-    return module;
+    return findertest::Converter(last, "192.0.2.50", name);
 }
 
-class FinderWindow : public ::testing::Test {
+class FinderWindow : public findertest::FinderFixture {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!testsupport::OnlyLoopbackReachable(why)) GTEST_SKIP() << why;
-        platform::SetTimeScale(0.1);
-        platform::ui::ResetSeams();
-        platform::ui::SetMessageBoxHandler([this](const QString& text, const QString&) {
-            boxes.push_back(text);
-            return platform::ui::kIdOk;
-        });
-        platform::ui::SetUrlHandler([this](const QString& url) {
-            urls.push_back(url);
-            return browserStarts;
-        });
+        FinderFixture::SetUp();
         simulator =
             std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.interfaces = {*sim::ParseIpv4("127.0.0.1")}});
-    }
-    void TearDown() override {
-        platform::ui::ResetSeams();
-        platform::SetTimeScale(1.0);
-        AddpUseLoopbackOnly(false);
     }
     void StartSimulator() {
         std::string error;
         ASSERT_TRUE(simulator->Start(&error)) << error;
     }
 
-    // The window's list, as the user sees it.
-    QTreeWidget* List() { return qobject_cast<QTreeWidget*>(window.GetDlgItem(1021)); }
     QStringList Row(int row) {
         QStringList texts;
         const QTreeWidgetItem* item = List()->topLevelItem(row);
@@ -79,10 +54,6 @@ protected:
     void Click(int id) { qobject_cast<QPushButton*>(window.GetDlgItem(id))->click(); }
 
     std::unique_ptr<sim::LanSimulator> simulator;
-    CFinderDlg window;
-    std::vector<QString> boxes;
-    std::vector<QString> urls;
-    bool browserStarts = true;
 };
 
 TEST_F(FinderWindow, ShowsSearchingThenOneRowPerReplyWithRowZeroSelected) {
