@@ -221,9 +221,10 @@ int main(int argc, char** argv) {
             return;
         }
         pictures.Write(window, "main_window");
-        PictureTheMarks(pictures, window);
-        // The dialogs get a copy, so that the list's row keeps what discovery found.
+        // The dialogs get a copy, so that the list's row keeps what discovery found; taken before the
+        // list is refreshed for the marks, which lets go of every row's record.
         AddpDevice record = *converter;
+        PictureTheMarks(pictures, window);
         CConfigIP configIp(&window);
         configIp.m_pDevice = &record;
         pictures.OfDialog(configIp, "set_ip_address", [&] { TypeInto(configIp, kConfigIpPassword, "tq7demo"); });
