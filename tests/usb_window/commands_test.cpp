@@ -24,25 +24,17 @@ struct LogoutCase {
 
 void PrintTo(const LogoutCase& c, std::ostream* os) { *os << c.name; }
 
-const WindowState kLoggedOut{.status = "Disconnected",
-                             .connect = true,
-                             .disconnect = false,
-                             .refresh = true,
-                             .fields = true,
-                             .config = false,
-                             .menu = false};
-
 // A case is a row or two, as a table reads.
 // clang-format off
 const LogoutCase kLogouts[] = {
     {.name = "LogsOutAndCloses", .result = LogoutResult::kLoggedOut, .lines = {kExit}, .linkOpen = false,
-     .window = kLoggedOut},
+     .window = kLoggedOutWindow},
     {.name = "EveryReplyALoginPromptLeavesItConnected", .faults = {.replies = {{"exit", "login: "}}},
      .result = LogoutResult::kUndecided, .lines = Repeated(6, {kExit}), .linkOpen = true, .window = {}},
     {.name = "AfterAFailedDriverCallNothingIsSent", .linkFailedBefore = true, .result = LogoutResult::kUndecided,
      .linkOpen = true, .window = {}},
     {.name = "ADriverFailureDisconnectsAndReports", .exitFails = true, .result = LogoutResult::kFailed,
-     .messages = {kConnectionError}, .linkOpen = false, .window = kLoggedOut},
+     .messages = {kConnectionError}, .linkOpen = false, .window = kLoggedOutWindow},
 };
 // clang-format on
 

@@ -28,13 +28,6 @@ const WindowState kLoggedIn{.status = kConnected,
 const WindowState kRefused{
     .status = kDisconnected, .connect = true, .disconnect = false, .refresh = true, .fields = true};
 const WindowState kProbeFailed{.connect = true, .disconnect = false, .refresh = true, .fields = true};
-const WindowState kLoggedOutAndLost{.status = kDisconnected,
-                                    .connect = true,
-                                    .disconnect = false,
-                                    .refresh = true,
-                                    .fields = true,
-                                    .config = false,
-                                    .menu = false};
 
 struct ConnectCase {
     std::string name;
@@ -93,7 +86,7 @@ const ConnectCase kCases[] = {
      .errorState = 1, .linkOpen = false, .window = kProbeFailed},
     {.name = "ALogoutFailingOnTheDriverEndsTheConnect", .options = {.startLoggedIn = true}, .failingWrite = kExit,
      .lines = {kWakeUp}, .messages = {kConnectionError}, .errorState = 1, .linkOpen = false,
-     .window = kLoggedOutAndLost, .consoleUser = "root"},
+     .window = kLoggedOutWindow, .consoleUser = "root"},
 
     {.name = "AnEmptyLoginSendsNothing", .login = "", .messages = {kFillBoth}, .errorState = 1, .linkOpen = false,
      .window = {}},

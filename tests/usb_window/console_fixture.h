@@ -48,6 +48,15 @@ struct WindowState {
     std::optional<bool> connect, disconnect, refresh, fields, config, menu;
 };
 
+// Logged out, the link closed: Connect can be pressed again and the settings are off.
+inline const WindowState kLoggedOutWindow{.status = "Disconnected",
+                                          .connect = true,
+                                          .disconnect = false,
+                                          .refresh = true,
+                                          .fields = true,
+                                          .config = false,
+                                          .menu = false};
+
 class ConsoleTest : public UsbLinkTest {
 protected:
     void SetUp() override {
