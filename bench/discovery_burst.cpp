@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/loopback_guard.h"
+#include "bench/numbered_converters.h"
 #include "engine/addp.h"
 #include "platform/message_queue.h"
 #include "sim/lan_simulator.h"
@@ -30,11 +31,7 @@ double CpuMilliseconds() {
 }
 
 sim::ModuleDescription Module(int index) {
-    sim::ModuleDescription module;
-    module.mac = {0x00, 0x40, 0x9d, 0x00, static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
-    module.ipAddress = *sim::ParseIpv4("127.0.0.1");
-    module.subnetMask = *sim::ParseIpv4("255.0.0.0");
-    module.name = "converter-" + std::to_string(index);
+    sim::ModuleDescription module = bench::NumberedModule(index);
     module.modelName = "Digi Connect ME";
     module.firmware = "82000856_F";
     return module;

@@ -15,8 +15,7 @@
 
 #include "app/finder_dlg.h"
 #include "bench/loopback_guard.h"
-#include "engine/frames.h"
-#include "engine/session.h"
+#include "bench/numbered_converters.h"
 
 namespace {
 
@@ -31,19 +30,8 @@ long ResidentKilobytes() {
 
 // Puts records into the engine's queue as its worker would after a burst of replies.
 void QueueRecords(AddpHandle engine) {
-    for (int i = 0; i < kRecords; ++i) {
-        auto* record = new AddpReplyRecord;
-        AddpInitReplyRecord(*record);
-        AddpDevice& device = record->device;
-        const std::uint8_t mac[6] = {
-            0x00, 0x40, 0x9d, 0x00, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
-        std::memcpy(device.mac, mac, 6);
-        device.ipAddress = htonl(0x0a000000u + static_cast<std::uint32_t>(i));
-        std::snprintf(device.name, sizeof device.name, "converter-%d", i);
-        std::snprintf(device.modelName, sizeof device.modelName, "Digi Connect ME");
-        device.present = AddpPresentMac | AddpPresentIpAddress | AddpPresentName | AddpPresentModelName;
-        AddpListAppend(engine->queue, reinterpret_cast<std::uintptr_t>(record));
-    }
+    for (int i = 0; i < kRecords; ++i)
+        bench::QueueAnswer(engine, bench::NumberedAnswer(i, htonl(0x0a000000u + static_cast<std::uint32_t>(i))));
 }
 
 }  // namespace

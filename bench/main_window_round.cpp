@@ -18,8 +18,7 @@
 
 #include "app/finder_dlg.h"
 #include "bench/loopback_guard.h"
-#include "engine/frames.h"
-#include "engine/session.h"
+#include "bench/numbered_converters.h"
 
 namespace {
 
@@ -34,20 +33,12 @@ double ThreadCpuMs() {
 // Puts the answers of a round into the engine's queue, as its worker would.
 void QueueRound(AddpHandle engine, std::uint32_t firstAddress) {
     for (int i = 0; i < kConverters; ++i) {
-        auto* record = new AddpReplyRecord;
-        AddpInitReplyRecord(*record);
-        AddpDevice& device = record->device;
-        const std::uint8_t mac[6] = {
-            0x00, 0x40, 0x9d, 0x00, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
-        std::memcpy(device.mac, mac, 6);
+        AddpDevice device =
+            bench::NumberedAnswer(i, htonl(firstAddress + static_cast<std::uint32_t>((i * 7919) % kConverters)));
         device.localAddress = htonl(0x0a000001u);
         std::strcpy(device.interfaceName, "eth0");
         device.interfacePrefixLength = 16;
-        device.ipAddress = htonl(firstAddress + static_cast<std::uint32_t>((i * 7919) % kConverters));
-        std::snprintf(device.name, sizeof device.name, "converter-%d", i);
-        std::snprintf(device.modelName, sizeof device.modelName, "Digi Connect ME");
-        device.present = AddpPresentMac | AddpPresentIpAddress | AddpPresentName | AddpPresentModelName;
-        AddpListAppend(engine->queue, reinterpret_cast<std::uintptr_t>(record));
+        bench::QueueAnswer(engine, device);
     }
 }
 
