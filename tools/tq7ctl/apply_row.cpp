@@ -3,6 +3,7 @@
 #include "platform/time.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
+#include "tools/tq7ctl/outcome.h"
 #include "tools/tq7ctl/reboot_wait.h"
 
 namespace tq7ctl {
@@ -21,8 +22,7 @@ std::string RequestText(const PlanRow& row, bool reboot) {
 std::string AnswerText(int result, AddpHandle handle) {
     char message[256] = {};
     AddpGetLastErrorText(handle, message, sizeof message);
-    return "result flag " + std::to_string(result) + ", error code " + std::to_string(AddpGetLastError(handle)) +
-           ", message: " + text::Latin1ToUtf8(message);
+    return ResultText(result, AddpGetLastError(handle), text::Latin1ToUtf8(message));
 }
 
 RowResult Failed(RowStatus status, std::string detail) { return {status, std::move(detail), std::nullopt}; }

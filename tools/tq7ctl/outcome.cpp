@@ -5,6 +5,11 @@
 
 namespace tq7ctl {
 
+std::string ResultText(int result, int statusCode, std::string_view message) {
+    return "result flag " + std::to_string(result) + ", error code " + std::to_string(statusCode) +
+           ", message: " + std::string(message);
+}
+
 void ReportNoAnswer(const Mac& mac, std::ostream& err) {
     if (IsEveryModule(mac)) {
         err << "tq7ctl: " << text::MacText(mac)
@@ -20,8 +25,8 @@ ExitCode ReportConfigurationResult(const Mac& mac, int result, int statusCode, s
         ReportNoAnswer(mac, err);
         return kExitNoAnswer;
     }
-    out << text::MacText(mac) << (result == 0 ? " accepted" : " refused") << " the request: result flag " << result
-        << ", error code " << statusCode << ", message: " << PlainText(statusText) << '\n';
+    out << text::MacText(mac) << (result == 0 ? " accepted" : " refused")
+        << " the request: " << ResultText(result, statusCode, PlainText(statusText)) << '\n';
     return result == 0 ? kExitOk : kExitRefused;
 }
 

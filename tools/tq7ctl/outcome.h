@@ -2,6 +2,7 @@
 // What a configuration request's result means to the user and to a script.
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "tools/tq7ctl/arguments.h"
@@ -15,6 +16,10 @@ namespace tq7ctl {
 // A converter's answer goes to `out`; no answer goes to `err`.
 ExitCode ReportConfigurationResult(const Mac& mac, int result, int statusCode, std::string_view statusText,
                                    std::ostream& out, std::ostream& err);
+
+// What a converter said of a request it answered: "result flag 1, error code 1, message: ...",
+// `message` already in the form the output takes.
+std::string ResultText(int result, int statusCode, std::string_view message);
 
 // The line for a request or query that got no answer.
 void ReportNoAnswer(const Mac& mac, std::ostream& err);
