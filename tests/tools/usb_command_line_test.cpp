@@ -1,4 +1,4 @@
-#include "tools/tq7ctl/usb_command_line.h"
+#include "tools/tq7ctl/usb/usb_command_line.h"
 
 #include <gtest/gtest.h>
 

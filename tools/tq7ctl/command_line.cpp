@@ -1,7 +1,7 @@
 #include "tools/tq7ctl/command_line.h"
 
 #include "tools/command_line/parse.h"
-#include "tools/tq7ctl/option_reading.h"
+#include "tools/tq7ctl/common/option_reading.h"
 #include "tools/tq7ctl/option_table.h"
 
 namespace tq7ctl {

@@ -10,9 +10,9 @@
 
 #include "tools/command_line/option_table.h"
 #include "tools/command_line/parse.h"
-#include "tools/tq7ctl/arguments.h"
-#include "tools/tq7ctl/plan_command_line.h"
-#include "tools/tq7ctl/usb_command_line.h"
+#include "tools/tq7ctl/common/arguments.h"
+#include "tools/tq7ctl/plan/plan_command_line.h"
+#include "tools/tq7ctl/usb/usb_command_line.h"
 
 namespace tq7ctl {
 

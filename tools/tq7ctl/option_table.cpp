@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "settings/value_tables.h"
-#include "tools/tq7ctl/plan_command_line.h"
-#include "tools/tq7ctl/usb_command_line.h"
+#include "tools/tq7ctl/plan/plan_command_line.h"
+#include "tools/tq7ctl/usb/usb_command_line.h"
 
 namespace tq7ctl {
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/addp.h"
 #include "lan_list/interface_choice.h"
 #include "platform/time.h"
-#include "tools/tq7ctl/commands.h"
 #include "tools/tq7ctl/help.h"
-#include "tools/tq7ctl/plan_commands.h"
-#include "tools/tq7ctl/usb_commands.h"
+#include "tools/tq7ctl/lan/commands.h"
+#include "tools/tq7ctl/plan/plan_commands.h"
+#include "tools/tq7ctl/usb/usb_commands.h"
 
 namespace tq7ctl {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "tools/command_line/option_table.h"
-#include "tools/tq7ctl/exit_codes.h"
-#include "tools/tq7ctl/password.h"
-#include "tools/tq7ctl/usb_command_line.h"
+#include "tools/tq7ctl/common/exit_codes.h"
+#include "tools/tq7ctl/common/password.h"
+#include "tools/tq7ctl/usb/usb_command_line.h"
 
 namespace tq7ctl {
 
