@@ -5,6 +5,7 @@
 #include "text/mac.h"
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
+#include "tools/tq7ctl/lan/lan_setup.h"
 #include "tools/tq7ctl/lan/outcome.h"
 #include "tools/tq7ctl/lan/reboot_wait.h"
 
@@ -14,16 +15,28 @@ namespace {
 // The converter is only ever asked to turn DHCP on.
 constexpr std::uint8_t kDhcpOn = 1;
 
-template <typename Request>
-ExitCode Configure(const Invocation& invocation, std::ostream& out, std::ostream& err, Request request) {
+// Sends `request` (given the engine and the password) once the search is set and the password
+// read; `then` goes on with the engine when the converter accepted.
+template <typename Request, typename Then>
+ExitCode Configure(const LanInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings,
+                   Request request, Then then) {
+    std::string password;
+    const PasswordWipe wipe(password);
+    if (!SearchAsAsked(invocation, command, surroundings.err) ||
+        !TakeLanPassword(invocation.passwordStdin, surroundings, command, password))
+        return kExitUsage;
     EngineInstance engine;
     if (!engine) {
-        ReportNoEngine(err);
+        ReportNoEngine(surroundings.err);
         return kExitEngineFailure;
     }
-    const int result = request(engine.Handle());
-    return ReportConfigurationResult(invocation.mac, result, engine.StatusCode(), engine.StatusText(), out, err);
+    const int result = request(engine.Handle(), password);
+    const ExitCode reported = ReportConfigurationResult(invocation.mac, result, engine.StatusCode(),
+                                                        engine.StatusText(), surroundings.out, surroundings.err);
+    return reported == kExitOk ? then(engine.Handle()) : reported;
 }
+
+ExitCode Accepted(AddpHandle) { return kExitOk; }
 
 std::string Seconds(platform::Clock::duration elapsed) {
     char text[32];
@@ -50,31 +63,36 @@ ExitCode WaitForReboot(AddpHandle handle, const Mac& mac, std::ostream& out, std
 
 }  // namespace
 
-ExitCode RunSetNetwork(const Invocation& invocation, const std::string& password, std::ostream& out,
-                       std::ostream& err) {
-    return Configure(invocation, out, err, [&](AddpHandle handle) {
-        return AddpSetNetwork(handle, invocation.mac.data(), invocation.ipAddress, invocation.subnetMask,
-                              invocation.gateway, password.c_str());
-    });
+ExitCode RunSetNetwork(const LanInvocation& invocation, const cmdline::Command& command,
+                       const Surroundings& surroundings) {
+    return Configure(
+        invocation, command, surroundings,
+        [&](AddpHandle handle, const std::string& password) {
+            return AddpSetNetwork(handle, invocation.mac.data(), invocation.ipAddress, invocation.subnetMask,
+                                  invocation.gateway, password.c_str());
+        },
+        Accepted);
 }
 
-ExitCode RunDhcp(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err) {
-    return Configure(invocation, out, err, [&](AddpHandle handle) {
-        return AddpSetDhcp(handle, invocation.mac.data(), kDhcpOn, password.c_str());
-    });
+ExitCode RunDhcp(const LanInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
+    return Configure(
+        invocation, command, surroundings,
+        [&](AddpHandle handle, const std::string& password) {
+            return AddpSetDhcp(handle, invocation.mac.data(), kDhcpOn, password.c_str());
+        },
+        Accepted);
 }
 
-ExitCode RunReboot(const Invocation& invocation, const std::string& password, std::ostream& out, std::ostream& err) {
-    EngineInstance engine;
-    if (!engine) {
-        ReportNoEngine(err);
-        return kExitEngineFailure;
-    }
-    const int result = AddpReboot(engine.Handle(), invocation.mac.data(), password.c_str());
-    const ExitCode reported =
-        ReportConfigurationResult(invocation.mac, result, engine.StatusCode(), engine.StatusText(), out, err);
-    if (reported != kExitOk || !invocation.wait) return reported;
-    return WaitForReboot(engine.Handle(), invocation.mac, out, err);
+ExitCode RunReboot(const LanInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
+    return Configure(
+        invocation, command, surroundings,
+        [&](AddpHandle handle, const std::string& password) {
+            return AddpReboot(handle, invocation.mac.data(), password.c_str());
+        },
+        [&](AddpHandle handle) {
+            return invocation.wait ? WaitForReboot(handle, invocation.mac, surroundings.out, surroundings.err)
+                                   : kExitOk;
+        });
 }
 
 }  // namespace tq7ctl

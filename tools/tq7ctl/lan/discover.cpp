@@ -16,6 +16,7 @@
 #include "tools/tq7ctl/lan/device_format.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
 #include "tools/tq7ctl/lan/heard.h"
+#include "tools/tq7ctl/lan/lan_setup.h"
 
 namespace tq7ctl {
 namespace {
@@ -75,7 +76,11 @@ void WriteCsv(const lanlist::CurrentList& list, std::ostream& out) {
 
 }  // namespace
 
-ExitCode RunDiscover(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& command,
+                     const Surroundings& surroundings) {
+    std::ostream& out = surroundings.out;
+    std::ostream& err = surroundings.err;
+    if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
     EngineInstance engine;
     if (!engine) {
         ReportNoEngine(err);

@@ -5,11 +5,15 @@
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/device_format.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
+#include "tools/tq7ctl/lan/lan_setup.h"
 #include "tools/tq7ctl/lan/outcome.h"
 
 namespace tq7ctl {
 
-ExitCode RunQuery(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+ExitCode RunQuery(const LanInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
+    std::ostream& out = surroundings.out;
+    std::ostream& err = surroundings.err;
+    if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
     EngineInstance engine;
     if (!engine) {
         ReportNoEngine(err);

@@ -4,7 +4,7 @@
 #include "platform/whole_file.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
-#include "tools/tq7ctl/option_table.h"
+#include "tools/tq7ctl/lan/lan_setup.h"
 #include "tools/tq7ctl/plan/apply_output.h"
 #include "tools/tq7ctl/plan/apply_row.h"
 #include "tools/tq7ctl/plan/plan.h"
@@ -61,10 +61,11 @@ ExitCode Refuse(const std::string& file, const std::vector<PlanProblem>& problem
 
 }  // namespace
 
-ExitCode RunApply(const Invocation& invocation, const Surroundings& surroundings) {
+ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const cmdline::Command& command,
+                  const Surroundings& surroundings) {
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
-    const PlanInvocation& apply = invocation.plan;
+    if (!SearchAsAsked(lan, command, err)) return kExitUsage;
     const PlanFile file = ReadPlanFile(apply.file, surroundings.in);
     if (!file.error.empty()) {
         err << "tq7ctl: " << file.error << "; nothing was sent\n";
@@ -75,8 +76,7 @@ ExitCode RunApply(const Invocation& invocation, const Surroundings& surroundings
 
     std::string password;
     const PasswordWipe wipe(password);
-    if (!apply.dryRun && !TakeLanPassword(invocation.passwordStdin, surroundings, CommandWithId(kApply), password))
-        return kExitUsage;
+    if (!apply.dryRun && !TakeLanPassword(lan.passwordStdin, surroundings, command, password)) return kExitUsage;
     EngineInstance engine;
     if (!apply.dryRun && !engine) {
         ReportNoEngine(err);
@@ -86,7 +86,7 @@ ExitCode RunApply(const Invocation& invocation, const Surroundings& surroundings
     for (const PlanRow& row : plan.rows) {
         const RowResult result =
             apply.dryRun ? DryRunRow(row, apply.reboot) : ApplyRow(engine.Handle(), row, password, apply.reboot);
-        out << (invocation.json ? ResultJson(row, result) : ResultLine(row, result)) << std::endl;
+        out << (lan.json ? ResultJson(row, result) : ResultLine(row, result)) << std::endl;
         if (result.status == RowStatus::kVerified) ++verified;
     }
     if (apply.dryRun) {

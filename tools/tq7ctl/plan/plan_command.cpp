@@ -12,6 +12,7 @@
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
 #include "tools/tq7ctl/lan/heard.h"
+#include "tools/tq7ctl/lan/lan_setup.h"
 #include "tools/tq7ctl/plan/plan.h"
 #include "tools/tq7ctl/plan/plan_commands.h"
 
@@ -45,24 +46,28 @@ void KeepOnlyUnreachable(std::vector<AddpDevice>& answers) {
 
 }  // namespace
 
-ExitCode RunPlan(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+ExitCode RunPlan(const LanInvocation& lan, const PlanInvocation& plan, const cmdline::Command& command,
+                 const Surroundings& surroundings) {
+    std::ostream& out = surroundings.out;
+    std::ostream& err = surroundings.err;
+    if (!SearchAsAsked(lan, command, err)) return kExitUsage;
     EngineInstance engine;
     if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    auto answers = Answers(engine.Handle(), invocation.seconds, err);
+    auto answers = Answers(engine.Handle(), lan.seconds, err);
     if (!answers) return kExitEngineFailure;
-    if (invocation.plan.onlyUnreachable) KeepOnlyUnreachable(*answers);
+    if (plan.onlyUnreachable) KeepOnlyUnreachable(*answers);
     std::string error;
-    const auto rows = PlanRows(*answers, invocation.plan.addressing, error);
+    const auto rows = PlanRows(*answers, plan.addressing, error);
     if (!rows) {
         err << "tq7ctl: " << error << "; no plan was written\n";
         return kExitUsage;
     }
     out << PlanText(*rows);
     if (!rows->empty()) return kExitOk;
-    err << "tq7ctl: no converter answered within " << invocation.seconds << " s\n";
+    err << "tq7ctl: no converter answered within " << lan.seconds << " s\n";
     return kExitNoAnswer;
 }
 

@@ -1,9 +1,8 @@
 #include "tools/tq7ctl/plan/plan_command_line.h"
 
 #include "lan_list/subnet.h"
-#include "tools/tq7ctl/command_line.h"
+#include "tools/tq7ctl/common/address_options.h"
 #include "tools/tq7ctl/common/option_reading.h"
-#include "tools/tq7ctl/option_table.h"
 
 namespace tq7ctl {
 
@@ -61,21 +60,20 @@ std::string ReadPlanOptions(const cmdline::ParsedLine& line, PlanAddressing& pla
 
 }  // namespace
 
-std::string ReadPlanCommandLine(const cmdline::ParsedLine& line, Invocation& invocation) {
-    if (std::string error = ReadSearchOptions(line, invocation); !error.empty()) return error;
-    if (line.command->id == kPlan) {
-        invocation.command = Command::Plan;
-        invocation.plan.onlyUnreachable = line.Given(option::kOnlyUnreachable);
-        return ReadPlanOptions(line, invocation.plan.addressing);
-    }
-    invocation.command = Command::Apply;
-    invocation.json = line.Given(option::kApplyJson);
-    invocation.passwordStdin = line.Given(option::kPasswordStdin);
-    PlanInvocation& plan = invocation.plan;
-    plan.file = line.operands.at(0);
-    plan.dryRun = line.Given(option::kDryRun);
-    plan.reboot = line.Given(option::kRebootEach);
-    if (plan.file == "-" && invocation.passwordStdin && !plan.dryRun)
+std::string ReadPlanCommandLine(const cmdline::ParsedLine& line, LanInvocation& lan, PlanInvocation& plan) {
+    if (std::string error = ReadSearchOptions(line, lan); !error.empty()) return error;
+    plan.onlyUnreachable = line.Given(option::kOnlyUnreachable);
+    return ReadPlanOptions(line, plan.addressing);
+}
+
+std::string ReadApplyCommandLine(const cmdline::ParsedLine& line, LanInvocation& lan, PlanInvocation& apply) {
+    if (std::string error = ReadSearchOptions(line, lan); !error.empty()) return error;
+    lan.json = line.Given(option::kApplyJson);
+    lan.passwordStdin = line.Given(option::kPasswordStdin);
+    apply.file = line.operands.at(0);
+    apply.dryRun = line.Given(option::kDryRun);
+    apply.reboot = line.Given(option::kRebootEach);
+    if (apply.file == "-" && lan.passwordStdin && !apply.dryRun)
         return "the plan and the password cannot both come from standard input";
     return {};
 }

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "tools/command_line/parse.h"
+#include "tools/tq7ctl/lan/lan_command_line.h"
 #include "tools/tq7ctl/plan/plan.h"
 
 namespace tq7ctl {
-
-struct Invocation;
 
 struct PlanInvocation {
     PlanAddressing addressing;     // plan
@@ -25,8 +24,10 @@ namespace option {
 extern const cmdline::Option kIpStart, kPlanDhcp, kOnlyUnreachable, kDryRun, kRebootEach, kApplyJson;
 }  // namespace option
 
-// A plan or apply command's options and operands, read from a line whose form is checked; an error
-// message naming the bad argument when one does not fit.
-std::string ReadPlanCommandLine(const cmdline::ParsedLine& line, Invocation& invocation);
+// plan's and apply's options and operands, read from a line whose form is checked, with where to
+// search (and, for apply, --json and --password-stdin) into `lan`; an error message naming the bad
+// argument when one does not fit.
+std::string ReadPlanCommandLine(const cmdline::ParsedLine& line, LanInvocation& lan, PlanInvocation& plan);
+std::string ReadApplyCommandLine(const cmdline::ParsedLine& line, LanInvocation& lan, PlanInvocation& apply);
 
 }  // namespace tq7ctl

@@ -4,15 +4,19 @@
 #include <ostream>
 #include <string>
 
-#include "tools/tq7ctl/command_line.h"
+#include "tools/command_line/option_table.h"
 #include "tools/tq7ctl/common/exit_codes.h"
-#include "tools/tq7ctl/run.h"
+#include "tools/tq7ctl/common/surroundings.h"
+#include "tools/tq7ctl/lan/lan_command_line.h"
+#include "tools/tq7ctl/plan/plan_command_line.h"
 
 namespace tq7ctl {
 
-ExitCode RunPlan(const Invocation& invocation, std::ostream& out, std::ostream& err);
-// Reads the password, as Run does for the other commands, only once the plan was found usable and
-// when it is no dry run.
-ExitCode RunApply(const Invocation& invocation, const Surroundings& surroundings);
+// Each searches where `lan` says; `command` is its own entry, where usage errors send the user.
+ExitCode RunPlan(const LanInvocation& lan, const PlanInvocation& plan, const cmdline::Command& command,
+                 const Surroundings& surroundings);
+// Reads the password only once the plan was found usable, and when it is no dry run.
+ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const cmdline::Command& command,
+                  const Surroundings& surroundings);
 
 }  // namespace tq7ctl

@@ -227,7 +227,8 @@ LoadedFile ReadTemplate(const UsbInvocation& invocation, std::istream& in) {
 
 }  // namespace
 
-ExitCode RunUsbProvision(const UsbInvocation& invocation, const Surroundings& surroundings) {
+ExitCode RunUsbProvision(const UsbInvocation& invocation, const cmdline::Command& command,
+                         const Surroundings& surroundings) {
     const LoadedFile model = ReadTemplate(invocation, surroundings.in);
     if (!model.shown) {
         surroundings.err << "tq7ctl: " << text::TerminalText(model.error) << '\n';
@@ -242,7 +243,7 @@ ExitCode RunUsbProvision(const UsbInvocation& invocation, const Surroundings& su
         }
     }
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
-    if (!password.password) return UsageError(surroundings.err, password.error, invocation.command);
+    if (!password.password) return UsageError(surroundings.err, password.error, command);
     const PasswordWipe wipe(*password.password);
 
     const StopSignals stopSignals;

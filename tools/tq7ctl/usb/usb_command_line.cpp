@@ -1,29 +1,18 @@
 #include "tools/tq7ctl/usb/usb_command_line.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "settings/window_fields.h"
 #include "tools/tq7ctl/common/arguments.h"
 #include "tools/tq7ctl/common/option_reading.h"
-#include "tools/tq7ctl/option_table.h"
 
 namespace tq7ctl {
 namespace {
 
 using cmdline::BadValue;
 using cmdline::Quoted;
-
-constexpr std::pair<CommandId, UsbCommand> kUsbCommands[] = {
-    {kUsbList, UsbCommand::List},       {kUsbShow, UsbCommand::Show},           {kUsbSet, UsbCommand::Set},
-    {kUsbSave, UsbCommand::Save},       {kUsbLoad, UsbCommand::Load},           {kUsbReport, UsbCommand::Report},
-    {kUsbRestart, UsbCommand::Restart}, {kUsbProvision, UsbCommand::Provision},
-};
-
-UsbCommand CommandOf(int id) {
-    for (const auto& [entry, command] : kUsbCommands)
-        if (entry == id) return command;
-    return UsbCommand::List;
-}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -102,10 +91,9 @@ std::string ReadLog(const cmdline::ParsedLine& line, std::optional<std::string>&
     return into && into->empty() ? BadValue(option::kLog.name, *into, "a path") : std::string();
 }
 
-std::string ReadFile(const std::vector<std::string>& operands, UsbInvocation& usb) {
-    if (operands.front().empty())
-        return "bad FILE '': expected a path, or '-' for standard " +
-               std::string(usb.command == UsbCommand::Save ? "output" : "input");
+// `stream` is where "-" leads: "input" or "output".
+std::string ReadFile(const std::vector<std::string>& operands, std::string_view stream, UsbInvocation& usb) {
+    if (operands.front().empty()) return "bad FILE '': expected a path, or '-' for standard " + std::string(stream);
     usb.file = operands.front();
     return {};
 }
@@ -125,33 +113,30 @@ std::string ReadReports(const cmdline::ParsedLine& line, UsbInvocation& usb) {
     return {};
 }
 
-// What the options say together, once each has been read.
-std::string CheckTogether(const UsbInvocation& usb, std::string_view name) {
-    const bool address = usb.ipAddress || usb.submask || usb.gateway;
-    if (usb.command == UsbCommand::Set && !address && !usb.dhcp && !usb.speed && !usb.profile)
-        return std::string(name) + " needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile";
-    // The converter takes these only along with DHCP off; sent with it on they would be dropped.
-    if (address && usb.dhcp == settings::kDhcpOn)
-        return "--ip, --mask and --gateway go only with DHCP off, not with --dhcp on";
-    if (usb.command == UsbCommand::Provision && !usb.ipStart)
-        return std::string(name) + " needs --ip-start: the address the first unit gets";
-    const bool readsFile = usb.command == UsbCommand::Load || usb.command == UsbCommand::Provision;
-    if (readsFile && usb.file == "-" && usb.passwordStdin)
+// The file comes from standard input: the password cannot.
+std::string CheckFileFromStdin(const UsbInvocation& usb, std::string_view name) {
+    if (usb.file == "-" && usb.passwordStdin)
         return std::string(name) +
                " - reads the file from standard input: the password must come from the terminal, "
                "without --password-stdin";
     return {};
 }
 
+// The first error of those read in order, or none.
+std::string FirstError(std::initializer_list<std::string> errors) {
+    for (const std::string& error : errors)
+        if (!error.empty()) return error;
+    return {};
+}
+
 }  // namespace
 
-std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& usb) {
-    usb.command = CommandOf(line.command->id);
+std::string ReadUsbOptions(const cmdline::ParsedLine& line, UsbInvocation& usb) {
     usb.json = line.Given(option::kUsbJson);
     usb.passwordStdin = line.Given(option::kUsbPasswordStdin);
     usb.verbose = line.Given(option::kUsbVerbose);
     usb.restart = line.Given(option::kRestart);
-    const std::string errors[] = {
+    return FirstError({
         ReadDevice(line, usb.device),
         Choose(line, option::kBaud, usb.baudPosition),
         Choose(line, option::kMode, usb.modePosition),
@@ -165,21 +150,40 @@ std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& u
         ReadAddress(line, option::kProvisionIpStart, usb.ipStart),
         ReadCount(line, usb.count),
         ReadLog(line, usb.log),
-        usb.command == UsbCommand::Save || usb.command == UsbCommand::Load || usb.command == UsbCommand::Provision
-            ? ReadFile(line.operands, usb)
-            : std::string(),
-        usb.command == UsbCommand::Report ? ReadReports(line, usb) : std::string(),
-        CheckTogether(usb, line.command->path),
-    };
-    for (const std::string& error : errors)
-        if (!error.empty()) return error;
+    });
+}
+
+std::string ReadUsbSet(const cmdline::ParsedLine& line, UsbInvocation& usb) {
+    if (std::string error = ReadUsbOptions(line, usb); !error.empty()) return error;
+    const bool address = usb.ipAddress || usb.submask || usb.gateway;
+    if (!address && !usb.dhcp && !usb.speed && !usb.profile)
+        return std::string(line.command->path) +
+               " needs something to set: --ip, --mask, --gateway, --dhcp, --speed or --profile";
+    // The converter takes these only along with DHCP off; sent with it on they would be dropped.
+    if (address && usb.dhcp == settings::kDhcpOn)
+        return "--ip, --mask and --gateway go only with DHCP off, not with --dhcp on";
     return {};
 }
 
-bool UsbNeedsLogin(UsbCommand command) { return command != UsbCommand::List; }
+std::string ReadUsbSave(const cmdline::ParsedLine& line, UsbInvocation& usb) {
+    return FirstError({ReadUsbOptions(line, usb), ReadFile(line.operands, "output", usb)});
+}
 
-const cmdline::Command& UsbCommandEntry(UsbCommand command) {
-    return CommandWithId(std::ranges::find(kUsbCommands, command, &std::pair<CommandId, UsbCommand>::second)->first);
+std::string ReadUsbLoad(const cmdline::ParsedLine& line, UsbInvocation& usb) {
+    return FirstError({ReadUsbOptions(line, usb), ReadFile(line.operands, "input", usb),
+                       CheckFileFromStdin(usb, line.command->path)});
+}
+
+std::string ReadUsbReport(const cmdline::ParsedLine& line, UsbInvocation& usb) {
+    return FirstError({ReadUsbOptions(line, usb), ReadReports(line, usb)});
+}
+
+std::string ReadUsbProvision(const cmdline::ParsedLine& line, UsbInvocation& usb) {
+    if (std::string error = FirstError({ReadUsbOptions(line, usb), ReadFile(line.operands, "input", usb)});
+        !error.empty())
+        return error;
+    if (!usb.ipStart) return std::string(line.command->path) + " needs --ip-start: the address the first unit gets";
+    return CheckFileFromStdin(usb, line.command->path);
 }
 
 }  // namespace tq7ctl

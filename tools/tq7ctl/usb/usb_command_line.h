@@ -2,26 +2,17 @@
 // The usb commands' arguments: which command, which converter, how to reach its console and what
 // to do there, checked before the link is opened.
 
-#include <array>
-#include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "settings/value_tables.h"
 #include "tools/command_line/parse.h"
+#include "tools/tq7ctl/usb/usb_options.h"
 
 namespace tq7ctl {
 
-enum class UsbCommand { List, Show, Set, Save, Load, Report, Restart, Provision };
-
-// The usb commands' reports, in the dialog's order: names as given on the command line.
-inline constexpr std::array<std::string_view, 5> kUsbReportNames{"device", "ethernet", "network", "uptime",
-                                                                 "permissions"};
-
 struct UsbInvocation {
-    UsbCommand command = UsbCommand::List;
     bool json = false;                                      // list, show
     std::optional<std::string> device;                      // --device, as given
     int baudPosition = settings::kDefaultBaudRatePosition;  // index in settings::kBaudRates
@@ -44,13 +35,14 @@ struct UsbInvocation {
     friend bool operator==(const UsbInvocation&, const UsbInvocation&) = default;
 };
 
-// A usb command's options and operands, read from a line whose form is checked; an error message
-// naming the bad argument when one does not fit.
-std::string ReadUsbCommandLine(const cmdline::ParsedLine& line, UsbInvocation& usb);
-
-bool UsbNeedsLogin(UsbCommand command);  // all but List
-
-// The command's entry in tq7ctl's option table.
-const cmdline::Command& UsbCommandEntry(UsbCommand command);
+// Each usb command's options and operands, read from a line whose form is checked; an error
+// message naming the bad argument when one does not fit. List, show and restart take the options
+// every usb command shares, and nothing of their own.
+std::string ReadUsbOptions(const cmdline::ParsedLine& line, UsbInvocation& usb);
+std::string ReadUsbSet(const cmdline::ParsedLine& line, UsbInvocation& usb);
+std::string ReadUsbSave(const cmdline::ParsedLine& line, UsbInvocation& usb);
+std::string ReadUsbLoad(const cmdline::ParsedLine& line, UsbInvocation& usb);
+std::string ReadUsbReport(const cmdline::ParsedLine& line, UsbInvocation& usb);
+std::string ReadUsbProvision(const cmdline::ParsedLine& line, UsbInvocation& usb);
 
 }  // namespace tq7ctl

@@ -1,5 +1,6 @@
 #include "tools/tq7ctl/usb/usb_commands.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@
 #include "text/latin1.h"
 #include "text/terminal_text.h"
 #include "tools/tq7ctl/common/stop_signals.h"
-#include "tools/tq7ctl/provision/usb_provision.h"
 #include "tools/tq7ctl/usb/tty_access.h"
 #include "tools/tq7ctl/usb/usb_output.h"
 #include "tools/tq7ctl/usb/usb_session.h"
@@ -48,133 +48,161 @@ std::optional<ConverterEntry> Chosen(const std::vector<ConverterEntry>& converte
     return std::nullopt;
 }
 
-ExitCode List(const UsbInvocation& invocation, const std::vector<ConverterEntry>& converters, std::ostream& out) {
-    for (const ConverterEntry& converter : converters)
-        out << (invocation.json ? ConverterJson(converter, TtyPath(converter))
-                                : ConverterLine(converter, TtyPath(converter)))
-            << '\n';
+// The converters attached; none, said on standard error, when they could not be listed or none is.
+std::optional<std::vector<ConverterEntry>> Attached(UsbLink& link, std::ostream& err) {
+    std::vector<ConverterEntry> converters = UsbFindConverters(link);
+    if (!platform::IsOk(link.lastStatus)) {
+        err << "tq7ctl: the USB serial devices could not be listed\n";
+        return std::nullopt;
+    }
+    if (converters.empty()) {
+        err << "tq7ctl: no converter is attached over USB\n";
+        if (auto why = WhyConvertersHaveNoTty(platform::FtdiRootsFromEnvironment().sysfs))
+            err << "tq7ctl: " << *why << '\n';
+        return std::nullopt;
+    }
+    return converters;
+}
+
+// What must hold before the password is asked for: an exit status when it does not.
+using Precheck = std::function<std::optional<ExitCode>()>;
+// The command's own work over the logged-in console. The link stays as the work leaves it.
+using ConsoleWork = std::function<ExitCode(UsbSession&)>;
+
+std::optional<ExitCode> NothingToCheck() { return std::nullopt; }
+
+// The converter chosen, the precheck, the password, the login, the work and the logout.
+ExitCode OverConsole(const UsbInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings,
+                     const Precheck& precheck, const ConsoleWork& work) {
+    UsbLink link;
+    const auto converters = Attached(link, surroundings.err);
+    if (!converters) return kExitEngineFailure;
+    std::string why;
+    const std::optional<ConverterEntry> converter = Chosen(*converters, invocation.device, why);
+    if (!converter) return UsageError(surroundings.err, why, command);
+    if (const auto failed = precheck()) return *failed;
+    PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
+    if (!password.password) return UsageError(surroundings.err, password.error, command);
+    const PasswordWipe wipe(*password.password);
+
+    const StopSignals stopSignals;
+    const auto stopped = [] { return static_cast<ExitCode>(ExitForSignal(StopSignals::Caught())); };
+    UsbSession session(link, invocation, surroundings, *password.password);
+    if (const ExitCode login = session.LogIn(*converter); login != kExitOk)
+        return StopSignals::Caught() != 0 ? stopped() : login;
+    // A signal during the login still leaves the console logged in: the logout follows at once.
+    const ExitCode worked = StopSignals::Caught() != 0 ? kExitOk : work(session);
+    const ExitCode logout = session.LogOut();
+    if (StopSignals::Caught() != 0) return stopped();
+    return worked != kExitOk ? worked : logout;
+}
+
+ExitCode Show(UsbSession& session, bool json, std::ostream& out) {
+    if (!session.Read()) return kExitNoAnswer;
+    const settings::ConfigFileValues values = FileValuesOf(session.Shown());
+    const KeysNotRead notRead = NotReadIn(session.Shown());
+    out << (json ? SettingsJson(values, notRead) : SettingsLines(values, notRead));
     return kExitOk;
 }
 
-// Over the logged-in console: the command's own work. The link stays as the work leaves it.
-class CommandWork {
-public:
-    CommandWork(UsbSession& session, const UsbInvocation& invocation, std::ostream& out)
-        : m_session(session), m_invocation(invocation), m_out(out) {}
-
-    ExitCode Work(const std::optional<ShownSettings>& fromFile) {
-        switch (m_invocation.command) {
-            case UsbCommand::Show: return Show();
-            case UsbCommand::Save: return Save();
-            case UsbCommand::Set: return Set();
-            case UsbCommand::Load: return Load(*fromFile);
-            case UsbCommand::Report: return Report();
-            case UsbCommand::Restart: return m_session.Restart();
-            case UsbCommand::List:
-            case UsbCommand::Provision: break;
-        }
+ExitCode Save(UsbSession& session, const std::string& file, std::ostream& out) {
+    if (!session.Read()) return kExitNoAnswer;
+    if (auto why = WhyNotAsShown(session.Shown(), ShownUse::kSave)) return session.Refuse(*why);
+    const std::string text = settings::ConfigFileText(FileValuesOf(session.Shown()));
+    if (file == "-") {
+        out << text;
         return kExitOk;
     }
+    const auto outcome = platform::WriteWholeFile(file, text);
+    if (outcome.cause == platform::FileCause::kNone) return kExitOk;
+    return session.Refuse(FileFailure("write", file, outcome.cause));
+}
 
-private:
-    ExitCode Show() {
-        if (!m_session.Read()) return kExitNoAnswer;
-        const settings::ConfigFileValues values = FileValuesOf(m_session.Shown());
-        const KeysNotRead notRead = NotReadIn(m_session.Shown());
-        m_out << (m_invocation.json ? SettingsJson(values, notRead) : SettingsLines(values, notRead));
-        return kExitOk;
-    }
+// One login for the change and its restart; a run a signal stopped is not restarted.
+ExitCode ApplyAndRestart(UsbSession& session, const ShownSettings& wanted, bool restart) {
+    const ExitCode applied = session.Apply(wanted);
+    if (applied == kExitOk && restart && StopSignals::Caught() == 0) return session.Restart();
+    return applied;
+}
 
-    ExitCode Save() {
-        if (!m_session.Read()) return kExitNoAnswer;
-        if (auto why = WhyNotAsShown(m_session.Shown(), ShownUse::kSave)) return m_session.Refuse(*why);
-        const std::string text = settings::ConfigFileText(FileValuesOf(m_session.Shown()));
-        if (m_invocation.file == "-") {
-            m_out << text;
-            return kExitOk;
+ExitCode Set(UsbSession& session, const UsbInvocation& invocation) {
+    if (!session.Read()) return kExitNoAnswer;
+    ShownSettings wanted = session.Shown();
+    if (invocation.ipAddress) wanted.ipAddress = {*invocation.ipAddress};
+    if (invocation.submask) wanted.submask = {*invocation.submask};
+    if (invocation.gateway) wanted.gateway = {*invocation.gateway};
+    if (invocation.dhcp) wanted.dhcp = ChoiceOfDhcp(*invocation.dhcp);
+    if (invocation.speed) wanted.speed = ChoiceOfSpeed(*invocation.speed);
+    if (invocation.profile) wanted.profile = ChoiceOfProfile(*invocation.profile);
+    const bool addresses = invocation.ipAddress || invocation.submask || invocation.gateway;
+    if (addresses && wanted.dhcp.position != settings::kDhcpOff)
+        return session.Refuse(
+            "the converter takes its address from DHCP, so --ip, --mask and --gateway would not be "
+            "sent: add --dhcp off");
+    return ApplyAndRestart(session, wanted, invocation.restart);
+}
+
+ExitCode Report(UsbSession& session, const std::vector<int>& reports, std::ostream& out) {
+    UsbLink& link = session.Link();
+    for (const int report : reports) {
+        if (StopSignals::Caught() != 0) break;
+        const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
+        const ReportOutcome outcome = RunConsoleReport(link.handle, which);
+        if (outcome.failed) {
+            // An "Error" in the reply leaves the link working and the console logged in.
+            ConsoleLeave(link, session.Events());
+            EndOnLostLink(link, session.Events());
+            return kExitNoAnswer;
         }
-        const auto outcome = platform::WriteWholeFile(m_invocation.file, text);
-        if (outcome.cause == platform::FileCause::kNone) return kExitOk;
-        return m_session.Refuse(FileFailure("write", m_invocation.file, outcome.cause));
+        out << which.command << '\n';
+        for (const std::string& line : outcome.lines) out << text::TerminalText(text::Latin1ToUtf8(line)) << '\n';
     }
-
-    ExitCode Set() {
-        if (!m_session.Read()) return kExitNoAnswer;
-        ShownSettings wanted = m_session.Shown();
-        if (m_invocation.ipAddress) wanted.ipAddress = {*m_invocation.ipAddress};
-        if (m_invocation.submask) wanted.submask = {*m_invocation.submask};
-        if (m_invocation.gateway) wanted.gateway = {*m_invocation.gateway};
-        if (m_invocation.dhcp) wanted.dhcp = ChoiceOfDhcp(*m_invocation.dhcp);
-        if (m_invocation.speed) wanted.speed = ChoiceOfSpeed(*m_invocation.speed);
-        if (m_invocation.profile) wanted.profile = ChoiceOfProfile(*m_invocation.profile);
-        const bool addresses = m_invocation.ipAddress || m_invocation.submask || m_invocation.gateway;
-        if (addresses && wanted.dhcp.position != settings::kDhcpOff)
-            return m_session.Refuse(
-                "the converter takes its address from DHCP, so --ip, --mask and --gateway would not be "
-                "sent: add --dhcp off");
-        return ApplyAndRestart(wanted);
-    }
-
-    // The file's values replace all six, after the read a connect makes.
-    ExitCode Load(const ShownSettings& fromFile) {
-        if (!m_session.Read()) return kExitNoAnswer;
-        return ApplyAndRestart(fromFile);
-    }
-
-    // One login for the change and its restart; a run a signal stopped is not restarted.
-    ExitCode ApplyAndRestart(const ShownSettings& wanted) {
-        const ExitCode applied = m_session.Apply(wanted);
-        if (applied == kExitOk && m_invocation.restart && StopSignals::Caught() == 0) return m_session.Restart();
-        return applied;
-    }
-
-    ExitCode Report() {
-        UsbLink& link = m_session.Link();
-        for (const int report : m_invocation.reports) {
-            if (StopSignals::Caught() != 0) break;
-            const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
-            const ReportOutcome outcome = RunConsoleReport(link.handle, which);
-            if (outcome.failed) {
-                // An "Error" in the reply leaves the link working and the console logged in.
-                ConsoleLeave(link, m_session.Events());
-                EndOnLostLink(link, m_session.Events());
-                return kExitNoAnswer;
-            }
-            m_out << which.command << '\n';
-            for (const std::string& line : outcome.lines) m_out << text::TerminalText(text::Latin1ToUtf8(line)) << '\n';
-        }
-        return kExitOk;
-    }
-
-    UsbSession& m_session;
-    const UsbInvocation& m_invocation;
-    std::ostream& m_out;
-};
+    return kExitOk;
+}
 
 }  // namespace
 
-ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surroundings) {
-    // It waits for converters to come and go: none attached yet is where it starts.
-    if (invocation.command == UsbCommand::Provision) return RunUsbProvision(invocation, surroundings);
+ExitCode RunUsbList(const UsbInvocation& invocation, const cmdline::Command&, const Surroundings& surroundings) {
     UsbLink link;
-    const std::vector<ConverterEntry> converters = UsbFindConverters(link);
-    if (!platform::IsOk(link.lastStatus)) {
-        surroundings.err << "tq7ctl: the USB serial devices could not be listed\n";
-        return kExitEngineFailure;
-    }
-    if (converters.empty()) {
-        surroundings.err << "tq7ctl: no converter is attached over USB\n";
-        if (auto why = WhyConvertersHaveNoTty(platform::FtdiRootsFromEnvironment().sysfs))
-            surroundings.err << "tq7ctl: " << *why << '\n';
-        return kExitEngineFailure;
-    }
-    if (invocation.command == UsbCommand::List) return List(invocation, converters, surroundings.out);
+    const auto converters = Attached(link, surroundings.err);
+    if (!converters) return kExitEngineFailure;
+    for (const ConverterEntry& converter : *converters)
+        surroundings.out << (invocation.json ? ConverterJson(converter, TtyPath(converter))
+                                             : ConverterLine(converter, TtyPath(converter)))
+                         << '\n';
+    return kExitOk;
+}
 
-    std::string why;
-    const std::optional<ConverterEntry> converter = Chosen(converters, invocation.device, why);
-    if (!converter) return UsageError(surroundings.err, why, invocation.command);
+ExitCode RunUsbShow(const UsbInvocation& invocation, const cmdline::Command& command,
+                    const Surroundings& surroundings) {
+    return OverConsole(invocation, command, surroundings, NothingToCheck,
+                       [&](UsbSession& session) { return Show(session, invocation.json, surroundings.out); });
+}
+
+ExitCode RunUsbSet(const UsbInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
+    return OverConsole(invocation, command, surroundings, NothingToCheck,
+                       [&](UsbSession& session) { return Set(session, invocation); });
+}
+
+ExitCode RunUsbSave(const UsbInvocation& invocation, const cmdline::Command& command,
+                    const Surroundings& surroundings) {
+    // Seconds of logging in and reading are wasted on a file that cannot be written.
+    const auto writable = [&]() -> std::optional<ExitCode> {
+        if (invocation.file == "-") return std::nullopt;
+        const auto checked = platform::CheckWritable(invocation.file);
+        if (checked.cause == platform::FileCause::kNone) return std::nullopt;
+        surroundings.err << "tq7ctl: " << text::TerminalText(FileFailure("write", invocation.file, checked.cause))
+                         << '\n';
+        return kExitRefused;
+    };
+    return OverConsole(invocation, command, surroundings, writable,
+                       [&](UsbSession& session) { return Save(session, invocation.file, surroundings.out); });
+}
+
+ExitCode RunUsbLoad(const UsbInvocation& invocation, const cmdline::Command& command,
+                    const Surroundings& surroundings) {
     std::optional<ShownSettings> fromFile;
-    if (invocation.command == UsbCommand::Load) {
+    const auto readable = [&]() -> std::optional<ExitCode> {
         LoadedFile loaded = ReadSettingsFile(invocation.file, surroundings.in);
         if (loaded.shown)
             if (auto notSent = WhyNotAsShown(*loaded.shown, ShownUse::kSend)) loaded = {std::nullopt, *notSent};
@@ -184,31 +212,25 @@ ExitCode RunUsb(const UsbInvocation& invocation, const Surroundings& surrounding
             return kExitRefused;
         }
         fromFile = std::move(loaded.shown);
-    }
-    // Seconds of logging in and reading are wasted on a file that cannot be written.
-    if (invocation.command == UsbCommand::Save && invocation.file != "-") {
-        const auto writable = platform::CheckWritable(invocation.file);
-        if (writable.cause != platform::FileCause::kNone) {
-            surroundings.err << "tq7ctl: " << text::TerminalText(FileFailure("write", invocation.file, writable.cause))
-                             << '\n';
-            return kExitRefused;
-        }
-    }
-    PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
-    if (!password.password) return UsageError(surroundings.err, password.error, invocation.command);
-    const PasswordWipe wipe(*password.password);
+        return std::nullopt;
+    };
+    // The file's values replace all six, after the read a connect makes.
+    return OverConsole(invocation, command, surroundings, readable, [&](UsbSession& session) {
+        if (!session.Read()) return kExitNoAnswer;
+        return ApplyAndRestart(session, *fromFile, invocation.restart);
+    });
+}
 
-    const StopSignals stopSignals;
-    const auto stopped = [] { return static_cast<ExitCode>(ExitForSignal(StopSignals::Caught())); };
-    UsbSession session(link, invocation, surroundings, *password.password);
-    if (const ExitCode login = session.LogIn(*converter); login != kExitOk)
-        return StopSignals::Caught() != 0 ? stopped() : login;
-    // A signal during the login still leaves the console logged in: the logout follows at once.
-    const ExitCode work =
-        StopSignals::Caught() != 0 ? kExitOk : CommandWork(session, invocation, surroundings.out).Work(fromFile);
-    const ExitCode logout = session.LogOut();
-    if (StopSignals::Caught() != 0) return stopped();
-    return work != kExitOk ? work : logout;
+ExitCode RunUsbReport(const UsbInvocation& invocation, const cmdline::Command& command,
+                      const Surroundings& surroundings) {
+    return OverConsole(invocation, command, surroundings, NothingToCheck,
+                       [&](UsbSession& session) { return Report(session, invocation.reports, surroundings.out); });
+}
+
+ExitCode RunUsbRestart(const UsbInvocation& invocation, const cmdline::Command& command,
+                       const Surroundings& surroundings) {
+    return OverConsole(invocation, command, surroundings, NothingToCheck,
+                       [](UsbSession& session) { return session.Restart(); });
 }
 
 }  // namespace tq7ctl

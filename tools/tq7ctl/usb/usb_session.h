@@ -11,7 +11,7 @@
 
 #include "platform/whole_file.h"
 #include "tools/tq7ctl/common/exit_codes.h"
-#include "tools/tq7ctl/run.h"
+#include "tools/tq7ctl/common/surroundings.h"
 #include "tools/tq7ctl/usb/usb_command_line.h"
 #include "usb_console/converters.h"
 #include "usb_console/events.h"
