@@ -70,7 +70,4 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;
 };
 
-// Nullptr when there is no template with that identifier.
-const DialogTemplate* FindDialogTemplate(int id);
-
 }  // namespace resources

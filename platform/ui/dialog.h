@@ -89,7 +89,6 @@ protected:
 
 private:
     friend class DialogWindow;
-    friend class DataExchange;
 
     void CreateWindow();
     void DestroyWindow();
@@ -98,7 +97,6 @@ private:
     void HandleEnter();
     // Sizes the window to its template and menu, within the available part of its screen.
     void FitToScreen();
-    const BuiltDialog& Built() const { return m_built; }
 
     const resources::DialogTemplate* m_template;
     CDialog* m_parent;
