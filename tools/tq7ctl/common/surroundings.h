@@ -13,6 +13,10 @@
 #include "tools/tq7ctl/common/exit_codes.h"
 #include "tools/tq7ctl/common/password.h"
 
+namespace platform {
+class FtdiDriver;
+}  // namespace platform
+
 namespace tq7ctl {
 
 // With the surroundings passed in, the command line can be exercised without a terminal or a network.
@@ -21,7 +25,8 @@ struct Surroundings {
     std::ostream& err;
     std::optional<std::string_view> timeScale;  // TQ7_TIME_SCALE, when set
     std::function<PasswordResult(bool fromStdin, PasswordUse use)> readPassword;
-    std::istream& in;  // what "-" reads as a file
+    std::istream& in;                           // what "-" reads as a file
+    platform::FtdiDriver* usbDriver = nullptr;  // what the usb commands reach converters through; none: the system's
 };
 
 // The command that shows the whole help, whose help is that as well.

@@ -67,7 +67,8 @@ public:
           m_model(model),
           m_plan{*invocation.ipStart, model.submask.text, model.gateway.text},
           m_log(log),
-          m_password(password) {
+          m_password(password),
+          m_link(UsbDriverOf(surroundings)) {
         if (log != nullptr) {
             m_given = log->Given();
             m_doneUnits = log->DoneUnits();

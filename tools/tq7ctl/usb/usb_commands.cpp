@@ -74,7 +74,7 @@ std::optional<ExitCode> NothingToCheck() { return std::nullopt; }
 // The converter chosen, the precheck, the password, the login, the work and the logout.
 ExitCode OverConsole(const UsbInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings,
                      const Precheck& precheck, const ConsoleWork& work) {
-    UsbLink link;
+    UsbLink link(UsbDriverOf(surroundings));
     const auto converters = Attached(link, surroundings.err);
     if (!converters) return kExitEngineFailure;
     std::string why;
@@ -147,7 +147,7 @@ ExitCode Report(UsbSession& session, const std::vector<int>& reports, std::ostre
     for (const int report : reports) {
         if (StopSignals::Caught() != 0) break;
         const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
-        const ReportOutcome outcome = RunConsoleReport(link.handle, which);
+        const ReportOutcome outcome = RunConsoleReport(link.driver, link.handle, which);
         if (outcome.failed) {
             // An "Error" in the reply leaves the link working and the console logged in.
             ConsoleLeave(link, session.Events());
@@ -163,7 +163,7 @@ ExitCode Report(UsbSession& session, const std::vector<int>& reports, std::ostre
 }  // namespace
 
 ExitCode RunUsbList(const UsbInvocation& invocation, const cmdline::Command&, const Surroundings& surroundings) {
-    UsbLink link;
+    UsbLink link(UsbDriverOf(surroundings));
     const auto converters = Attached(link, surroundings.err);
     if (!converters) return kExitEngineFailure;
     for (const ConverterEntry& converter : *converters)

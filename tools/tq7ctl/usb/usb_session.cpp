@@ -72,6 +72,10 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
     return {ShownFromFile(values), {}};
 }
 
+platform::FtdiDriver& UsbDriverOf(const Surroundings& surroundings) {
+    return surroundings.usbDriver ? *surroundings.usbDriver : platform::SystemFtdiDriver();
+}
+
 UsbSession::UsbSession(UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
                        const std::string& password)
     : m_link(link),
