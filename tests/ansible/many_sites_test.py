@@ -126,6 +126,13 @@ class ManySitesFromOnePlace(unittest.TestCase):
         tmp = world.path
         run('ssh-keygen', '-q', '-t', 'ed25519', '-N', '', '-C', 'controller', '-f', tmp('controller_key'))
         controller = world.namespace('controller')
+        # tq7ctl as the site hosts find it: the real one, behind a record of each command line it
+        # was given, which is what the process list shows of it.
+        os.mkdir(tmp('bin'))
+        cls.command_lines = tmp('tq7ctl-command-lines')
+        with open(tmp('bin', 'tq7ctl'), 'w') as wrapper:
+            wrapper.write('#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' % (cls.command_lines, TQ7CTL))
+        os.chmod(tmp('bin', 'tq7ctl'), 0o755)
         known_hosts = []
         cls.sim_logs = {}
         for site, (uplink, address, plant_net, modules) in SITES.items():
@@ -157,7 +164,7 @@ class ManySitesFromOnePlace(unittest.TestCase):
                     'UsePAM no',
                     'PidFile none',
                     'PrintLastLog no',
-                    'SetEnv PATH=%s:/usr/bin:/bin TQ7_TIME_SCALE=0.2' % os.path.dirname(TQ7CTL),
+                    'SetEnv PATH=%s:/usr/bin:/bin TQ7_TIME_SCALE=0.2' % tmp('bin'),
                     '',
                 ]))
             # A /run of its own, so that sshd's privilege separation folder is made in the test's
@@ -270,15 +277,19 @@ class ManySitesFromOnePlace(unittest.TestCase):
         self.assertIn('+    "dhcp": true', output)
         self.assertEqual(self.changes_since(mark), {'site-a': [], 'site-b': []})
 
-    def test_3_a_wrong_password_fails_its_site_alone_and_shows_in_no_output(self):
+    def test_3_a_wrong_password_fails_its_site_alone_and_shows_nowhere(self):
         mark = self.sim_log_mark()
         output, recap = self.readdress('-vvv', password_b=WRONG_PASSWORD_B, status=2)
         self.assertCounts(recap, site_a=(1, 0), site_b=(0, 1))
         self.assertIn('%s refused the request: result flag 1, error code 1, message: Invalid password' % MAC_B1,
                       output)
         self.assertEqual(self.changes_since(mark), {'site-a': ['network', 'reboot'], 'site-b': ['dhcp']})
-        for password in (PASSWORD_A, PASSWORD_B, WRONG_PASSWORD_B):
+        command_lines = read(self.command_lines)
+        self.assertIn('set-network %s 198.51.100.21 255.255.255.0 198.51.100.1 --interface plant --password-stdin'
+                      % MAC_A1, command_lines)
+        for password in (PASSWORD_A, WRONG_PASSWORD_B):
             self.assertNotIn(password, output)
+            self.assertNotIn(password, command_lines)
 
     def test_4_the_plan_carried_out_twice_changes_nothing_the_second_time(self):
         mark = self.sim_log_mark()
