@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The collection as ansible-core checks one, offline: collection_checks_test.sh COLLECTION_DIR
+# The collection as ansible-core checks one, offline: collection_checks_test.sh COLLECTION_DIR VERSION
 # Its Python compiles; ansible-test's sanity tests pass, all but those that first install their
 # tools with pip (ansible-doc, import, pep8, pylint, runtime-metadata, validate-modules, yamllint);
-# ansible-doc shows each module's documentation; and ansible-galaxy builds it. Everything is
-# written in a temporary copy.
+# ansible-doc shows each module's documentation; its playbooks pass ansible-playbook's syntax check,
+# the readdress one with the example plan; and ansible-galaxy builds it, with the product's
+# version. Everything is written in a temporary copy.
 set -uo pipefail
 collection=$(realpath "$1")
+version=$2
 command -v ansible-test >/dev/null || {
     echo "ansible-test is missing (ansible-core); skipped"
     exit 77
@@ -46,6 +48,12 @@ for module in tq7_facts tq7_network tq7_reboot; do
 done
 check "ansible-doc shows the shared options" bash -c "ansible-doc tq7.converters.tq7_network | grep -q 'password_file'"
 
+playbooks=$copy/playbooks
+check "syntax of the inventory playbook" ansible-playbook --syntax-check "$playbooks/inventory.yml"
+check "syntax of the readdress playbook and its example plan" \
+    ansible-playbook --syntax-check "$playbooks/readdress.yml" -e "tq7_plan=$playbooks/readdress.example.yml"
+
 check "ansible-galaxy collection build" ansible-galaxy collection build "$copy" --output-path "$work/built"
+check "the collection's version is the product's, $version" test -f "$work/built/tq7-converters-$version.tar.gz"
 
 exit $((failures > 0))
