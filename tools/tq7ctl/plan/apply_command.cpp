@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/whole_file.h"
+#include "tools/tq7ctl/common/input_file.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
 #include "tools/tq7ctl/lan/lan_setup.h"
@@ -23,16 +24,10 @@ struct PlanFile {
 
 PlanFile ReadPlanFile(const std::string& file, std::istream& in) {
     PlanFile plan;
-    if (file == "-") {
-        std::vector<char> start(kLongestPlan + 1);
-        in.read(start.data(), static_cast<std::streamsize>(start.size()));
-        plan.text.assign(start.data(), static_cast<std::size_t>(in.gcount()));
-    } else if (const auto outcome = platform::ReadFileStart(file, kLongestPlan + 1, plan.text);
-               outcome.cause != platform::FileCause::kNone) {
-        plan.error = "'" + file + "' cannot be read: " + std::string(platform::FileCauseText(outcome.cause));
-        return plan;
-    }
-    if (plan.text.size() > kLongestPlan) plan.error = "'" + file + "' is too long for a plan";
+    if (const auto cause = ReadInputFile(file, in, kLongestPlan + 1, plan.text); cause != platform::FileCause::kNone)
+        plan.error = "'" + file + "' cannot be read: " + std::string(platform::FileCauseText(cause));
+    else if (plan.text.size() > kLongestPlan)
+        plan.error = "'" + file + "' is too long for a plan";
     return plan;
 }
 
