@@ -386,7 +386,7 @@ TEST_F(Tq7ctlOnUsb, AFileAddressThatIsNoneOrABlankStaticOneIsRefusedBeforeAnythi
         const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
         std::ofstream(file, std::ios::binary) << c.file;
         const Ran load = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
-        EXPECT_NE(load.exit, 0);
+        EXPECT_EQ(load.exit, 2);
         EXPECT_NE(load.err.find(c.why), std::string::npos) << load.err;
         EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
     }
@@ -419,8 +419,9 @@ TEST_F(Tq7ctlOnUsb, ASaveKeepsTheOldFileUntilTheNewOneIsWholeAndChecksTheFolderF
     EXPECT_TRUE(console.ReceivedLines().empty()) << "logged in for a file that cannot be written";
 }
 
-// A file a Linux editor saved ended in a usage error and the whole usage text.
-TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndAFileThatCannotBeReadIsNoUsageError) {
+// A file a Linux editor saved ended in a usage error and the whole usage text. One that cannot be
+// read ends as every command's input file does: one line, no usage text, status 2.
+TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndAFileThatCannotBeReadIsSaidInOneLine) {
     sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
     const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
     const std::string lines[] = {"ip:  10.0.0.9", "submask:  255.0.0.0", "gateway:  10.0.0.1",
@@ -442,7 +443,7 @@ TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndAFileThatCannotBeReadIsNoUsageError)
 
     console.ClearLog();
     const Ran missing = Tq7ctl({{"usb", "load", (file.parent_path() / "none.txt").string(), "--password-stdin"}});
-    EXPECT_EQ(missing.exit, 1);
+    EXPECT_EQ(missing.exit, 2);
     EXPECT_NE(missing.err.find("none.txt': file not found (cause 2)"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.err.find("--help"), std::string::npos) << missing.err;
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;

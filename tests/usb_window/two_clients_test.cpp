@@ -272,7 +272,7 @@ TEST_F(TwoClientsTest, Tq7ctlSaysWhatWentWrongAndItsExitStatusTellsWhich) {
          1,
          {"load", "/nonexistent/TQ7_config.txt"},
          "tq7",
-         1,
+         2,
          "cannot read '/nonexistent/TQ7_config.txt': invalid path (cause 3)"},
         {"a folder to save into",
          1,

@@ -201,9 +201,10 @@ const std::vector<CommandEntry>& Entries() {
           "values to the converter by the rules of the window's \"Load from file\"; prints\n"
           "what the converter answered as usb set does. A FILE of - means standard input;\n"
           "the password then comes from the terminal. Lines may end in CR, CR LF or LF.\n"
-          "A file that cannot be read or applied ends with 1. An address in the file that is\n"
-          "neither blank nor dotted is refused, naming its line, and with DHCP Off a blank\n"
-          "address or mask is refused: nothing is sent then."},
+          "An address in the file that is neither blank nor dotted is refused, naming its\n"
+          "line, and with DHCP Off a blank address or mask is refused: nothing is sent\n"
+          "then. A file that cannot be read or is refused ends with 2, a value the\n"
+          "converter refuses with 1."},
          ReadUsb<ReadUsbLoad>,
          OnUsb<RunUsbLoad>},
         {{"usb report",

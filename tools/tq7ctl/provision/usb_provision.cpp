@@ -233,14 +233,14 @@ ExitCode RunUsbProvision(const UsbInvocation& invocation, const cmdline::Command
     const LoadedFile model = ReadTemplate(invocation, surroundings.in);
     if (!model.shown) {
         surroundings.err << "tq7ctl: " << text::TerminalText(model.error) << '\n';
-        return kExitRefused;
+        return kExitUsage;
     }
     std::unique_ptr<ProvisionLog> log;
     if (invocation.log) {
         log = std::make_unique<ProvisionLog>(*invocation.log);
         if (!log->IsOpen()) {
             surroundings.err << "tq7ctl: " << text::TerminalText(log->Error()) << '\n';
-            return kExitRefused;
+            return kExitUsage;
         }
     }
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);

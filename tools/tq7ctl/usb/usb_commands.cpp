@@ -206,10 +206,9 @@ ExitCode RunUsbLoad(const UsbInvocation& invocation, const cmdline::Command& com
         LoadedFile loaded = ReadSettingsFile(invocation.file, surroundings.in);
         if (loaded.shown)
             if (auto notSent = WhyNotAsShown(*loaded.shown, ShownUse::kSend)) loaded = {std::nullopt, *notSent};
-        // What is wrong is the file, not the command line.
         if (!loaded.shown) {
             surroundings.err << "tq7ctl: " << text::TerminalText(loaded.error) << '\n';
-            return kExitRefused;
+            return kExitUsage;
         }
         fromFile = std::move(loaded.shown);
         return std::nullopt;
