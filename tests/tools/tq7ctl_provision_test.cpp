@@ -201,6 +201,9 @@ TEST_F(UsbProvision, RefusesATemplateOrLogItCannotUseBeforeWaiting) {
                     "serial port profile:  TCP Sockets\r", 2, "", "the template must say dhcp: Off"},
         {"no mask", "ip:  \rsubmask:  \rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  auto\r"
                     "serial port profile:  TCP Sockets\r", 2, "", "mask"},
+        {"a /31, which no plan takes either", "ip:  \rsubmask:  255.255.255.254\rgateway:  0.0.0.0\rdhcp:  Off\r"
+                    "speed:  auto\rserial port profile:  TCP Sockets\r", 2, "",
+         "the subnet mask 255.255.255.254 leaves no room for hosts"},
         {"not a log", "", 2, "name,address\r\n", "is no provisioning log"},
         {"every address given", "", 1, "time,serial,tty,address,result\r\nt,A,ttyUSB0,10.0.0.254,ok\r\n",
          "no address is left to give from 10.0.0.254"},

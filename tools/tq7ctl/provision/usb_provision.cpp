@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "lan_list/subnet.h"
 #include "platform/ftdi_linux.h"
 #include "platform/time.h"
 #include "settings/config_file_format.h"
 #include "settings/value_tables.h"
+#include "text/ipv4.h"
 #include "text/terminal_text.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/common/stop_signals.h"
@@ -223,6 +225,10 @@ LoadedFile ReadTemplate(const UsbInvocation& invocation, std::istream& in) {
     loaded.shown->ipAddress = {*invocation.ipStart};
     if (auto why = WhyNotAsShown(*loaded.shown, ShownUse::kSend))
         return {std::nullopt, "'" + invocation.file + "': " + *why};
+    // The units' subnet by the rules plans are checked by: a /31 or /32 is none.
+    if (const auto mask = text::ParseIpv4(loaded.shown->submask.text, text::LeadingZeros::kDropped))
+        if (std::string problem = lanlist::MaskProblem(*mask); !problem.empty())
+            return {std::nullopt, "'" + invocation.file + "': " + problem};
     return loaded;
 }
 
