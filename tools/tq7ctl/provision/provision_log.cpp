@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -13,7 +15,29 @@
 namespace tq7ctl {
 namespace {
 
-constexpr std::size_t kLogColumns = 5;
+using ColumnPlaces = std::array<std::size_t, std::size(kLogColumns)>;
+
+// Where each of kLogColumns is in the log, found by the names of its header line; none when one
+// is missing. Columns a spreadsheet added are left alone.
+std::optional<ColumnPlaces> PlacesIn(const std::vector<std::string>& header) {
+    ColumnPlaces places{};
+    for (std::size_t i = 0; i < std::size(kLogColumns); ++i) {
+        const auto found = std::ranges::find(header, kLogColumns[i].name);
+        if (found == header.end()) return std::nullopt;
+        places[i] = static_cast<std::size_t>(found - header.begin());
+    }
+    return places;
+}
+
+// A record of the log as its row, each field taken from its column; none for a record of another
+// length than the header's, such as the last one of a run cut short.
+std::optional<ProvisionRow> RowOf(const std::vector<std::string>& record, const ColumnPlaces& places,
+                                  std::size_t columns) {
+    if (record.size() != columns) return std::nullopt;
+    ProvisionRow row;
+    for (std::size_t i = 0; i < places.size(); ++i) row.*kLogColumns[i].field = record[places[i]];
+    return row;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -65,6 +89,12 @@ ProvisionLog::ProvisionLog(const std::string& path) {
     m_fd = -1;
 }
 
+std::string LogHeader() {
+    std::string header;
+    for (const LogColumn& column : kLogColumns) header.append(header.empty() ? "" : ",").append(column.name);
+    return header;
+}
+
 ProvisionLog::~ProvisionLog() {
     if (m_fd >= 0) ::close(m_fd);
 }
@@ -76,23 +106,26 @@ bool ProvisionLog::ReadGiven(const std::string& path) {
         return false;
     }
     if (text->empty()) {
-        if (WriteAll(m_fd, std::string(kProvisionLogHeader) + "\r\n")) return true;
+        if (WriteAll(m_fd, LogHeader() + "\r\n")) return true;
         m_error = "cannot write the log '" + path + "': " + std::strerror(errno);
         return false;
     }
     const text::CsvTable table = text::ReadCsv(*text);
-    const std::vector<std::string> header{"time", "serial", "tty", "address", "result"};
-    if (table.problem || table.rows.empty() || table.rows.front().fields != header) {
-        m_error = "'" + path + "' is no provisioning log: it does not start with the line " +
-                  std::string(kProvisionLogHeader) + ", or a quote in it is left open";
+    const std::optional<ColumnPlaces> places =
+        table.problem || table.rows.empty() ? std::nullopt : PlacesIn(table.rows.front().fields);
+    if (!places) {
+        m_error = "'" + path + "' is no provisioning log: its first line does not name the columns " + LogHeader() +
+                  ", or a quote in it is left open";
         return false;
     }
-    for (const text::CsvRow& row : table.rows)
-        if (const std::vector<std::string>& record = row.fields;
-            record.size() == kLogColumns && record[4] == kUnitDone) {
-            m_given.insert(record[3]);
-            if (!record[1].empty()) m_doneUnits[record[1]] = record[3];
-        }
+    m_places = *places;
+    m_columns = table.rows.front().fields.size();
+    for (const text::CsvRow& record : table.rows) {
+        const std::optional<ProvisionRow> row = RowOf(record.fields, m_places, m_columns);
+        if (!row || row->result != kUnitDone) continue;
+        m_given.insert(row->address);
+        if (!row->serial.empty()) m_doneUnits[row->serial] = row->address;
+    }
     // A run that ended halfway through a row must not glue the next row to it.
     if (text->back() != '\n' && !WriteAll(m_fd, "\r\n")) {
         m_error = "cannot write the log '" + path + "': " + std::strerror(errno);
@@ -102,7 +135,8 @@ bool ProvisionLog::ReadGiven(const std::string& path) {
 }
 
 bool ProvisionLog::Append(const ProvisionRow& row) {
-    const std::vector<std::string> fields{row.time, row.serial, row.tty, row.address, row.result};
+    std::vector<std::string> fields(m_columns);
+    for (std::size_t i = 0; i < m_places.size(); ++i) fields[m_places[i]] = row.*kLogColumns[i].field;
     return WriteAll(m_fd, text::CsvRecord(fields)) && ::fdatasync(m_fd) == 0;
 }
 
