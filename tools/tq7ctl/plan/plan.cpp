@@ -50,24 +50,41 @@ std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, co
 
 std::string_view DhcpText(bool dhcp) { return dhcp ? "on" : "off"; }
 
+namespace {
+
+// A DHCP row's planned addresses would be no more than a guess at what the server gives.
+std::string Planned(const PlanRow& row, std::uint32_t NetworkSettings::*address) {
+    return row.planned.dhcp ? std::string() : text::Ipv4Text(row.planned.*address);
+}
+
+constexpr PlanColumn kColumns[] = {
+    {"mac", [](const PlanRow& row) { return text::MacText(row.mac); }, PlanColumnUse::kNeeded},
+    {"name", [](const PlanRow& row) { return row.name; }, PlanColumnUse::kRead},
+    {"ip", [](const PlanRow& row) { return text::Ipv4Text(row.current.ipAddress); }, PlanColumnUse::kWrittenOnly},
+    {"mask", [](const PlanRow& row) { return text::Ipv4Text(row.current.subnetMask); }, PlanColumnUse::kWrittenOnly},
+    {"gateway", [](const PlanRow& row) { return text::Ipv4Text(row.current.gateway); }, PlanColumnUse::kWrittenOnly},
+    {"dhcp", [](const PlanRow& row) { return std::string(DhcpText(row.current.dhcp)); }, PlanColumnUse::kWrittenOnly},
+    {"planned_ip", [](const PlanRow& row) { return Planned(row, &NetworkSettings::ipAddress); },
+     PlanColumnUse::kNeeded},
+    {"planned_mask", [](const PlanRow& row) { return Planned(row, &NetworkSettings::subnetMask); },
+     PlanColumnUse::kNeeded},
+    {"planned_gateway", [](const PlanRow& row) { return Planned(row, &NetworkSettings::gateway); },
+     PlanColumnUse::kNeeded},
+    {"planned_dhcp", [](const PlanRow& row) { return std::string(DhcpText(row.planned.dhcp)); },
+     PlanColumnUse::kNeeded},
+};
+
+}  // namespace
+
+std::span<const PlanColumn> PlanColumns() { return kColumns; }
+
 std::string PlanText(const std::vector<PlanRow>& rows) {
-    std::string text = text::CsvRecord(std::vector<std::string>(std::begin(kPlanColumns), std::end(kPlanColumns)));
+    std::vector<std::string> names;
+    for (const PlanColumn& column : kColumns) names.emplace_back(column.name);
+    std::string text = text::CsvRecord(names);
     for (const PlanRow& row : rows) {
-        const bool plannedDhcp = row.planned.dhcp;
-        // A DHCP row's planned addresses would be no more than a guess at what the server gives.
-        const auto planned = [plannedDhcp](std::uint32_t address) {
-            return plannedDhcp ? std::string() : text::Ipv4Text(address);
-        };
-        const std::vector<std::string> fields{text::MacText(row.mac),
-                                              row.name,
-                                              text::Ipv4Text(row.current.ipAddress),
-                                              text::Ipv4Text(row.current.subnetMask),
-                                              text::Ipv4Text(row.current.gateway),
-                                              std::string(DhcpText(row.current.dhcp)),
-                                              planned(row.planned.ipAddress),
-                                              planned(row.planned.subnetMask),
-                                              planned(row.planned.gateway),
-                                              std::string(DhcpText(plannedDhcp))};
+        std::vector<std::string> fields;
+        for (const PlanColumn& column : kColumns) fields.push_back(column.text(row));
         text += text::CsvRecord(fields);
     }
     return text;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,17 @@ struct PlanRow {
     NetworkSettings planned;
 };
 
-// The header's column names, in the order the plan is written.
-inline constexpr std::string_view kPlanColumns[] = {
-    "mac", "name", "ip", "mask", "gateway", "dhcp", "planned_ip", "planned_mask", "planned_gateway", "planned_dhcp"};
+// A column of the plan: its header name, what the plan writes in it for a row, and what apply
+// makes of it.
+enum class PlanColumnUse { kWrittenOnly, kRead, kNeeded };  // kNeeded: a plan without it is refused
+struct PlanColumn {
+    std::string_view name;
+    std::string (*text)(const PlanRow& row);
+    PlanColumnUse use;
+};
+
+// Every column, in the order the plan is written.
+std::span<const PlanColumn> PlanColumns();
 
 NetworkSettings SettingsOf(const AddpDevice& device);
 
