@@ -4,6 +4,11 @@
 # scripts/check-include-cycles.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git ls-files '*.cpp' '*.h')
+else
+    mapfile -t files < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||')
+fi
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
 while IFS= read -r file; do
@@ -12,7 +17,7 @@ while IFS= read -r file; do
         to=${included%.*}
         if [ -f "$included" ] && [ "$to" != "$from" ]; then printf '%s %s\n' "$from" "$to"; fi
     done
-done < <(git ls-files '*.h' '*.cpp') | sort -u >"$edges"
+done < <(printf '%s\n' "${files[@]}") | sort -u >"$edges"
 pairs=$(awk '{ edge[$1 " " $2] = 1 } END { for (e in edge) { split(e, m, " "); if (m[1] < m[2] && (m[2] " " m[1]) in edge) print m[1] " <-> " m[2] } }' "$edges" | sort)
 if [ -n "$pairs" ]; then
     echo "these modules include each other (a header and its source count as one):" >&2
