@@ -264,10 +264,13 @@ void CDialog::ExecuteCommand(int id) {
 
 void CDialog::HandleEnter() {
     // A focused push button takes Enter itself; otherwise the default button, or OK.
-    if (auto* focused = qobject_cast<QPushButton*>(m_window ? m_window->focusWidget() : nullptr)) {
+    QWidget* focus = m_window ? m_window->focusWidget() : nullptr;
+    if (auto* focused = qobject_cast<QPushButton*>(focus)) {
         if (focused->isEnabled()) focused->click();
         return;
     }
+    for (const auto& [id, handler] : m_enterIn)
+        if (focus != nullptr && focus == GetDlgItem(id)) return handler();
     if (!m_enterReachesDefault) return;
     const int id = m_built.defaultButtonId != 0 ? m_built.defaultButtonId : kIdOk;
     const QWidget* button = GetDlgItem(id);
@@ -307,6 +310,8 @@ void CDialog::OnCancel() { EndDialog(kIdCancel); }
 void CDialog::OnCommand(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
 
 void CDialog::OnSelectionChange(int id, std::function<void()> handler) { m_selectionChanges[id] = std::move(handler); }
+
+void CDialog::OnEnterIn(int id, std::function<void()> handler) { m_enterIn[id] = std::move(handler); }
 
 void CDialog::OnMessage(unsigned message, std::function<void(std::uintptr_t, std::intptr_t)> handler) {
     m_messages[message] = std::move(handler);
