@@ -80,6 +80,27 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& window) {
     return new QWidget(&window);
 }
 
+// A text the template's box is too low for would be cut off at the bottom: its label grows to what
+// the text needs at its width, and what lies below it moves down with it. Returns how much lower
+// the dialog's content reaches.
+int GrowLabelsToTheirText(const BuiltDialog& built) {
+    int grown = 0;
+    for (const BuiltControl& control : built.controls) {
+        auto* label = qobject_cast<QLabel*>(control.widget);
+        if (label == nullptr || label->text().isEmpty()) continue;
+        const int needed = label->heightForWidth(label->width());
+        const int more = needed - label->height();
+        if (more <= 0) continue;
+        const int oldBottom = label->geometry().bottom();
+        label->resize(label->width(), needed);
+        for (const BuiltControl& other : built.controls)
+            if (other.widget != label && other.widget->y() > oldBottom)
+                other.widget->move(other.widget->pos() + QPoint(0, more));
+        grown += more;
+    }
+    return grown;
+}
+
 }  // namespace
 
 QFont DialogFont(const resources::DialogTemplate& dialog) {
@@ -125,7 +146,7 @@ BuiltDialog BuildControls(const resources::DialogTemplate& dialog, QWidget& wind
     for (const BuiltControl& control : built.controls)
         if (control.control->kind == ControlKind::GroupBox) control.widget->lower();
     const QRect size = DialogUnitsToPixels(font, 0, 0, dialog.width, dialog.height);
-    window.setFixedSize(size.size());
+    window.setFixedSize(size.size() + QSize(0, GrowLabelsToTheirText(built)));
     return built;
 }
 

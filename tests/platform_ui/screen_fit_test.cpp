@@ -13,6 +13,7 @@
 #include "platform/ui/seams.h"
 #include "resources/templates.h"
 #include "tests/support/modal.h"
+#include "tests/support/text_fit.h"
 
 namespace {
 
@@ -53,6 +54,21 @@ TEST(ScreenFit, EveryWindowIsOnTheScreen) {
                     EXPECT_GE(shown.width() + scroller->horizontalScrollBar()->maximum(), client.width());
                     EXPECT_GE(shown.height() + scroller->verticalScrollBar()->maximum(), client.height());
                 }
+                dialog.EndDialog(platform::ui::kIdOk);
+            });
+        }
+    }
+}
+
+// Every text of every template shows whole in the control that holds it, the screen's scale
+// whatever it is.
+TEST(ScreenFit, EveryTemplateTextShowsWhole) {
+    for (const auto templates : {resources::LanDialogTemplates(), resources::UsbDialogTemplates()}) {
+        for (const resources::DialogTemplate& dialogTemplate : templates) {
+            SCOPED_TRACE(dialogTemplate.id);
+            platform::ui::CDialog dialog(dialogTemplate);
+            testsupport::RunModal(dialog, [&] {
+                testsupport::ExpectTextsFit(*dialog.Window());
                 dialog.EndDialog(platform::ui::kIdOk);
             });
         }
