@@ -101,6 +101,8 @@ private:
     void HandleEnter();
     // Sizes the window to its template and menu, within the available part of its screen.
     void FitToScreen();
+    // The template asks for a maximise button: the window can grow past its template.
+    bool Resizable() const { return (m_template->style & resources::kMaximizeBox) != 0; }
     const BuiltDialog& Built() const { return m_built; }
 
     const resources::DialogTemplate* m_template;

@@ -21,8 +21,8 @@ constexpr int kUsbWindow = 141;
 constexpr int kUsbMenu = 153;
 
 // Where the screen has room for it, a window shows whole; where it has not, it is shrunk to the
-// screen and its controls are reached by scrolling. No window shows a maximise button, since none
-// grows past its template.
+// screen and its controls are reached by scrolling. Only a window whose template asks for a
+// maximise button shows one, since only such a window grows past its template.
 TEST(ScreenFit, EveryWindowIsOnTheScreen) {
     for (const auto templates : {resources::LanDialogTemplates(), resources::UsbDialogTemplates()}) {
         for (const resources::DialogTemplate& dialogTemplate : templates) {
@@ -40,7 +40,8 @@ TEST(ScreenFit, EveryWindowIsOnTheScreen) {
                     << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " at "
                     << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on " << available.width()
                     << "x" << available.height();
-                EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+                EXPECT_EQ((window.windowFlags() & Qt::WindowMaximizeButtonHint) != 0,
+                          (dialogTemplate.style & resources::kMaximizeBox) != 0);
 
                 const auto* scroller = window.findChild<QScrollArea*>();
                 ASSERT_NE(scroller, nullptr);
