@@ -537,7 +537,7 @@ TEST_F(Tq7ctlOnUsb, ARestartOrReportAnsweredWithErrorLogsOutBeforeClosing) {
     }
 }
 
-// A change and its restart cost two logins.
+// A change and its restart cost two logins; the restart is said.
 TEST_F(Tq7ctlOnUsb, RestartFollowsAnAcceptedChangeInTheSameLogin) {
     sim::console::SimulatedConsole& console =
         m_tree.AddConsole({.ttyNumber = 0}, {.bootSilence = std::chrono::hours(1)});
@@ -551,13 +551,17 @@ TEST_F(Tq7ctlOnUsb, RestartFollowsAnAcceptedChangeInTheSameLogin) {
     const Ran refused = Tq7ctl({{"usb", "set", "--speed", "auto", "--restart", "--password-stdin"}});
     EXPECT_EQ(refused.exit, 1);
     EXPECT_EQ(count("boot action=r\n"), 0) << "restarted after a refusal";
+    EXPECT_EQ(refused.out.find("restarted"), std::string::npos) << refused.out;
     EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt);
 
     console.SetFaults({});
     console.ClearLog();
     const Ran set = Tq7ctl({{"usb", "set", "--speed", "10 Mbit/s", "--restart", "--password-stdin"}});
     EXPECT_EQ(set.exit, 0) << set.err;
-    EXPECT_TRUE(set.out.ends_with("set ethernet speed=10\tok\nset profile profile=tcp_sockets\tok\n")) << set.out;
+    EXPECT_TRUE(
+        set.out.ends_with("set ethernet speed=10\tok\nset profile profile=tcp_sockets\tok\n"
+                          "restarted: the converter uses its settings once it has started again\n"))
+        << set.out;
     EXPECT_EQ(count(login), 1);
     const std::vector<std::string> lines = console.ReceivedLines();
     ASSERT_FALSE(lines.empty());
