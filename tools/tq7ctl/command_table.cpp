@@ -65,9 +65,13 @@ const std::vector<CommandEntry>& Entries() {
           "arrives, for N seconds (default 3); one heard through two interfaces is listed\n"
           "twice. One line per answer, tab-separated: IP address, MAC, name, model, the\n"
           "interface that heard it and the remarks on it (why it cannot be reached there,\n"
-          "whom it clashes with; empty when none). With --json one JSON object per line\n"
-          "with every field. One run keeps at most 4096 answers; how many more it dropped\n"
-          "is said on standard error."},
+          "whom it clashes with; empty when none); on a terminal, one table with its\n"
+          "columns aligned once the run has ended. With --json one JSON object per line\n"
+          "with every field; with --csv the whole list with every field at the end; with\n"
+          "--watch it asks again every 5 seconds and says what changed, until Ctrl-C.\n"
+          "When nothing answered it says so, and why that may be, on standard error. One\n"
+          "run keeps at most 4096 answers; how many more it dropped is said on standard\n"
+          "error."},
          ReadLan,
          OnLan<RunDiscover>},
         {{"query",
