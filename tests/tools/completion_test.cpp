@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "tools/command_line/parse.h"
+#include "tools/completion/tq7config_options.h"
 #include "tools/tq7ctl/command_line.h"
 #include "tools/tq7ctl/command_table.h"
 #include "tools/tq7sim/command_line.h"
@@ -100,6 +102,16 @@ const std::vector<ProgramUnderTest>& Programs() {
              return tq7sim::ParseCommandLine(args).invocation.has_value();
          },
          {{"", {"--usb"}}}},
+        // Read by Qt's parser, with the program's name first.
+        {completion::Tq7configProgram(),
+         [](const std::vector<std::string_view>& args) {
+             QStringList arguments{"tq7config"};
+             for (const std::string_view arg : args)
+                 arguments << QString::fromUtf8(arg.data(), static_cast<qsizetype>(arg.size()));
+             QString error;
+             return ParseCommandLine(arguments, error).has_value();
+         },
+         {}},
     };
     return programs;
 }
@@ -275,6 +287,20 @@ TEST_F(Completion, EveryValueAndOperandOfferedIsOneTheParserTakes) {
                 }
             }
         }
+}
+
+// tq7config's table names every option its own help lists.
+TEST_F(Completion, Tq7configsTableHoldsEveryOptionOfItsHelp) {
+    std::vector<std::string> listed;
+    const std::string usage = UsageText().toStdString();
+    const std::regex option(R"(^  (--[a-z-]+))");
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch match; std::regex_search(line, match, option)) listed.push_back(match[1]);
+    ASSERT_FALSE(listed.empty()) << usage;
+    std::vector<std::string> completed =
+        cmdline::OptionsTheParserTakes(completion::Tq7configProgram(), completion::Tq7configProgram().commands.front());
+    EXPECT_EQ(Sorted(listed), completed);
 }
 
 TEST_F(Completion, ReadsTheLineAsTheParserDoes) {
