@@ -27,6 +27,7 @@
 #include "sim/console/device_tree.h"
 #include "sim/console/simulated_console.h"
 #include "tests/support/modal.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/typing.h"
 #include "tests/usb/usb_fixture.h"
 #include "tests/usb_window/link_watch.h"
@@ -153,6 +154,7 @@ TEST_F(UsbWindowTest, EnterInTheLoginOrThePasswordConnects) {
                 m_window.GetDlgItem(field)->setFocus();
                 testsupport::Press(Qt::Key_Return);
                 EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
+                testsupport::ExpectTextsFit(*m_window.Window());  // connected, its settings read
             },
             kConnected);
         m_tree.Remove(0);
