@@ -204,9 +204,11 @@ const std::vector<CommandEntry>& Entries() {
           "Read a configuration file (as usb save or the window writes it) and apply its\n"
           "values to the converter by the rules of the window's \"Load from file\"; prints\n"
           "what the converter answered as usb set does. A FILE of - means standard input;\n"
-          "the password then comes from the terminal. Lines may end in CR, CR LF or LF.\n"
-          "A file that cannot be read or applied ends with 1. An address in the file that is\n"
-          "neither blank nor dotted is refused, naming its line, and with DHCP Off a blank\n"
+          "the password then comes from the terminal. Lines may end in CR, CR LF or LF,\n"
+          "keys and list values may be in any case, and one space or more may follow a\n"
+          "key's colon. A file that cannot be read or applied ends with 1: a line without\n"
+          "its key, an address neither blank nor dotted or a list value that stands for\n"
+          "no entry is refused, naming its line and key, and with DHCP Off a blank\n"
           "address or mask is refused: nothing is sent then."},
          ReadUsb<ReadUsbLoad>,
          OnUsb<RunUsbLoad>},

@@ -78,8 +78,7 @@ constexpr std::string_view kShared =
     "                  (default /sys and /dev); tq7sim prints the two for the converter\n"
     "                  it simulates on USB.\n";
 
-constexpr std::string_view kElsewhere =
-    "The password, the exit statuses and the environment: tq7ctl --help, or man tq7ctl.\n";
+constexpr std::string_view kElsewhere = "The password, exit statuses and environment: tq7ctl --help, or man tq7ctl.\n";
 
 // Each command at or below `group` that does something, with its synopsis and what it does.
 std::string CommandEntries(const cmdline::Command& group) {
