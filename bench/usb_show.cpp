@@ -44,10 +44,8 @@ int main() {
         counting.reads = 0;
         std::ostringstream out, err;
         std::istringstream in;
-        const tq7ctl::Surroundings surroundings{
-            out, err,      std::nullopt, [](bool, tq7ctl::PasswordUse) {
-                                                    return tq7ctl::PasswordResult{"tq7", {}}; },
-            in,  &counting};
+        const auto typed = [](bool, tq7ctl::PasswordUse) { return tq7ctl::PasswordResult{"tq7", {}}; };
+        const tq7ctl::Surroundings surroundings{out, err, std::nullopt, typed, in, false, &counting};
         const std::vector<std::string_view> args{"usb", "show", "--password-stdin"};
         const auto start = std::chrono::steady_clock::now();
         const int exit = tq7ctl::Run(args, surroundings);

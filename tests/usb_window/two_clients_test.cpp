@@ -69,7 +69,7 @@ public:
         std::ostringstream out, err;
         std::istringstream in;
         const auto typed = [&](bool, tq7ctl::PasswordUse) { return tq7ctl::PasswordResult{password, {}}; };
-        const tq7ctl::Surroundings surroundings{out, err, "0.1", typed, in, &m_inTurn};
+        const tq7ctl::Surroundings surroundings{out, err, "0.1", typed, in, false, &m_inTurn};
         const int exit = tq7ctl::Run(views, surroundings);
         return {exit, out.str(), err.str()};
     }

@@ -25,7 +25,9 @@ struct Surroundings {
     std::ostream& err;
     std::optional<std::string_view> timeScale;  // TQ7_TIME_SCALE, when set
     std::function<PasswordResult(bool fromStdin, PasswordUse use)> readPassword;
-    std::istream& in;                           // what "-" reads as a file
+    std::istream& in;  // what "-" reads as a file
+    // Standard output is a terminal: text for people goes in aligned columns, not tab-separated.
+    bool outIsTerminal = false;
     platform::FtdiDriver* usbDriver = nullptr;  // what the usb commands reach converters through; none: the system's
 };
 

@@ -61,10 +61,10 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
     if (const auto cause = ReadInputFile(file, in, settings::kLongestConfigFile, text);
         cause != platform::FileCause::kNone)
         return {std::nullopt, FileFailure("read", file, cause)};
-    const settings::ConfigFileValues values = settings::ParseConfigFile(text);
-    if (auto why = WhyFileCannotBeShown(values))
+    const settings::ConfigFileReading reading = settings::ReadConfigFile(text);
+    if (auto why = WhyFileCannotBeShown(reading))
         return {std::nullopt, "'" + file + "': " + *why + "; nothing was sent"};
-    return {ShownFromFile(values), {}};
+    return {ShownFromFile(reading.values), {}};
 }
 
 platform::FtdiDriver& UsbDriverOf(const Surroundings& surroundings) {
