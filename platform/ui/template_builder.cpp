@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "platform/ui/combo_box_widget.h"
+#include "platform/ui/hidden_text.h"
 #include "platform/ui/ip_address_field.h"
 
 namespace platform::ui {
@@ -46,7 +47,10 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& window) {
         }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(&window);
-            if (control.style & resources::kPassword) edit->setEchoMode(QLineEdit::Password);
+            if (control.style & resources::kPassword) {
+                edit->setEchoMode(QLineEdit::Password);
+                KeepHiddenTextOffTheBus();
+            }
             edit->setFrame((control.style & resources::kBorder) != 0);
             return edit;
         }
