@@ -14,6 +14,8 @@
 
 #include "platform/time.h"
 #include "platform/ui/combo_box_widget.h"
+#include "platform/ui/focus_style.h"
+#include "platform/ui/legible_palette.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/owner_window.h"
 #include "platform/ui/seams.h"
@@ -87,6 +89,8 @@ CDialog::~CDialog() {
 }
 
 void CDialog::CreateWindow() {
+    ShowFocusClearly();
+    MakeDisabledTextLegible();
     QWidget* owner = m_parent != nullptr ? m_parent->Window() : OwnerWindow();
     m_window = std::make_unique<DialogWindow>(*this, owner);
     QDialog& window = *m_window;
