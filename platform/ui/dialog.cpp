@@ -143,10 +143,10 @@ int CDialog::DoModal() {
     if (m_template == nullptr) return -1;
     CreateWindow();
     if (OnInitDialog()) {
-        // The first control that takes the keyboard gets it, as the platform would choose.
-        for (const BuiltControl& control : m_built.controls)
-            if (control.widget->focusPolicy() != Qt::NoFocus && control.widget->isEnabled()) {
-                control.widget->setFocus();
+        // The first control in Tab's order that takes the keyboard gets it, as the platform would choose.
+        for (QWidget* control : m_built.tabOrder)
+            if (control->focusPolicy() != Qt::NoFocus && control->isEnabled() && !control->isHidden()) {
+                control->setFocus();
                 break;
             }
     }

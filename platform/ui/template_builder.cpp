@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "platform/ui/combo_box_widget.h"
+#include "platform/ui/control_names.h"
 #include "platform/ui/hidden_text.h"
 #include "platform/ui/ip_address_field.h"
 
@@ -84,6 +86,17 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& window) {
     return new QWidget(&window);
 }
 
+// The template's own order, or the one it names for Tab with the others after it.
+std::vector<const ControlTemplate*> TabOrder(const resources::DialogTemplate& dialog) {
+    std::vector<const ControlTemplate*> order;
+    for (const int id : dialog.tabOrder)
+        for (const ControlTemplate& control : dialog.controls)
+            if (control.id == id) order.push_back(&control);
+    for (const ControlTemplate& control : dialog.controls)
+        if (std::find(order.begin(), order.end(), &control) == order.end()) order.push_back(&control);
+    return order;
+}
+
 }  // namespace
 
 QFont DialogFont(const resources::DialogTemplate& dialog) {
@@ -107,9 +120,16 @@ BuiltDialog BuildControls(const resources::DialogTemplate& dialog, QWidget& wind
     BuiltDialog built;
     const QFont font = DialogFont(dialog);
     window.setFont(font);
+    // Qt's focus chain is the order in which the widgets are made.
+    std::map<const ControlTemplate*, QWidget*> made;
+    for (const ControlTemplate* control : TabOrder(dialog)) {
+        QWidget* widget = MakeWidget(*control, window);
+        made.emplace(control, widget);
+        built.tabOrder.push_back(widget);
+    }
     QButtonGroup* radios = nullptr;
     for (const ControlTemplate& control : dialog.controls) {
-        QWidget* widget = MakeWidget(control, window);
+        QWidget* widget = made.at(&control);
         QRect place = DialogUnitsToPixels(font, control.x, control.y, control.width, control.height);
         // A drop-down list's height in the template includes its open list.
         if (control.kind == ControlKind::ComboBox) place.setHeight(widget->sizeHint().height());
@@ -128,6 +148,7 @@ BuiltDialog BuildControls(const resources::DialogTemplate& dialog, QWidget& wind
     }
     for (const BuiltControl& control : built.controls)
         if (control.control->kind == ControlKind::GroupBox) control.widget->lower();
+    NameControls(dialog, built, window);
     const QRect size = DialogUnitsToPixels(font, 0, 0, dialog.width, dialog.height);
     window.setFixedSize(size.size());
     return built;
