@@ -34,6 +34,8 @@ public:
     void SetItemToolTip(int row, const QString& note);
     void SetItemIcon(int row, const QIcon& icon);  // in the first column; a null icon takes it away
     void SetItemGrayed(int row, bool grayed);
+    // What a screen reader says of the row beside each cell's text: the whole row, in words.
+    void SetItemSpokenText(int row, const QString& text);
 
     // A click on a column's header sorts by it, a second click the other way round. Rows sort by
     // their sort keys (their texts where they have none); rows with equal keys stay in the order
