@@ -99,7 +99,7 @@ QString LabelledName(const resources::DialogTemplate& dialog, const ControlTempl
     return label != nullptr ? SpokenLabel(label->text) : QString();
 }
 
-void NameControls(const resources::DialogTemplate& dialog, const BuiltDialog& built, QWidget& window) {
+void NameControls(const resources::DialogTemplate& dialog, const BuiltDialog& built) {
     for (const BuiltControl& control : built.controls) {
         const QString name = LabelledName(dialog, *control.control);
         if (!name.isEmpty()) GiveName(*control.widget, name);
@@ -110,7 +110,6 @@ void NameControls(const resources::DialogTemplate& dialog, const BuiltDialog& bu
             if (label.control == LabelOf(dialog, *control.control))
                 if (auto* text = qobject_cast<QLabel*>(label.widget)) text->setBuddy(control.widget);
     }
-    if (dialog.caption.empty() && !dialog.accessibleName.empty()) window.setAccessibleName(Utf8(dialog.accessibleName));
 }
 
 }  // namespace platform::ui

@@ -16,7 +16,7 @@ QString SpokenLabel(std::string_view text);
 // button, a label, a titled group) and for one that nothing names.
 QString LabelledName(const resources::DialogTemplate& dialog, const resources::ControlTemplate& control);
 
-// Gives every built control of the dialog its name, and the window its own where it has no caption.
-void NameControls(const resources::DialogTemplate& dialog, const BuiltDialog& built, QWidget& window);
+// Gives every built control of the dialog its name.
+void NameControls(const resources::DialogTemplate& dialog, const BuiltDialog& built);
 
 }  // namespace platform::ui

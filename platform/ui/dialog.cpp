@@ -105,6 +105,10 @@ void CDialog::CreateWindow() {
     }
     window.setWindowTitle(
         QString::fromUtf8(m_template->caption.data(), static_cast<qsizetype>(m_template->caption.size())));
+    // A window without a caption is still named to a screen reader.
+    if (m_template->caption.empty())
+        window.setAccessibleName(QString::fromUtf8(m_template->accessibleName.data(),
+                                                   static_cast<qsizetype>(m_template->accessibleName.size())));
     // The controls sit at their template places on a client area of the template's size, which
     // scrolls when the screen is too small for it; a menu bar goes above it.
     auto* layout = new QVBoxLayout(&window);

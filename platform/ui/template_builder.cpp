@@ -148,7 +148,7 @@ BuiltDialog BuildControls(const resources::DialogTemplate& dialog, QWidget& wind
     }
     for (const BuiltControl& control : built.controls)
         if (control.control->kind == ControlKind::GroupBox) control.widget->lower();
-    NameControls(dialog, built, window);
+    NameControls(dialog, built);
     const QRect size = DialogUnitsToPixels(font, 0, 0, dialog.width, dialog.height);
     window.setFixedSize(size.size());
     return built;

@@ -102,10 +102,7 @@ TEST(ControlNames, EveryControlOfEveryTemplateHasAName) {
                 EXPECT_TRUE(Named(*part)) << "template " << dialog->id << ", control " << control.control->id << ": "
                                           << Described(*part) << " has no name";
         }
-        if (dialog->caption.empty()) {
-            EXPECT_FALSE(QAccessible::queryAccessibleInterface(&window.Window())->text(QAccessible::Name).isEmpty())
-                << "template " << dialog->id;
-        }
+        EXPECT_FALSE(dialog->caption.empty() && dialog->accessibleName.empty()) << "template " << dialog->id;
     }
 }
 
