@@ -100,6 +100,13 @@ void CFinderDlg::SetUpList() {
         if (SelectedRecord() != nullptr) OnConverterInfo();
     });
     TakeKey(*list, QKeySequence::Copy, [this] { OnCopyRows(); });
+    // The menu key and Shift+F10 open the row menu on the current row, as a right-click would.
+    const auto menuOnCurrentRow = [this, list] {
+        const QTreeWidgetItem* current = list->currentItem();
+        OnListMenu(current != nullptr ? list->visualItemRect(current).center() : QPoint());
+    };
+    TakeKey(*list, QKeyCombination(Qt::Key_Menu), menuOnCurrentRow);
+    TakeKey(*list, QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), menuOnCurrentRow);
     auto* save = new QShortcut(QKeySequence::Save, Window());
     QObject::connect(save, &QShortcut::activated, save, [this] { OnSaveList(); });
 }

@@ -94,8 +94,9 @@ protected:
         QApplication::sendEvent(List()->viewport(), &event);
         return QToolTip::text() == none ? QString() : QToolTip::text();
     }
-    // Right-clicks the row and chooses the entry of its menu; lists the entries offered.
-    QStringList ChooseFromMenu(QTreeWidgetItem* item, const QString& entry) {
+    // Right-clicks the row, or does what `open` does, and chooses the entry of the menu that
+    // opens; lists the entries offered.
+    QStringList ChooseFromMenu(QTreeWidgetItem* item, const QString& entry, const std::function<void()>& open = {}) {
         QStringList offered;
         QTimer::singleShot(0, [&] {
             ASSERT_TRUE(ProcessEventsUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
@@ -110,6 +111,10 @@ protected:
             if (chosen != nullptr) chosen->trigger();
             menu->close();
         });
+        if (open) {
+            open();
+            return offered;
+        }
         const QPoint place = List()->visualItemRect(item).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, place, List()->viewport()->mapToGlobal(place));
         QApplication::sendEvent(List()->viewport(), &event);
@@ -332,6 +337,14 @@ TEST_F(FinderList, CopiesRowsAndFieldsSavesTheListAndOpensInfoOnEnter) {
                                         "Re&boot Converter", "Copy &MAC", "Copy I&P", "Cop&y Row", "&Save list..."}));
         ChooseFromMenu(RowOf(3), "Copy I&P");
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.100");
+        // By keyboard, on the current row: the menu key and Shift+F10.
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+            Select(RowOf(1));
+            ChooseFromMenu(nullptr, "Copy I&P", [&] { QTest::keyClick(List(), key.key(), key.keyboardModifiers()); });
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.9") << key.key();
+            EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(1)});
+        }
         ChooseFromMenu(RowOf(3), "&Open Web Interface");
         EXPECT_EQ(urls, (std::vector<QString>{"http://192.0.2.100"}));
 
