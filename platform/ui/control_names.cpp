@@ -53,6 +53,7 @@ const ControlTemplate* LabelOf(const resources::DialogTemplate& dialog, const Co
             continue;
         }
         if (other.kind != ControlKind::Static || other.text.empty()) continue;
+        // A label may touch its control by a unit.
         if (other.x + other.width <= control.x + 1 && OverlapsVertically(other, control)) {
             if (beside == nullptr || other.x > beside->x) beside = &other;
         } else if (other.y + other.height <= control.y && OverlapsHorizontally(other, control)) {
