@@ -46,6 +46,8 @@ def main_window(reader):
     converters = reader.control(main, "tree", "List of Converters")
     check([converters.getChildAtIndex(i).name for i in range(5)] ==
           ["IP Address", "MAC Address", "Name", "Converter", "Interface"], "the column headers are not named")
+    # The search the window started with is over first, or asking again would change nothing.
+    reader.wait(lambda: converters.description == "1 converter found", "the first search to end")
     # Asked again by keyboard: the list tells "Searching...", then the count, each heard as it changes
     # (the simulated converter answers at once, so a reader may read the count for both).
     start = len(reader.events)

@@ -103,6 +103,8 @@ def main(tq7sim):
         reader.wait(lambda: os.path.exists(signals + ".ready"), "the reader to join the bus")
         main_window = reader.window("TQ7Config")
         converters = reader.control(main_window, "tree", "List of Converters")
+        # The search the window started with is over first, or asking again would change nothing.
+        reader.wait(lambda: said(converters) not in ("", "Searching..."), "the first search to end")
         alone = [round_of_work(reader, main_window, converters, "3 converters found") for _ in range(ROUNDS)]
 
         open(signals + ".go", "w").close()
