@@ -29,10 +29,11 @@ def every_control_named(window):
 
 def secrets_kept(reader):
     for heard in reader.events:
-        check(heard.value is None or not any(secret in str(heard.value) for secret in (LAN_PASSWORD, "root\x00")),
-              f"a password went out on the bus: {heard}")
-        if heard.role == "password text" and heard.kind.startswith("object:text-changed"):
-            check(set(str(heard.data)) <= {"*"}, f"a password box told what was typed: {heard}")
+        check(heard.value is None or LAN_PASSWORD not in str(heard.value), f"a password went out on the bus: {heard}")
+        if heard.kind.startswith("object:text-changed"):
+            check(CONSOLE_PASSWORD not in str(heard.data), f"the console password went out on the bus: {heard}")
+            if heard.role == "password text":
+                check(set(str(heard.data)) <= {"*"}, f"a password box told what was typed: {heard}")
 
 
 def heard(reader, kind, value, since=0):

@@ -6,6 +6,7 @@ technician's round of work takes with the reader attached is printed.
 walk_while_changing.py TQ7SIM"""
 
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -95,7 +96,8 @@ def connect_and_disconnect(reader, main):
 
 
 def main(tq7sim):
-    signals = os.path.join(tempfile.mkdtemp(), "walk")
+    folder = tempfile.mkdtemp()
+    signals = os.path.join(folder, "walk")
     simulator = subprocess.Popen([tq7sim, "--module", MODULES[0], "--module", MODULES[1]], stdout=subprocess.DEVNULL)
     walker = subprocess.Popen([sys.executable, __file__, "--walk", signals])
     try:
@@ -130,9 +132,11 @@ def main(tq7sim):
         open(signals + ".stop", "w").close()
         if walker.poll() is None:
             walker.kill()
+            walker.wait()
         simulator.send_signal(signal.SIGCONT)
         simulator.terminate()
         simulator.wait()
+        shutil.rmtree(folder)
 
 
 if __name__ == "__main__":
