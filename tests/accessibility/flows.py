@@ -41,6 +41,14 @@ def heard(reader, kind, value, since=0):
                        f'hearing {kind} "{value}"')
 
 
+def opened(reader, main, command, title):
+    """Opens a window by its command's button; every control in it must have a name."""
+    reader.press(reader.control(main, "push button", command))
+    window = reader.window(title)
+    every_control_named(window)
+    return window
+
+
 def main_window(reader):
     main = reader.window("TQ7Config")
     every_control_named(main)
@@ -70,9 +78,7 @@ def main_window(reader):
 
 
 def set_ip_address(reader, main):
-    reader.press(reader.control(main, "push button", "Configure IP Settings"))
-    dialog = reader.window("Set IP Address")
-    every_control_named(dialog)
+    dialog = opened(reader, main, "Configure IP Settings", "Set IP Address")
     reader.press(reader.control(dialog, "radio button", "Manually configure network settings"))
     reader.focus(reader.control(dialog, "text", "IP Address, number 1 of 4"))
     # The numbers move on by themselves; Tab goes from one address to the next, then to the password.
@@ -91,9 +97,7 @@ def set_ip_address(reader, main):
 
 
 def reboot(reader, main):
-    reader.press(reader.control(main, "push button", "Reboot Converter"))
-    dialog = reader.window("Reboot Converter")
-    every_control_named(dialog)
+    dialog = opened(reader, main, "Reboot Converter", "Reboot Converter")
     reader.focus(reader.control(dialog, "password text", "Password"))
     reader.type(LAN_PASSWORD)
     start = len(reader.events)
@@ -105,16 +109,12 @@ def reboot(reader, main):
 
 
 def message(reader, text):
-    box, said = reader.alert()
-    check(said == text, f'the message box reads "{said}", not "{text}"')
-    reader.press(reader.control(box, "push button", "OK"))
-    reader.wait(lambda: not box.getState().contains(pyatspi.STATE_SHOWING), f'"{text}" to close')
+    said = reader.answer_message()
+    check(said == text, f'the message box read "{said}", not "{text}"')
 
 
 def configuration_via_usb(reader, main):
-    reader.press(reader.control(main, "push button", "Configuration via USB"))
-    window = reader.window("Configuration via USB")
-    every_control_named(window)
+    window = opened(reader, main, "Configuration via USB", "Configuration via USB")
     reader.focus(reader.control(window, "text", "Login"))
     reader.type(CONSOLE_USER)
     reader.key("Tab")

@@ -40,10 +40,15 @@ shift
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The program's leaks are the other tests' business; here the bus is.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# The reader listens before the program joins the bus (see reader.py).
+listening="$XDG_RUNTIME_DIR/reader-listening"
+(cd "$here" && READER_LISTENING="$listening" exec "$python" "$script" "$@") &
+reader=$!
+for _ in $(seq 200); do [ -e "$listening" ] || ! kill -0 "$reader" 2>/dev/null && break; sleep 0.05; done
 "$program" --simulate &
 tq7config=$!
 status=0
-(cd "$here" && "$python" "$script" "$@") || status=$?
+wait "$reader" || status=$?
 for _ in $(seq 100); do kill -0 "$tq7config" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$tq7config" 2>/dev/null; then
     echo "tq7config did not close when asked to" >&2

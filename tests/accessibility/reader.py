@@ -2,6 +2,7 @@
 and controls by role and name, acts on them with their accessible actions and with key events, and
 keeps every event the program sends, as a reader would hear them."""
 
+import os
 import time
 
 import gi
@@ -42,9 +43,11 @@ class Reader:
         self.events = []
         self._listener = lambda event: self.events.append(Heard(event))
         pyatspi.Registry.registerEventListener(self._listener, *HEARD)
+        # Qt asks which events are listened to as it joins the bus, and may miss listeners that
+        # come while it does: the program is started once they are there.
+        if os.environ.get("READER_LISTENING"):
+            open(os.environ.pop("READER_LISTENING"), "w").close()
         self.app = self.wait(lambda: self._application(program), f"{program} on the accessibility bus")
-        # The program learns of the listeners over the bus: give it a moment before acting.
-        self.pump(0.5)
 
     @staticmethod
     def _application(program):
@@ -110,6 +113,13 @@ class Reader:
                         return window, " ".join(label.name for label in labels)
             return None
         return self.wait(shown, "a message box")
+
+    def answer_message(self):
+        """Reads the message box that is up, presses its OK and returns what it said."""
+        box, said = self.alert()
+        self.press(self.control(box, "push button", "OK"))
+        self.wait(lambda: not box.getState().contains(pyatspi.STATE_SHOWING), f'"{said}" to close')
+        return said
 
     def control(self, root, role, name):
         return self.wait(lambda: pyatspi.findDescendant(

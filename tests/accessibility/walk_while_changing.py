@@ -14,8 +14,6 @@ import sys
 import tempfile
 import time
 
-import pyatspi
-
 from reader import Reader
 
 MODULES = ["mac=00:40:9d:00:00:61,ip=192.0.2.61,name=Line 1", "mac=00:40:9d:00:00:62,ip=192.0.2.62,name=Line 2"]
@@ -86,9 +84,7 @@ def connect_and_disconnect(reader, main):
     reader.type("tq7")
     reader.press(reader.control(window, "push button", "Connect"))
     for text in ("Connected", "Configuration loaded"):
-        box, _ = reader.alert()
-        reader.press(reader.control(box, "push button", "OK"))
-        reader.wait(lambda: not box.getState().contains(pyatspi.STATE_SHOWING), f'"{text}" to close')
+        check(reader.answer_message() == text, f'no "{text}"')
     reader.press(reader.control(window, "push button", "Disconnect"))
     reader.control(window, "label", "Disconnected")
     reader.press(reader.control(window, "push button", "Close window"))
@@ -98,10 +94,10 @@ def connect_and_disconnect(reader, main):
 def main(tq7sim):
     folder = tempfile.mkdtemp()
     signals = os.path.join(folder, "walk")
+    reader = Reader("tq7config")
     simulator = subprocess.Popen([tq7sim, "--module", MODULES[0], "--module", MODULES[1]], stdout=subprocess.DEVNULL)
     walker = subprocess.Popen([sys.executable, __file__, "--walk", signals])
     try:
-        reader = Reader("tq7config")
         reader.wait(lambda: os.path.exists(signals + ".ready"), "the reader to join the bus")
         main_window = reader.window("TQ7Config")
         converters = reader.control(main_window, "tree", "List of Converters")
