@@ -2,6 +2,7 @@
 and controls by role and name, acts on them with their accessible actions and with key events, and
 keeps every event the program sends, as a reader would hear them."""
 
+import faulthandler
 import os
 import time
 
@@ -39,6 +40,8 @@ class Heard:
 
 class Reader:
     def __init__(self, program, timeout=20):
+        # A call the program never answers shows where it hangs, long before the test's own limit.
+        faulthandler.dump_traceback_later(120)
         self.timeout = timeout
         self.events = []
         self._listener = lambda event: self.events.append(Heard(event))
