@@ -36,6 +36,11 @@ public:
     void SetItemGrayed(int row, bool grayed);
     // What a screen reader says of the row beside each cell's text: the whole row, in words.
     void SetItemSpokenText(int row, const QString& text);
+    // Every row gets the height a mark (a small icon) needs and keeps it, sorted or refilled, and
+    // the first column's text starts after the mark's room whether or not the row has a mark.
+    void ReserveRoomForMarks();
+    // The row's first column holds its text across the whole row, as a status row does.
+    void SpanItem(int row);
 
     // A click on a column's header sorts by it, a second click the other way round. Rows sort by
     // their sort keys (their texts where they have none); rows with equal keys stay in the order
