@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/tq7ctl/common/csv_log.h"
+
 namespace tq7ctl {
 
 struct ProvisionRow {
@@ -30,12 +32,11 @@ public:
     // log. The file stays locked while it is open: two runs sharing it at once could give one address
     // twice. Throws nothing; on failure IsOpen() is false and Error() says why.
     explicit ProvisionLog(const std::string& path);
-    ~ProvisionLog();
     ProvisionLog(const ProvisionLog&) = delete;
     ProvisionLog& operator=(const ProvisionLog&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
-    const std::string& Error() const { return m_error; }
+    bool IsOpen() const { return m_log.IsOpen(); }
+    const std::string& Error() const { return m_log.Error(); }
 
     // The addresses of the rows whose result is kUnitDone, and the units of those rows that have a
     // serial number, with their addresses.
@@ -46,10 +47,7 @@ public:
     bool Append(const ProvisionRow& row);
 
 private:
-    bool ReadGiven(const std::string& path);
-
-    int m_fd = -1;
-    std::string m_error;
+    CsvLog m_log;
     std::set<std::string> m_given;
     std::map<std::string, std::string> m_doneUnits;
 };
