@@ -134,6 +134,39 @@ ExitCode DryRun(const LanInvocation& lan, const PlanInvocation& apply, const Sel
     return kExitOk;
 }
 
+// Asks the converters what they have, then runs the rows with the stop rules and signals.
+ExitCode CarryOut(AddpHandle engine, const LanInvocation& lan, const PlanInvocation& apply, const Selection& selection,
+                  ResultsFile* results, const std::string& password, std::ostream& out, std::ostream& err) {
+    const StopSignals signals(SecondSignal::kNoted);
+    std::map<Mac, NetworkSettings> before;
+    if (!apply.force && !selection.toRun.empty()) {
+        auto heard = HeardSettings(engine, selection.toRun, lan.seconds, err);
+        if (!heard) return kExitEngineFailure;
+        before = std::move(*heard);
+    }
+
+    ApplyReport report(out, err, lan.json, results, before);
+    for (const PlanRow& row : selection.skipped) report.RowEnded(row, Skipped());
+    const RowOptions options{apply.reboot, std::chrono::seconds(apply.waitSeconds), apply.force};
+    const RunHooks hooks{
+        [&](const PlanRow& row) {
+            EngineInstance own;  // an instance serves one thread at a time
+            if (!own) return RowResult{RowStatus::kNoAnswer, "the discovery engine could not be opened", std::nullopt};
+            return ApplyRow(own.Handle(), row, password, options, HeardOf(before, row.mac));
+        },
+        [&](const PlanRow& row, const RowResult& result) { report.RowEnded(row, result); }, StopAsked(report, err)};
+    const RunOutcome outcome = RunRows(selection.toRun, RulesOf(apply), hooks);
+    err << report.Summary() << std::endl;
+    const int signal = StopSignals::Caught();
+    if (outcome.abandoned) {
+        // The requests under way cannot be called back: the process ends without waiting for them.
+        out.flush();
+        std::_Exit(ExitForSignal(signal));
+    }
+    if (signal != 0) return static_cast<ExitCode>(ExitForSignal(signal));
+    return report.AllSucceeded() ? kExitOk : kExitRefused;
+}
+
 }  // namespace
 
 ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const cmdline::Command& command,
@@ -171,36 +204,7 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    const StopSignals signals(SecondSignal::kNoted);
-    std::map<Mac, NetworkSettings> before;
-    if (!apply.force && !selection.toRun.empty()) {
-        auto heard = HeardSettings(engine.Handle(), selection.toRun, lan.seconds, err);
-        if (!heard) return kExitEngineFailure;
-        before = std::move(*heard);
-    }
-
-    ApplyReport report(out, err, lan.json, results ? &*results : nullptr, before);
-    for (const PlanRow& row : selection.skipped) report.RowEnded(row, Skipped());
-    const RowOptions options{apply.reboot, std::chrono::seconds(apply.waitSeconds), apply.force};
-    const RunHooks hooks{
-        [&](const PlanRow& row) {
-            const auto heard = before.find(row.mac);
-            EngineInstance own;
-            if (!own) return RowResult{RowStatus::kNoAnswer, "the discovery engine could not be opened", std::nullopt};
-            return ApplyRow(own.Handle(), row, password, options,
-                            heard == before.end() ? std::nullopt : std::optional(heard->second));
-        },
-        [&](const PlanRow& row, const RowResult& result) { report.RowEnded(row, result); }, StopAsked(report, err)};
-    const RunOutcome outcome = RunRows(selection.toRun, RulesOf(apply), hooks);
-    err << report.Summary() << std::endl;
-    const int signal = StopSignals::Caught();
-    if (outcome.abandoned) {
-        // The requests under way cannot be called back: the process ends without waiting for them.
-        out.flush();
-        std::_Exit(ExitForSignal(signal));
-    }
-    if (signal != 0) return static_cast<ExitCode>(ExitForSignal(signal));
-    return report.AllSucceeded() ? kExitOk : kExitRefused;
+    return CarryOut(engine.Handle(), lan, apply, selection, results ? &*results : nullptr, password, out, err);
 }
 
 }  // namespace tq7ctl

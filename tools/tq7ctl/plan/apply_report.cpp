@@ -1,6 +1,7 @@
 #include "tools/tq7ctl/plan/apply_report.h"
 
 #include "tools/tq7ctl/plan/apply_output.h"
+#include "tools/tq7ctl/plan/heard_settings.h"
 
 namespace tq7ctl {
 

@@ -40,4 +40,10 @@ std::optional<std::map<Mac, NetworkSettings>> HeardSettings(AddpHandle handle, s
     return heard;
 }
 
+std::optional<NetworkSettings> HeardOf(const std::map<Mac, NetworkSettings>& heard, const Mac& mac) {
+    const auto found = heard.find(mac);
+    if (found == heard.end()) return std::nullopt;
+    return found->second;
+}
+
 }  // namespace tq7ctl

@@ -17,4 +17,7 @@ namespace tq7ctl {
 std::optional<std::map<Mac, NetworkSettings>> HeardSettings(AddpHandle handle, std::span<const PlanRow> rows,
                                                             int seconds, std::ostream& err);
 
+// What `heard` holds of the converter; nothing when it was not heard.
+std::optional<NetworkSettings> HeardOf(const std::map<Mac, NetworkSettings>& heard, const Mac& mac);
+
 }  // namespace tq7ctl
