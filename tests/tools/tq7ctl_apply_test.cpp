@@ -58,11 +58,11 @@ std::size_t CountOf(const std::vector<std::string>& statuses, const std::string&
 
 class ApplyOnTheLan : public PlanOnTheLan {
 protected:
-    // Per converter, the time from its reboot request to the last query for it that reached it,
-    // which is the one it answered.
+    // Per converter, the time from its reboot request to the last query for it that reached it:
+    // the one it answered, or the last before the tool gave up.
     struct Awaited {
         platform::Clock::time_point rebooted;
-        platform::Clock::time_point answered;
+        platform::Clock::time_point lastAsked;
         int queries = 0;  // after the reboot request
     };
     std::map<sim::Mac, Awaited> AwaitedOnTheWire() const {
@@ -73,7 +73,7 @@ protected:
             if (request->type == 5) awaited[request->target] = {datagram.arrival, datagram.arrival, 0};
             if (request->type != 1) continue;
             if (const auto found = awaited.find(request->target); found != awaited.end()) {
-                found->second.answered = datagram.arrival;
+                found->second.lastAsked = datagram.arrival;
                 ++found->second.queries;
             }
         }
@@ -86,7 +86,7 @@ protected:
         for (const auto& [mac, one] : awaited) {
             std::size_t atOnce = 0;
             for (const auto& [other, another] : awaited)
-                if (another.rebooted <= one.rebooted && one.rebooted <= another.answered) ++atOnce;
+                if (another.rebooted <= one.rebooted && one.rebooted <= another.lastAsked) ++atOnce;
             most = std::max(most, atOnce);
         }
         return most;
@@ -136,6 +136,38 @@ TEST_F(ApplyOnTheLan, ASilentConverterHoldsUpNoOther) {
     EXPECT_EQ(Statuses(apply.out),
               (std::vector<std::string>{"verified", "verified", "verified", "verified", "no-answer"}));
     EXPECT_EQ(lines.back().substr(0, 20), "2\t00:40:9d:00:00:01\t");
+}
+
+// The converters stay quiet for 5 s after a reboot, and may take 0.2 s here: each place is freed
+// for the next row long before.
+TEST_F(ApplyOnTheLan, AConverterNotBackWithinTheWaitFreesItsPlace) {
+    ASSERT_NO_FATAL_FAILURE(Serve(Converters(3), 5s));
+    WritePlan(MovingPlan(3));
+    const CommandResult apply = Apply({"--reboot", "--wait", "1", "--parallel", "1", "--max-failures", "0"});
+    EXPECT_EQ(apply.exitCode, 1) << Shown(apply);
+    EXPECT_EQ(Statuses(apply.out), std::vector<std::string>(3, "timed-out")) << Shown(apply);
+    EXPECT_EQ(Requests(5), 3);
+    const auto awaited = AwaitedOnTheWire();
+    ASSERT_EQ(awaited.size(), 3u);
+    for (const auto& [mac, one] : awaited) EXPECT_LT(one.lastAsked - one.rebooted, 5s) << sim::MacText(mac);
+}
+
+// Many at once, the same datagrams reach the converters as one at a time.
+TEST_F(ApplyOnTheLan, ManyAtOnceSendTheRequestsOfOneAtATime) {
+    ASSERT_NO_FATAL_FAILURE(Serve(Converters(6)));
+    WritePlan(MovingPlan(6));
+    std::vector<std::vector<std::uint8_t>> sent[2];
+    for (const char* parallel : {"1", "4"}) {
+        for (std::size_t i = 0; i < 6; ++i) m_simulator->SetDescription(i, Numbered(static_cast<int>(i) + 1));
+        m_simulator->ClearReceived();
+        const CommandResult apply = Apply({"--parallel", parallel});
+        EXPECT_EQ(apply.exitCode, 0) << Shown(apply);
+        auto& bytes = sent[parallel[0] == '1' ? 0 : 1];
+        for (const sim::ReceivedDatagram& datagram : m_simulator->Received()) bytes.push_back(datagram.bytes);
+        std::ranges::sort(bytes);
+    }
+    EXPECT_EQ(sent[0].size(), 1u + 6 + 6);  // the round that asks what each has, then a change and a query each
+    EXPECT_EQ(sent[0], sent[1]);
 }
 
 // Every converter refuses the change (another password): the stop rules decide how many are asked.
