@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 namespace tq7ctl {
@@ -45,6 +46,15 @@ std::string HeaderLine(std::span<const std::string_view> header) {
 }
 
 }  // namespace
+
+std::string LogTime(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
 
 CsvLog::CsvLog(const std::string& path, std::span<const std::string_view> header, CsvLogNames names) {
     const std::string file(names.file);

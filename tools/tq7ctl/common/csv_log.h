@@ -3,6 +3,7 @@
 // written, so that a run cut short loses nothing it reported: opened for appending and locked,
 // created with its header line, refused when it starts with another.
 
+#include <chrono>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 #include "text/csv.h"
 
 namespace tq7ctl {
+
+// "2024-05-17T09:30:00Z": UTC, to the second, sorts as it reads; the time a log's records carry.
+std::string LogTime(std::chrono::system_clock::time_point when);
 
 // What the messages call the file: "log" and "provisioning log".
 struct CsvLogNames {

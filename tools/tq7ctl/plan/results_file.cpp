@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "text/csv.h"
-#include "tools/tq7ctl/provision/provision_log.h"
 
 namespace tq7ctl {
 namespace {

@@ -1,22 +1,11 @@
 #include "tools/tq7ctl/provision/provision_log.h"
 
-#include <ctime>
-
 namespace tq7ctl {
 namespace {
 
 constexpr std::string_view kLogColumns[] = {"time", "serial", "tty", "address", "result"};
 
 }  // namespace
-
-std::string LogTime(std::chrono::system_clock::time_point when) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm utc{};
-    ::gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 ProvisionLog::ProvisionLog(const std::string& path) : m_log(path, kLogColumns, {"log", "provisioning log"}) {
     for (const text::CsvRow& row : m_log.Earlier())

@@ -23,9 +23,6 @@ inline constexpr std::string_view kProvisionLogHeader = "time,serial,tty,address
 // The result of a unit that took its address; any other leaves the address free.
 inline constexpr std::string_view kUnitDone = "ok";
 
-// "2024-05-17T09:30:00Z": UTC, to the second, sorts as it reads.
-std::string LogTime(std::chrono::system_clock::time_point when);
-
 class ProvisionLog {
 public:
     // Opens `path` for appending, creating it with its header line; an existing file must be such a
