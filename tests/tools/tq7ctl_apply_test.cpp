@@ -347,4 +347,32 @@ TEST_F(ApplyOnTheLan, CtrlCStartsNothingNewAndASecondEndsTheRowsUnderWay) {
     }
 }
 
+// The reader of the output goes after the first line; the second cannot be written, which stops
+// the run as Ctrl-C does: each row takes a reboot's 300 ms, so none is under way then.
+TEST_F(ApplyOnTheLan, AClosedOutputStopsTheRunAsCtrlCDoes) {
+    ASSERT_NO_FATAL_FAILURE(Serve(Converters(4)));
+    WritePlan(MovingPlan(4));
+    const std::string results = m_file.string() + ".results.csv";
+    setenv("TQ7_TIME_SCALE", "0.2", 1);
+    const CommandResult apply =
+        m_desk->Exec({"/bin/bash", "-c",
+                      std::string(kCtl) + " apply " + m_file.string() + " --password-stdin --reboot --parallel 1 " +
+                          "--results " + results + " | head -n 1; exit ${PIPESTATUS[0]}"},
+                     std::string(kPassword) + "\n", 60s);
+    unsetenv("TQ7_TIME_SCALE");
+    std::ifstream file(results, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(results);
+    EXPECT_EQ(apply.exitCode, 128 + SIGPIPE) << Shown(apply);
+    EXPECT_EQ(Statuses(apply.out), std::vector<std::string>{"verified"}) << Shown(apply);
+    std::vector<std::string> statuses;
+    for (const std::string& line : Lines(text))
+        statuses.push_back(line.find(",verified,") != std::string::npos      ? "verified"
+                           : line.find(",not-started,") != std::string::npos ? "not-started"
+                                                                             : "(header)");
+    EXPECT_EQ(statuses, (std::vector<std::string>{"(header)", "verified", "verified", "not-started", "not-started"}))
+        << text;
+    EXPECT_EQ(Requests(3), 2);
+}
+
 }  // namespace
