@@ -103,6 +103,12 @@ int AddpExchange(AddpSession& session, const AddpInterface& through, std::uint16
     return result;
 }
 
+int AddpSetRequestDeadline(AddpHandle handle, int milliseconds) {
+    if (!AddpIsLive(handle) || milliseconds <= 0) return -1;
+    handle->requestDeadline = -std::int64_t{milliseconds} * 10'000;
+    return 0;
+}
+
 int AddpQueryDevice(AddpHandle handle, const std::uint8_t mac[6], AddpDevice* device) {
     if (!AddpIsLive(handle) || mac == nullptr || device == nullptr) return -1;
     AddpSetStatusOk(*handle);

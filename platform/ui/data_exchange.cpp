@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "platform/ui/built_dialog.h"
 #include "platform/ui/cwnd.h"
 #include "platform/ui/seams.h"
-#include "platform/ui/template_builder.h"
 
 namespace platform::ui {
 

@@ -5,29 +5,11 @@
 #include <QFont>
 #include <QRect>
 #include <QWidget>
-#include <map>
-#include <vector>
 
+#include "platform/ui/built_dialog.h"
 #include "resources/dialog_template.h"
 
 namespace platform::ui {
-
-struct BuiltControl {
-    const resources::ControlTemplate* control;
-    QWidget* widget;
-};
-
-struct BuiltDialog {
-    std::vector<BuiltControl> controls;  // in template order
-    std::map<int, QWidget*> byId;
-    int defaultButtonId = 0;  // 0: none
-
-    // The control with that identifier; none when the template has no such control.
-    QWidget* Widget(int id) const {
-        const auto found = byId.find(id);
-        return found != byId.end() ? found->second : nullptr;
-    }
-};
 
 QFont DialogFont(const resources::DialogTemplate& dialog);
 

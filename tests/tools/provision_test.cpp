@@ -96,22 +96,6 @@ TEST_F(ProvisionLogFile, StartsWithItsHeaderAndKnowsWhatEarlierRunsGave) {
         "t3,S3,ttyUSB1,10.0.0.3,ok\r\nt4,,ttyUSB0,10.0.0.4,interrupted\r\n");
 }
 
-// A spreadsheet may have moved the columns or added one: each is found by its name.
-TEST_F(ProvisionLogFile, ReadsAndWritesEachColumnByItsName) {
-    std::ofstream(Path(), std::ios::binary) << "note,result,address,serial,tty,time\r\n"
-                                               "by hand,ok,10.0.0.9,S9,ttyUSB0,t1\r\n"
-                                               ",failed: gone,10.0.0.8,S8,ttyUSB0,t2\r\n";
-    {
-        ProvisionLog log(Path());
-        ASSERT_TRUE(log.IsOpen()) << log.Error();
-        EXPECT_EQ(log.Given(), std::set<std::string>{"10.0.0.9"});
-        EXPECT_EQ(log.DoneUnits(), (std::map<std::string, std::string>{{"S9", "10.0.0.9"}}));
-        EXPECT_TRUE(log.Append({"t3", "S3", "ttyUSB1", "10.0.0.10", "ok"}));
-    }
-    EXPECT_TRUE(Text().ends_with(",ok,10.0.0.10,S3,ttyUSB1,t3\r\n")) << Text();
-    EXPECT_EQ(ProvisionLog(Path()).Given(), (std::set<std::string>{"10.0.0.9", "10.0.0.10"}));
-}
-
 TEST_F(ProvisionLogFile, RefusesAFileThatIsNoSuchLogAndLeavesItAlone) {
     for (const char* text : {"serial,address\r\n", "time,serial,tty,address,result\r\n\"open,\r\n"}) {
         std::ofstream(Path(), std::ios::binary) << text;

@@ -78,15 +78,21 @@ constexpr PlanColumn kColumns[] = {
 
 std::span<const PlanColumn> PlanColumns() { return kColumns; }
 
+std::vector<std::string> PlanFields(const PlanRow& row, const std::optional<NetworkSettings>& current) {
+    PlanRow shown = row;
+    if (current) shown.current = *current;
+    std::vector<std::string> fields;
+    // The columns apply does not read are those of what the converter has now.
+    for (const PlanColumn& column : kColumns)
+        fields.push_back(current || column.use != PlanColumnUse::kWrittenOnly ? column.text(shown) : std::string());
+    return fields;
+}
+
 std::string PlanText(const std::vector<PlanRow>& rows) {
     std::vector<std::string> names;
     for (const PlanColumn& column : kColumns) names.emplace_back(column.name);
     std::string text = text::CsvRecord(names);
-    for (const PlanRow& row : rows) {
-        std::vector<std::string> fields;
-        for (const PlanColumn& column : kColumns) fields.push_back(column.text(row));
-        text += text::CsvRecord(fields);
-    }
+    for (const PlanRow& row : rows) text += text::CsvRecord(PlanFields(row, row.current));
     return text;
 }
 
