@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "lan_list/subnet.h"
+#include "settings/network_values.h"
 #include "text/csv.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
@@ -25,7 +25,7 @@ std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, co
     std::vector<std::uint32_t> counted;
     if (addressing.ipStart) {
         const auto addresses =
-            lanlist::CountUp(*addressing.ipStart, addressing.subnetMask, addressing.gateway, answers.size());
+            settings::CountUp(*addressing.ipStart, addressing.subnetMask, addressing.gateway, answers.size());
         if (!addresses) {
             error = std::to_string(answers.size()) + " converters answered, more than the addresses from " +
                     text::Ipv4Text(*addressing.ipStart) + " up to the end of its subnet";

@@ -1,6 +1,6 @@
 #include "tools/tq7ctl/plan_command_line.h"
 
-#include "lan_list/subnet.h"
+#include "settings/network_values.h"
 #include "tools/tq7ctl/command_line.h"
 #include "tools/tq7ctl/option_reading.h"
 #include "tools/tq7ctl/option_table.h"
@@ -51,9 +51,9 @@ std::string ReadPlanOptions(const cmdline::ParsedLine& line, PlanAddressing& pla
     for (const auto& [option, address] :
          {std::pair{&option::kIpStart, &start}, {&option::kMask, &plan.subnetMask}, {&option::kGateway, &plan.gateway}})
         if (std::string error = ReadAddress(line, *option, *address); !error.empty()) return error;
-    for (std::string problem : {lanlist::MaskProblem(plan.subnetMask), lanlist::HostProblem(start, plan.subnetMask)})
+    for (std::string problem : {settings::MaskProblem(plan.subnetMask), settings::HostProblem(start, plan.subnetMask)})
         if (!problem.empty()) return "--ip-start: " + problem;
-    if (std::string problem = lanlist::GatewayProblem(plan.gateway, start, plan.subnetMask); !problem.empty())
+    if (std::string problem = settings::GatewayProblem(plan.gateway, start, plan.subnetMask); !problem.empty())
         return "--gateway: " + problem;
     plan.ipStart = start;
     return {};
