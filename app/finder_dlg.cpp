@@ -119,6 +119,8 @@ void CFinderDlg::OnRefreshList() {
     }
     KillTimer(kAskAgainTimer);
     AddpStopDiscovery(m_hAddp);
+    // The converter the user had chosen is chosen again when it answers, and nothing before.
+    if (const AddpDevice* chosen = SelectedRecord()) m_choiceToFind = lanlist::RowKey(*chosen);
     m_list.SetRedraw(false);
     m_list.DeleteAllItems();
     m_rows.Clear();
@@ -147,15 +149,20 @@ void CFinderDlg::OnCollect() {
             if (taken.row == 0) m_list.DeleteAllItems();  // the status row
             AppendRow(taken.row);
             moved = true;
-        } else if (taken.change != lanlist::Change::kSame) {
+            if (m_choiceToFind && *m_choiceToFind == lanlist::RowKey(answer)) {
+                m_list.SelectItem(m_list.GetItemCount() - 1);
+                m_choiceToFind.reset();
+            }
+        } else if (taken.change != lanlist::Change::kSame && taken.change != lanlist::Change::kNotKept) {
             ShowRow(taken.row);
             moved = true;
         }
     }
     ShowConflicts();
     if (moved) m_list.SortAgain();
-    // Later answers never move the user's choice; the first row is chosen only while none is.
-    if (m_rows.Count() > 0 && m_list.GetFirstSelectedItem() < 0) m_list.SelectItem(0);
+    // Later answers never move the user's choice; the first row is chosen only while none is and
+    // none waits to be chosen again.
+    if (m_rows.Count() > 0 && !m_choiceToFind && m_list.GetFirstSelectedItem() < 0) m_list.SelectItem(0);
 }
 
 void CFinderDlg::OnTimer(int id) {
@@ -249,7 +256,10 @@ int CFinderDlg::RunOnSelected(const std::function<void(Dialog&, std::size_t row)
 // A converter that took new settings is asked what it now holds, so that its row, and what Open
 // Web Interface and the other commands use, is what the converter reports.
 void CFinderDlg::OnConfigureIp() {
-    if (RunOnSelected<CConfigIP>() != platform::ui::kIdOk) return;
+    const auto prepare = [this](CConfigIP& dialog, std::size_t row) {
+        dialog.m_addressesInUse = m_rows.AddressesInUseBesides(row);
+    };
+    if (RunOnSelected<CConfigIP>(prepare) != platform::ui::kIdOk) return;
     const AddpDevice* record = SelectedRecord();
     if (record == nullptr) return;
     AddpDevice answer{};
@@ -260,7 +270,7 @@ void CFinderDlg::OnConfigureIp() {
     const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
     if (taken.change == lanlist::Change::kAppeared)
         AppendRow(taken.row);
-    else
+    else if (taken.change != lanlist::Change::kNotKept)
         ShowRow(taken.row);
     ShowConflicts();
     m_list.SortAgain();

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/converter_rows.h"
 #include "engine/addp.h"
@@ -65,4 +66,6 @@ private:
     AddpHandle m_hAddp = nullptr;
     ConverterRows m_rows;
     bool m_firstRoundEnded = false;
+    // After Refresh List: the row of the converter that was chosen, until it answers again.
+    std::optional<std::string> m_choiceToFind;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QString>
 #include <QTreeWidget>
 #include <string>
@@ -55,6 +56,7 @@ protected:
 
     // The window's list, as the user sees it.
     QTreeWidget* List() { return qobject_cast<QTreeWidget*>(window.GetDlgItem(1021)); }
+    void Click(int id) { qobject_cast<QPushButton*>(window.GetDlgItem(id))->click(); }
 
     CFinderDlg window;
     std::vector<QString> boxes;
