@@ -17,8 +17,8 @@
 
 #include "engine/addp.h"
 #include "lan_list/reachability.h"
-#include "tools/tq7ctl/device_format.h"
-#include "tools/tq7ctl/outcome.h"
+#include "tools/tq7ctl/lan/device_format.h"
+#include "tools/tq7ctl/lan/outcome.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/tq7ctl/arguments.h"
+#include "tools/tq7ctl/common/arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "engine/addp.h"
 #include "tests/tools/refused_command_lines.h"
+#include "tools/tq7ctl/command_table.h"
 #include "tools/tq7ctl/help.h"
-#include "tools/tq7ctl/option_table.h"
 
 namespace tq7ctl {
 namespace {
@@ -30,6 +30,7 @@ const Mac kMac{0x00, 0x40, 0x9d, 0x01, 0x02, 0x03};
 TEST(CommandLine, ReadsEachCommandWithItsOperandsAndOptions) {
     struct Case {
         std::vector<std::string_view> args;
+        std::string_view command;  // the path of the table entry the line names
         Invocation expected;
     };
     auto with = [](auto change) {
@@ -38,51 +39,40 @@ TEST(CommandLine, ReadsEachCommandWithItsOperandsAndOptions) {
         return invocation;
     };
     const Case cases[] = {
-        {{"help"}, Invocation{}},
-        {{"--help"}, Invocation{}},
-        {{"-h"}, Invocation{}},
-        {{"query", "--help"}, Invocation{}},
-        {{"--version"}, with([](Invocation& i) { i.command = Command::Version; })},
-        {{"discover"}, with([](Invocation& i) { i.command = Command::Discover; })},
-        {{"discover", "--seconds", "7", "--json"}, with([](Invocation& i) {
-             i.command = Command::Discover;
+        {{"help"}, "help", Invocation{}},
+        {{"--help"}, "", Invocation{}},
+        {{"-h"}, "", Invocation{}},
+        {{"query", "--help"}, "query", Invocation{}},
+        {{"--version"}, "", Invocation{}},
+        {{"discover"}, "discover", Invocation{}},
+        {{"discover", "--seconds", "7", "--json"}, "discover", with([](Invocation& i) {
              i.seconds = 7;
              i.json = true;
          })},
-        {{"discover", "--json", "--seconds=12"}, with([](Invocation& i) {
-             i.command = Command::Discover;
+        {{"discover", "--json", "--seconds=12"}, "discover", with([](Invocation& i) {
              i.seconds = 12;
              i.json = true;
          })},
-        {{"discover", "--verbose", "--loopback"}, with([](Invocation& i) {
-             i.command = Command::Discover;
+        {{"discover", "--verbose", "--loopback"}, "discover", with([](Invocation& i) {
              i.verbose = true;
              i.loopback = true;
          })},
-        {{"query", "00:40:9D:01:02:03"}, with([](Invocation& i) {
-             i.command = Command::Query;
-             i.mac = kMac;
-         })},
-        {{"query", "--json", "00-40-9d-01-02-03"}, with([](Invocation& i) {
-             i.command = Command::Query;
+        {{"query", "00:40:9D:01:02:03"}, "query", with([](Invocation& i) { i.mac = kMac; })},
+        {{"query", "--json", "00-40-9d-01-02-03"}, "query", with([](Invocation& i) {
              i.mac = kMac;
              i.json = true;
          })},
         {{"set-network", "00:40:9d:01:02:03", "10.0.0.7", "255.255.0.0", "10.0.0.1", "--password-stdin"},
+         "set-network",
          with([](Invocation& i) {
-             i.command = Command::SetNetwork;
              i.mac = kMac;
              i.ipAddress = Address(10, 0, 0, 7);
              i.subnetMask = Address(255, 255, 0, 0);
              i.gateway = Address(10, 0, 0, 1);
              i.passwordStdin = true;
          })},
-        {{"dhcp", "00:40:9d:01:02:03"}, with([](Invocation& i) {
-             i.command = Command::Dhcp;
-             i.mac = kMac;
-         })},
-        {{"reboot", "--wait", "00:40:9d:01:02:03", "--password-stdin", "--loopback"}, with([](Invocation& i) {
-             i.command = Command::Reboot;
+        {{"dhcp", "00:40:9d:01:02:03"}, "dhcp", with([](Invocation& i) { i.mac = kMac; })},
+        {{"reboot", "--wait", "00:40:9d:01:02:03", "--password-stdin", "--loopback"}, "reboot", with([](Invocation& i) {
              i.mac = kMac;
              i.wait = true;
              i.passwordStdin = true;
@@ -93,8 +83,10 @@ TEST(CommandLine, ReadsEachCommandWithItsOperandsAndOptions) {
         const ParsedCommandLine parsed = Parse(c.args);
         const std::string shown = ::testing::PrintToString(c.args);
         ASSERT_TRUE(parsed.invocation) << shown << ": " << parsed.error;
+        EXPECT_EQ(parsed.help, c.args.back() == "--help" || c.args.back() == "-h") << shown;
+        EXPECT_EQ(parsed.version, c.args.back() == "--version") << shown;
         const Invocation& got = *parsed.invocation;
-        EXPECT_EQ(got.command, c.expected.command) << shown;
+        EXPECT_EQ(parsed.entry->line.path, c.command) << shown;
         EXPECT_EQ(got.seconds, c.expected.seconds) << shown;
         EXPECT_EQ(got.json, c.expected.json) << shown;
         EXPECT_EQ(got.passwordStdin, c.expected.passwordStdin) << shown;
@@ -151,7 +143,7 @@ TEST(CommandLine, HelpNamesEveryCommandAndTheTimeScale) {
 TEST(CommandLine, EachCommandsHelpIsItsOwn) {
     const cmdline::Program& program = Tq7ctlProgram();
     for (const cmdline::Command& command : program.commands) {
-        if (command.id == kProgram || command.id == kHelp || !cmdline::CommandsBelow(program, command).empty())
+        if (command.path.empty() || command.path == kHelpCommand || !cmdline::CommandsBelow(program, command).empty())
             continue;
         const std::string help = CommandHelp(command);
         EXPECT_TRUE(help.starts_with("usage: tq7ctl " + std::string(command.path) + " ")) << help;

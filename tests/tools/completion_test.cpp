@@ -20,7 +20,7 @@
 
 #include "tools/command_line/parse.h"
 #include "tools/tq7ctl/command_line.h"
-#include "tools/tq7ctl/option_table.h"
+#include "tools/tq7ctl/command_table.h"
 #include "tools/tq7sim/command_line.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "tools/tq7ctl/device_format.h"
+#include "tools/tq7ctl/lan/device_format.h"
 
 #include <gtest/gtest.h>
 

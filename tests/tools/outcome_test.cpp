@@ -1,4 +1,4 @@
-#include "tools/tq7ctl/outcome.h"
+#include "tools/tq7ctl/lan/outcome.h"
 
 #include <gtest/gtest.h>
 

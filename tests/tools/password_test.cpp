@@ -1,4 +1,4 @@
-#include "tools/tq7ctl/password.h"
+#include "tools/tq7ctl/common/password.h"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>

@@ -1,7 +1,7 @@
 // Plans as files: what a plan of answers holds, what reading takes from a spreadsheet's file, and
 // every problem the check names before anything is sent.
 
-#include "tools/tq7ctl/plan.h"
+#include "tools/tq7ctl/plan/plan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "text/ipv4.h"
-#include "tools/tq7ctl/apply_row.h"
+#include "tools/tq7ctl/plan/apply_row.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/tq7ctl/provision_addresses.h"
-#include "tools/tq7ctl/provision_log.h"
+#include "tools/tq7ctl/provision/provision_addresses.h"
+#include "tools/tq7ctl/provision/provision_log.h"
 
 namespace tq7ctl {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/tq7ctl/reboot_wait.h"
+#include "tools/tq7ctl/lan/reboot_wait.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ranges>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/time.h"
 #include "product_version.h"
+#include "tools/command_line/option_table.h"
+#include "tools/tq7ctl/command_line.h"
+#include "tools/tq7ctl/command_table.h"
 
 namespace tq7ctl {
 namespace {
@@ -143,6 +147,51 @@ TEST_F(RunTest, ConfigurationCommandsAskForThePasswordAndStopWhenThereIsNone) {
     }
     // The scale is taken from the environment before the password is asked for.
     EXPECT_EQ(platform::TimeScale(), 0.5);
+}
+
+// The words of a table entry's path ("usb show": "usb", "show").
+std::vector<std::string_view> Words(std::string_view path) {
+    std::vector<std::string_view> words;
+    for (const auto word : std::views::split(path, ' ')) words.emplace_back(word.begin(), word.end());
+    return words;
+}
+
+// Only the table leads from a line to what runs: each entry is reached by its own words, and a
+// word no entry has, or none where a command must follow, runs nothing at all, so that no typo
+// and no forgotten entry can end in a command that changes a converter.
+TEST_F(RunTest, EveryEntryIsReachedByItsOwnWordsAndAWrongOrMissingWordRunsNothing) {
+    const cmdline::Program& program = Tq7ctlProgram();
+    for (const CommandEntry& entry : Tq7ctlCommands()) {
+        const std::string_view path = entry.line.path;
+        std::vector<std::string_view> words = Words(path);
+
+        words.push_back("--help");
+        EXPECT_EQ(ParseCommandLine(words).entry, &entry) << path;
+        words.pop_back();
+        // What runs nothing of its own shows its help: the program, help and a group.
+        if (!entry.run) {
+            EXPECT_TRUE(path.empty() || path == kHelpCommand || !cmdline::CommandsBelow(program, entry.line).empty())
+                << path;
+        }
+
+        std::vector<std::vector<std::string_view>> wrong;
+        std::vector<std::string> misspelled;
+        misspelled.reserve(words.size());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            std::vector<std::string_view> line = words;
+            line[i] = misspelled.emplace_back(std::string(words[i]) + "x");
+            wrong.push_back(line);
+        }
+        if (!cmdline::CommandsBelow(program, entry.line).empty()) wrong.push_back(words);  // the command left out
+        for (const auto& line : wrong) {
+            const std::string shown = ::testing::PrintToString(line);
+            EXPECT_FALSE(ParseCommandLine(line).invocation) << shown;
+            const Outcome outcome = RunWith(line);
+            EXPECT_EQ(outcome.exit, kExitUsage) << shown;
+            EXPECT_EQ(outcome.out, "") << shown;
+            EXPECT_TRUE(outcome.passwordAsks.empty()) << shown;
+        }
+    }
 }
 
 }  // namespace

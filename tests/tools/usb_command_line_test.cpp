@@ -1,27 +1,28 @@
-#include "tools/tq7ctl/usb_command_line.h"
+#include "tools/tq7ctl/usb/usb_command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/tools/refused_command_lines.h"
 #include "tools/tq7ctl/command_line.h"
+#include "tools/tq7ctl/command_table.h"
 #include "tools/tq7ctl/help.h"
-#include "tools/tq7ctl/option_table.h"
 
 namespace tq7ctl {
 
 void PrintTo(const UsbInvocation& usb, std::ostream* out) {
     const auto optional = [](const auto& value) { return value ? ::testing::PrintToString(*value) : "-"; };
-    *out << "{command " << static_cast<int>(usb.command) << ", json " << usb.json << ", device " << optional(usb.device)
-         << ", baud " << usb.baudPosition << ", mode " << usb.modePosition << ", login " << usb.login << ", stdin "
-         << usb.passwordStdin << ", verbose " << usb.verbose << ", ip " << optional(usb.ipAddress) << ", mask "
-         << optional(usb.submask) << ", gateway " << optional(usb.gateway) << ", dhcp " << optional(usb.dhcp)
-         << ", speed " << optional(usb.speed) << ", profile " << optional(usb.profile) << ", file '" << usb.file
-         << "', reports " << ::testing::PrintToString(usb.reports) << ", ip start " << optional(usb.ipStart)
-         << ", count " << optional(usb.count) << ", log " << optional(usb.log) << "}";
+    *out << "{json " << usb.json << ", device " << optional(usb.device) << ", baud " << usb.baudPosition << ", mode "
+         << usb.modePosition << ", login " << usb.login << ", stdin " << usb.passwordStdin << ", verbose "
+         << usb.verbose << ", ip " << optional(usb.ipAddress) << ", mask " << optional(usb.submask) << ", gateway "
+         << optional(usb.gateway) << ", dhcp " << optional(usb.dhcp) << ", speed " << optional(usb.speed)
+         << ", profile " << optional(usb.profile) << ", file '" << usb.file << "', reports "
+         << ::testing::PrintToString(usb.reports) << ", ip start " << optional(usb.ipStart) << ", count "
+         << optional(usb.count) << ", log " << optional(usb.log) << "}";
 }
 
 namespace {
@@ -30,15 +31,10 @@ namespace {
 ParsedCommandLine Parse(const std::vector<std::string_view>& args) { return ParseCommandLine(args); }
 
 template <typename Change>
-UsbInvocation Usb(UsbCommand command, Change change) {
+UsbInvocation Usb(Change change) {
     UsbInvocation usb;
-    usb.command = command;
     change(usb);
     return usb;
-}
-
-UsbInvocation Usb(UsbCommand command) {
-    return Usb(command, [](UsbInvocation&) {});
 }
 
 const std::vector<int> kEveryReport{0, 1, 2, 3, 4};
@@ -49,128 +45,106 @@ TEST(UsbCommandLine, ReadsEachCommandWithItsOptionsAndDefaults) {
         UsbInvocation expected;
     };
     const Case cases[] = {
-        {{"usb", "list"}, Usb(UsbCommand::List)},
-        {{"usb", "list", "--json"}, Usb(UsbCommand::List, [](UsbInvocation& u) { u.json = true; })},
+        {{"usb", "list"}, UsbInvocation{}},
+        {{"usb", "list", "--json"}, Usb([](UsbInvocation& u) { u.json = true; })},
         // Nothing given: 9600 bit/s, 8N1, user root, the only converter, the password asked for.
-        {{"usb", "show"},
-         Usb(UsbCommand::Show,
-             [](UsbInvocation& u) {
-                 u.baudPosition = 5;
-                 u.modePosition = 1;
-                 u.login = "root";
-             })},
+        {{"usb", "show"}, Usb([](UsbInvocation& u) {
+             u.baudPosition = 5;
+             u.modePosition = 1;
+             u.login = "root";
+         })},
         {{"usb", "show", "--json", "--device", "ttyUSB0", "--baud", "115200", "--mode", "8e1", "--login", "admin",
           "--password-stdin"},
-         Usb(UsbCommand::Show,
-             [](UsbInvocation& u) {
-                 u.json = true;
-                 u.device = "ttyUSB0";
-                 u.baudPosition = 9;
-                 u.modePosition = 2;
-                 u.login = "admin";
-                 u.passwordStdin = true;
-             })},
+         Usb([](UsbInvocation& u) {
+             u.json = true;
+             u.device = "ttyUSB0";
+             u.baudPosition = 9;
+             u.modePosition = 2;
+             u.login = "admin";
+             u.passwordStdin = true;
+         })},
         {{"usb", "restart", "--device=TQ7 converter, COM 0", "--baud=300", "--mode=8O1", "--login=operator"},
-         Usb(UsbCommand::Restart,
-             [](UsbInvocation& u) {
-                 u.device = "TQ7 converter, COM 0";
-                 u.baudPosition = 0;
-                 u.modePosition = 3;
-                 u.login = "operator";
-             })},
-        {{"usb", "restart", "--mode", "8N2", "--device", "-", "--verbose"},
-         Usb(UsbCommand::Restart,
-             [](UsbInvocation& u) {
-                 u.modePosition = 0;
-                 u.device = "-";
-                 u.verbose = true;
-             })},
+         Usb([](UsbInvocation& u) {
+             u.device = "TQ7 converter, COM 0";
+             u.baudPosition = 0;
+             u.modePosition = 3;
+             u.login = "operator";
+         })},
+        {{"usb", "restart", "--mode", "8N2", "--device", "-", "--verbose"}, Usb([](UsbInvocation& u) {
+             u.modePosition = 0;
+             u.device = "-";
+             u.verbose = true;
+         })},
         // Sixteen characters, counted as characters, not as the bytes of their UTF-8.
         {{"usb", "restart", "--login", "abcdefghijklmnop"},
-         Usb(UsbCommand::Restart, [](UsbInvocation& u) { u.login = "abcdefghijklmnop"; })},
+         Usb([](UsbInvocation& u) { u.login = "abcdefghijklmnop"; })},
         {{"usb", "restart", "--login", "ääääääääüüüüüüüü"},
-         Usb(UsbCommand::Restart, [](UsbInvocation& u) { u.login = "ääääääääüüüüüüüü"; })},
+         Usb([](UsbInvocation& u) { u.login = "ääääääääüüüüüüüü"; })},
         {{"usb", "set", "--dhcp", "off", "--ip", "192.168.1.20", "--mask", "255.255.255.0", "--gateway", "192.168.1.1",
           "--password-stdin"},
-         Usb(UsbCommand::Set,
-             [](UsbInvocation& u) {
-                 u.dhcp = 1;
-                 u.ipAddress = "192.168.1.20";
-                 u.submask = "255.255.255.0";
-                 u.gateway = "192.168.1.1";
-                 u.passwordStdin = true;
-             })},
+         Usb([](UsbInvocation& u) {
+             u.dhcp = 1;
+             u.ipAddress = "192.168.1.20";
+             u.submask = "255.255.255.0";
+             u.gateway = "192.168.1.1";
+             u.passwordStdin = true;
+         })},
         // Whether the converter's DHCP ends up off is known only once its settings are read.
-        {{"usb", "set", "--gateway=10.0.0.1"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.gateway = "10.0.0.1"; })},
-        {{"usb", "set", "--dhcp=ON"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.dhcp = 0; })},
-        {{"usb", "set", "--speed", "AUTO"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.speed = 0; })},
-        {{"usb", "set", "--speed=100 mbit/s", "--profile", "tcp sockets"},
-         Usb(UsbCommand::Set,
-             [](UsbInvocation& u) {
-                 u.speed = 2;
-                 u.profile = 4;
-             })},
-        {{"usb", "set", "--profile", "Serial Brigde"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
-        {{"usb", "set", "--profile=PPP SERVER"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
-        {{"usb", "set", "--dhcp", "off", "--restart"},
-         Usb(UsbCommand::Set,
-             [](UsbInvocation& u) {
-                 u.dhcp = 1;
-                 u.restart = true;
-             })},
-        {{"usb", "load", "--restart", "x.txt"},
-         Usb(UsbCommand::Load,
-             [](UsbInvocation& u) {
-                 u.file = "x.txt";
-                 u.restart = true;
-             })},
+        {{"usb", "set", "--gateway=10.0.0.1"}, Usb([](UsbInvocation& u) { u.gateway = "10.0.0.1"; })},
+        {{"usb", "set", "--dhcp=ON"}, Usb([](UsbInvocation& u) { u.dhcp = 0; })},
+        {{"usb", "set", "--speed", "AUTO"}, Usb([](UsbInvocation& u) { u.speed = 0; })},
+        {{"usb", "set", "--speed=100 mbit/s", "--profile", "tcp sockets"}, Usb([](UsbInvocation& u) {
+             u.speed = 2;
+             u.profile = 4;
+         })},
+        {{"usb", "set", "--profile", "Serial Brigde"}, Usb([](UsbInvocation& u) { u.profile = 5; })},
+        {{"usb", "set", "--profile=PPP SERVER"}, Usb([](UsbInvocation& u) { u.profile = 9; })},
+        {{"usb", "set", "--dhcp", "off", "--restart"}, Usb([](UsbInvocation& u) {
+             u.dhcp = 1;
+             u.restart = true;
+         })},
+        {{"usb", "load", "--restart", "x.txt"}, Usb([](UsbInvocation& u) {
+             u.file = "x.txt";
+             u.restart = true;
+         })},
         {{"usb", "provision", "site.txt", "--ip-start", "10.0.0.2", "--count", "12", "--log", "units.csv", "--login",
           "admin"},
-         Usb(UsbCommand::Provision,
-             [](UsbInvocation& u) {
-                 u.file = "site.txt";
-                 u.ipStart = "10.0.0.2";
-                 u.count = 12;
-                 u.log = "units.csv";
-                 u.login = "admin";
-             })},
+         Usb([](UsbInvocation& u) {
+             u.file = "site.txt";
+             u.ipStart = "10.0.0.2";
+             u.count = 12;
+             u.log = "units.csv";
+             u.login = "admin";
+         })},
         // As the configuration file spells them.
-        {{"usb", "set", "--profile", "Serial Bridge"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 5; })},
-        {{"usb", "set", "--profile=pp server"}, Usb(UsbCommand::Set, [](UsbInvocation& u) { u.profile = 9; })},
-        {{"usb", "save", "TQ7_config.txt"}, Usb(UsbCommand::Save, [](UsbInvocation& u) { u.file = "TQ7_config.txt"; })},
-        {{"usb", "save", "-", "--password-stdin"},
-         Usb(UsbCommand::Save,
-             [](UsbInvocation& u) {
-                 u.file = "-";
-                 u.passwordStdin = true;
-             })},
-        {{"usb", "load", "--password-stdin", "saved.txt"},
-         Usb(UsbCommand::Load,
-             [](UsbInvocation& u) {
-                 u.file = "saved.txt";
-                 u.passwordStdin = true;
-             })},
-        {{"usb", "load", "-"}, Usb(UsbCommand::Load, [](UsbInvocation& u) { u.file = "-"; })},
-        {{"usb", "report"}, Usb(UsbCommand::Report, [](UsbInvocation& u) { u.reports = kEveryReport; })},
-        {{"usb", "report", "--all"}, Usb(UsbCommand::Report, [](UsbInvocation& u) { u.reports = kEveryReport; })},
+        {{"usb", "set", "--profile", "Serial Bridge"}, Usb([](UsbInvocation& u) { u.profile = 5; })},
+        {{"usb", "set", "--profile=pp server"}, Usb([](UsbInvocation& u) { u.profile = 9; })},
+        {{"usb", "save", "TQ7_config.txt"}, Usb([](UsbInvocation& u) { u.file = "TQ7_config.txt"; })},
+        {{"usb", "save", "-", "--password-stdin"}, Usb([](UsbInvocation& u) {
+             u.file = "-";
+             u.passwordStdin = true;
+         })},
+        {{"usb", "load", "--password-stdin", "saved.txt"}, Usb([](UsbInvocation& u) {
+             u.file = "saved.txt";
+             u.passwordStdin = true;
+         })},
+        {{"usb", "load", "-"}, Usb([](UsbInvocation& u) { u.file = "-"; })},
+        {{"usb", "report"}, Usb([](UsbInvocation& u) { u.reports = kEveryReport; })},
+        {{"usb", "report", "--all"}, Usb([](UsbInvocation& u) { u.reports = kEveryReport; })},
         // Named reports come in the order named.
-        {{"usb", "report", "uptime", "--device", "ttyUSB1", "Device"},
-         Usb(UsbCommand::Report,
-             [](UsbInvocation& u) {
-                 u.reports = {3, 0};
-                 u.device = "ttyUSB1";
-             })},
-        {{"usb", "report", "permissions", "network", "ethernet", "uptime", "device"},
-         Usb(UsbCommand::Report,
-             [](UsbInvocation& u) {
-                 u.reports = {4, 2, 1, 3, 0};
-             })},
+        {{"usb", "report", "uptime", "--device", "ttyUSB1", "Device"}, Usb([](UsbInvocation& u) {
+             u.reports = {3, 0};
+             u.device = "ttyUSB1";
+         })},
+        {{"usb", "report", "permissions", "network", "ethernet", "uptime", "device"}, Usb([](UsbInvocation& u) {
+             u.reports = {4, 2, 1, 3, 0};
+         })},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = Parse(c.args);
         const std::string shown = ::testing::PrintToString(c.args);
         ASSERT_TRUE(parsed.invocation) << shown << ": " << parsed.error;
-        EXPECT_EQ(parsed.invocation->command, Command::Usb) << shown;
+        EXPECT_EQ(parsed.entry->line.path, std::string(c.args[0]) + " " + std::string(c.args[1])) << shown;
         EXPECT_EQ(parsed.invocation->usb, c.expected) << shown;
     }
 }
@@ -181,7 +155,7 @@ TEST(UsbCommandLine, HelpAnywhereGivesTheHelp) {
     for (const auto& args : cases) {
         const ParsedCommandLine parsed = Parse(args);
         ASSERT_TRUE(parsed.invocation) << ::testing::PrintToString(args) << ": " << parsed.error;
-        EXPECT_EQ(parsed.invocation->command, Command::Help) << ::testing::PrintToString(args);
+        EXPECT_TRUE(parsed.help) << ::testing::PrintToString(args);
     }
 }
 
@@ -270,15 +244,6 @@ TEST(UsbCommandLine, RefusesWhatItCannotReadAndSaysWhy) {
     ExpectRefused(cases);
 }
 
-TEST(UsbCommandLine, OnlyListGoesWithoutTheConsoleLoginAndNoneTakesTheLanPassword) {
-    const std::pair<UsbCommand, bool> cases[] = {
-        {UsbCommand::List, false}, {UsbCommand::Show, true},   {UsbCommand::Set, true},     {UsbCommand::Save, true},
-        {UsbCommand::Load, true},  {UsbCommand::Report, true}, {UsbCommand::Restart, true},
-    };
-    for (const auto& [command, login] : cases) EXPECT_EQ(UsbNeedsLogin(command), login) << static_cast<int>(command);
-    EXPECT_FALSE(NeedsPassword(Command::Usb));
-}
-
 // The help lists the values by hand; each must be one the parser takes.
 TEST(UsbCommandLine, HelpNamesTheCommandsOptionsAndEveryListValue) {
     std::vector<std::string> words{
@@ -294,7 +259,8 @@ TEST(UsbCommandLine, HelpNamesTheCommandsOptionsAndEveryListValue) {
     for (const auto& entry : settings::kSerialProfiles) words.emplace_back(entry.text);
     for (const std::string_view name : kUsbReportNames) words.emplace_back(name);
     for (const std::string& word : words) EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
-    const std::string usbHelp = CommandHelp(CommandWithId(kUsb));
+    const std::string usbHelp =
+        CommandHelp(*std::ranges::find(Tq7ctlProgram().commands, "usb", &cmdline::Command::path));
     for (std::string_view word : {"usb list", "usb set", "usb report", "--password-stdin"})
         EXPECT_NE(usbHelp.find(word), std::string_view::npos) << word;
 }

@@ -1,4 +1,4 @@
-#include "tools/tq7ctl/usb_output.h"
+#include "tools/tq7ctl/usb/usb_output.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,9 @@ struct Completion {
     bool files = false;              // a path
 };
 
+// Any path: a file's operand or option.
+inline const Completion kAnyFile{{}, true};
+
 struct Option {
     std::string_view name;   // "--seconds"
     std::string_view value;  // what it takes, as the help names it ("N"); empty for a flag
@@ -41,7 +44,6 @@ struct Operand {
 // whose path begins another's is a group: it takes one of its commands next, and no operands.
 struct Command {
     std::string_view path;
-    int id;  // the program's own name for it
     const OptionGroup* group = nullptr;
     std::vector<const Option*> options = {};  // besides the group's
     std::vector<Operand> operands = {};

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "tools/command_line/completion.h"
-#include "tools/tq7ctl/option_table.h"
+#include "tools/tq7ctl/command_table.h"
 #include "tools/tq7sim/command_line.h"
 
 namespace {

@@ -1,8 +1,11 @@
 #include "tools/tq7ctl/help.h"
 
+#include <algorithm>
+
 #include "product_version.h"
 #include "tools/command_line/help_layout.h"
-#include "tools/tq7ctl/option_table.h"
+#include "tools/tq7ctl/command_table.h"
+#include "tools/tq7ctl/usb/usb_options.h"
 
 namespace tq7ctl {
 namespace {
@@ -82,7 +85,7 @@ constexpr std::string_view kElsewhere =
 std::string CommandEntries(const cmdline::Command& group) {
     std::string entries;
     for (const cmdline::Command* command : cmdline::CommandsBelow(Tq7ctlProgram(), group)) {
-        if (command->id == kHelp) continue;
+        if (command->path == kHelpCommand) continue;
         if (!cmdline::CommandsBelow(Tq7ctlProgram(), *command).empty()) {
             entries += CommandEntries(*command);
             continue;
@@ -90,6 +93,11 @@ std::string CommandEntries(const cmdline::Command& group) {
         entries += cmdline::Synopsis(*command, "  ") + "\n" + cmdline::Indented(command->about, 6);
     }
     return entries;
+}
+
+const cmdline::Command& HelpEntry() {
+    const auto& commands = Tq7ctlProgram().commands;
+    return *std::ranges::find(commands, kHelpCommand, &cmdline::Command::path);
 }
 
 std::string UsbOptions() {
@@ -107,21 +115,16 @@ std::string GroupHelp(const cmdline::Command& group) {
 std::string HelpText() {
     const cmdline::Command& program = Tq7ctlProgram().commands.front();
     return std::string(kIntro) + "\nCommands:\n" + CommandEntries(program) + "  help, --help\n" +
-           cmdline::Indented(CommandWithId(kHelp).about, 6) + "  --version\n      Show the version.\n\n" +
+           cmdline::Indented(HelpEntry().about, 6) + "  --version\n      Show the version.\n\n" +
            std::string(kRequests) + "\n" + UsbOptions() + std::string(kShared);
 }
 
 std::string CommandHelp(const cmdline::Command& command) {
-    if (command.id == kProgram || command.id == kHelp) return HelpText();
+    if (command.path.empty() || command.path == kHelpCommand) return HelpText();
     if (!cmdline::CommandsBelow(Tq7ctlProgram(), command).empty()) return GroupHelp(command);
     const std::vector<const cmdline::Option*> options = cmdline::OptionsOf(command);
     return cmdline::Synopsis(command, "usage: tq7ctl ") + "\n\n" + std::string(command.about) + "\n\nOptions:\n" +
            cmdline::OptionList(options, true) + "\n" + std::string(kElsewhere);
-}
-
-std::string HelpPointer(const cmdline::Command& command) {
-    if (command.id == kHelp) return "(tq7ctl --help)";
-    return "(tq7ctl " + std::string(command.path) + (command.path.empty() ? "" : " ") + "--help)";
 }
 
 std::string VersionText() { return std::string("tq7ctl ") + kProductVersion + "\n"; }

@@ -14,9 +14,6 @@ std::string HelpText();
 // whole help, for a group ("usb") its commands.
 std::string CommandHelp(const cmdline::Command& command);
 
-// "(tq7ctl usb show --help)": where a usage error of the command sends the user.
-std::string HelpPointer(const cmdline::Command& command);
-
 std::string VersionText();
 
 }  // namespace tq7ctl

@@ -88,7 +88,6 @@ const cmdline::Program& Tq7simProgram() {
     static const cmdline::Program program{
         "tq7sim",
         {{"",
-          0,
           nullptr,
           {&kModule, &kUsb, &kUnplugged, &kBind, &kPort, &kRebootSilence, &kVersion},
           {},

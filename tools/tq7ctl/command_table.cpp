@@ -1,0 +1,267 @@
+#include "tools/tq7ctl/command_table.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/tq7ctl/common/address_options.h"
+#include "tools/tq7ctl/invocation.h"
+#include "tools/tq7ctl/lan/commands.h"
+#include "tools/tq7ctl/plan/plan_commands.h"
+#include "tools/tq7ctl/provision/usb_provision.h"
+#include "tools/tq7ctl/usb/usb_commands.h"
+#include "tools/tq7ctl/usb/usb_options.h"
+
+namespace tq7ctl {
+
+namespace option {
+const cmdline::Option kVersion{"--version", "", "the version"};
+}  // namespace option
+
+namespace {
+
+// Each road's readers and runners take the part of the invocation that is theirs.
+
+std::string ReadLan(const cmdline::ParsedLine& line, Invocation& invocation) {
+    return ReadLanCommandLine(line, invocation);
+}
+
+template <std::string (*read)(const cmdline::ParsedLine&, LanInvocation&, PlanInvocation&)>
+std::string ReadPlan(const cmdline::ParsedLine& line, Invocation& invocation) {
+    return read(line, invocation, invocation.plan);
+}
+
+template <std::string (*read)(const cmdline::ParsedLine&, UsbInvocation&)>
+std::string ReadUsb(const cmdline::ParsedLine& line, Invocation& invocation) {
+    return read(line, invocation.usb);
+}
+
+template <ExitCode (*run)(const LanInvocation&, const cmdline::Command&, const Surroundings&)>
+ExitCode OnLan(const Invocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
+    return run(invocation, command, surroundings);
+}
+
+template <ExitCode (*run)(const LanInvocation&, const PlanInvocation&, const cmdline::Command&, const Surroundings&)>
+ExitCode OnPlan(const Invocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
+    return run(invocation, invocation.plan, command, surroundings);
+}
+
+template <ExitCode (*run)(const UsbInvocation&, const cmdline::Command&, const Surroundings&)>
+ExitCode OnUsb(const Invocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
+    return run(invocation.usb, command, surroundings);
+}
+
+const std::vector<CommandEntry>& Entries() {
+    const cmdline::Operand mac{"MAC"};
+    const cmdline::Operand file{"FILE", false, cmdline::kAnyFile};
+    const cmdline::Operand planFile{"PLAN", false, cmdline::kAnyFile};
+    static const std::vector<CommandEntry> entries{
+        {{"", nullptr, {&option::kVersion}}},
+        {{"discover",
+          nullptr,
+          {&option::kSeconds, &option::kJson, &option::kCsv, &option::kWatch, &option::kVerbose, &option::kInterface,
+           &option::kLoopback},
+          {},
+          "Ask every converter on the LAN to describe itself and print each answer as it\n"
+          "arrives, for N seconds (default 3); one heard through two interfaces is listed\n"
+          "twice. One line per answer, tab-separated: IP address, MAC, name, model, the\n"
+          "interface that heard it and the remarks on it (why it cannot be reached there,\n"
+          "whom it clashes with; empty when none). With --json one JSON object per line\n"
+          "with every field. One run keeps at most 4096 answers; how many more it dropped\n"
+          "is said on standard error."},
+         ReadLan,
+         OnLan<RunDiscover>},
+        {{"query",
+          nullptr,
+          {&option::kJson, &option::kInterface, &option::kLoopback},
+          {mac},
+          "Ask one converter to describe itself and print its answer as discover does."},
+         ReadLan,
+         OnLan<RunQuery>},
+        {{"set-network",
+          nullptr,
+          {&option::kPasswordStdin, &option::kInterface, &option::kLoopback},
+          {mac, {"IP"}, {"MASK"}, {"GATEWAY"}},
+          "Give the converter a static IP address, subnet mask and default gateway."},
+         ReadLan,
+         OnLan<RunSetNetwork>},
+        {{"dhcp",
+          nullptr,
+          {&option::kPasswordStdin, &option::kInterface, &option::kLoopback},
+          {mac},
+          "Tell the converter to take its network settings from DHCP."},
+         ReadLan,
+         OnLan<RunDhcp>},
+        {{"reboot",
+          nullptr,
+          {&option::kPasswordStdin, &option::kWait, &option::kInterface, &option::kLoopback},
+          {mac},
+          "Reboot the converter. With --wait, then ask it to describe itself until it\n"
+          "answers again (at once, then up to 40 more times, 500 ms apart) and print how\n"
+          "long that took."},
+         ReadLan,
+         OnLan<RunReboot>},
+        {{"plan",
+          nullptr,
+          {&option::kIpStart, &option::kMask, &option::kGateway, &option::kPlanDhcp, &option::kOnlyUnreachable,
+           &option::kSeconds, &option::kInterface, &option::kLoopback},
+          {},
+          "Ask every converter on the LAN to describe itself for N seconds (default 3) and\n"
+          "write a plan for them to standard output: comma-separated values with a header\n"
+          "line, one row per converter in MAC order with its MAC, name, IP address, mask,\n"
+          "gateway and DHCP as it answered, and the planned ones. With --ip-start the\n"
+          "planned addresses count up from A, passing over the gateway; with --dhcp every\n"
+          "converter is planned for DHCP; otherwise each keeps what it has. Edit the plan\n"
+          "in any spreadsheet, then give it to apply. With no converter answering, the\n"
+          "plan is the header alone and the exit status 3."},
+         ReadPlan<ReadPlanCommandLine>,
+         OnPlan<RunPlan>},
+        {{"apply",
+          nullptr,
+          {&option::kDryRun, &option::kRebootEach, &option::kApplyJson, &option::kPasswordStdin, &option::kInterface,
+           &option::kLoopback},
+          {planFile},
+          "Carry out a plan as plan writes it (PLAN is its file, - standard input). First\n"
+          "the whole plan is checked and refused, naming every problem and sending nothing,\n"
+          "when a row cannot be read, a MAC appears twice, two rows plan one address, an\n"
+          "address is no host address of its mask or a gateway is outside the subnet.\n"
+          "Then row by row: send the change (static settings, or DHCP where planned_dhcp is\n"
+          "on), with --reboot reboot the converter and wait until it answers again, ask it\n"
+          "to describe itself and compare that with the plan. A row is sent also when its\n"
+          "converter has the planned settings already. One line per row as it ends: MAC,\n"
+          "name, the planned settings, the status and its detail, tab-separated. Exit\n"
+          "status 0 when every row was verified, 1 when one was not."},
+         ReadPlan<ReadApplyCommandLine>,
+         OnPlan<RunApply>},
+        {{"usb",
+          nullptr,
+          {},
+          {},
+          "Configure a converter attached over USB, through its console. A signal (Ctrl-C,\n"
+          "SIGTERM, a closed terminal or pipe) lets the exchange under way finish, logs out\n"
+          "and ends with 128 + its number; a second ends it at once."}},
+        {{"usb list",
+          nullptr,
+          {&option::kUsbJson},
+          {},
+          "List the converters attached over USB, as the Device list of the Configuration\n"
+          "via USB window shows them. One line each: the entry text (\"TQ7 Converter,\n"
+          "COM 0\"), the tty (/dev/ttyUSB0), vendor:product in hex (0403:6009) and the\n"
+          "serial number, tab-separated; with --json one JSON object per line with the keys\n"
+          "\"entry\", \"tty\", \"id\" and \"serial\". With none attached it says so on\n"
+          "standard error and exits with 4."},
+         ReadUsb<ReadUsbOptions>,
+         OnUsb<RunUsbList>},
+        {{"usb show",
+          &option::kUsbOptions,
+          {&option::kUsbJson},
+          {},
+          "Log in to the converter's console, read its network, Ethernet and serial port\n"
+          "profile settings, print them and log out. Six lines \"key: value\" with the keys\n"
+          "of the configuration file, in its order: ip, submask, gateway, dhcp, speed,\n"
+          "serial port profile; the values as the window shows and saves them. A setting\n"
+          "the console's replies did not give (an unknown profile, a reply cut short)\n"
+          "shows as \"(not read)\". With --json one JSON object with those six keys, a\n"
+          "setting not read as null."},
+         ReadUsb<ReadUsbOptions>,
+         OnUsb<RunUsbShow>},
+        {{"usb set",
+          &option::kUsbOptions,
+          {&option::kIp, &option::kMask, &option::kGateway, &option::kDhcp, &option::kSpeed, &option::kProfile,
+           &option::kRestart},
+          {},
+          "Read the converter's settings, change those given and send the \"set\" lines\n"
+          "the window sends for them; at least one is needed. --ip, --mask and --gateway\n"
+          "go only when DHCP ends up off. The lists take the window's texts in any case\n"
+          "(--dhcp On or Off; --speed auto, \"10 Mbit/s\" or \"100 Mbit/s\"; --profile\n"
+          "\"Console Management\", \"Industrial Automation\", \"Modem Emulation\", \"RealPort\",\n"
+          "\"TCP Sockets\", \"Serial Brigde\", \"UDP Sockets\", \"Custom\", \"Local configuration\"\n"
+          "or \"PPP Server\") and a profile as the file spells it (\"Serial Bridge\"). Prints\n"
+          "each line sent as its answer comes, a tab, and \"ok\" or the refusal, which ends\n"
+          "the run. A setting not read (see usb show) is refused unless given. The\n"
+          "converter uses the new settings once restarted (usb restart)."},
+         ReadUsb<ReadUsbSet>,
+         OnUsb<RunUsbSet>},
+        {{"usb save",
+          &option::kUsbOptions,
+          {},
+          {file},
+          "Read the converter's settings and write them to FILE as the window's \"Save to\n"
+          "file\" does, byte for byte: six lines, each ended by a carriage return. A FILE\n"
+          "of - means standard output. A setting not read (see usb show) is refused and\n"
+          "nothing is written. The new file is written whole beside the old one and then\n"
+          "takes its place, so a failure (a full disk) leaves the old file as it was; a\n"
+          "folder that cannot be written to is refused before logging in."},
+         ReadUsb<ReadUsbSave>,
+         OnUsb<RunUsbSave>},
+        {{"usb load",
+          &option::kUsbOptions,
+          {&option::kRestart},
+          {file},
+          "Read a configuration file (as usb save or the window writes it) and apply its\n"
+          "values to the converter by the rules of the window's \"Load from file\"; prints\n"
+          "what the converter answered as usb set does. A FILE of - means standard input;\n"
+          "the password then comes from the terminal. Lines may end in CR, CR LF or LF.\n"
+          "A file that cannot be read or applied ends with 1. An address in the file that is\n"
+          "neither blank nor dotted is refused, naming its line, and with DHCP Off a blank\n"
+          "address or mask is refused: nothing is sent then."},
+         ReadUsb<ReadUsbLoad>,
+         OnUsb<RunUsbLoad>},
+        {{"usb report",
+          &option::kUsbOptions,
+          {&option::kAll},
+          {kReportNames},
+          "Print the converter's device-information reports: device, ethernet, network,\n"
+          "uptime, permissions, the console's \"display device\", \"show ethernet\",\n"
+          "\"show network\", \"display uptime\" and \"show permissions\". With no NAME, or\n"
+          "with --all, every one in that order; each NAME at most once. For each a line\n"
+          "with its command, then the report's lines as the device-information dialog\n"
+          "lists them."},
+         ReadUsb<ReadUsbReport>,
+         OnUsb<RunUsbReport>},
+        {{"usb restart",
+          &option::kUsbOptions,
+          {},
+          {},
+          "Restart the converter (\"boot action=r\"). Prints nothing when it worked."},
+         ReadUsb<ReadUsbOptions>,
+         OnUsb<RunUsbRestart>},
+        {{"usb provision",
+          &option::kProvisionOptions,
+          {&option::kProvisionIpStart, &option::kCount, &option::kLog},
+          {{"TEMPLATE", false, cmdline::kAnyFile}},
+          "A production line: wait for a converter to be plugged in, log in, apply the\n"
+          "configuration file TEMPLATE (as usb load does) with the next address, read the\n"
+          "settings back and compare, restart it, then say to unplug it and wait until it\n"
+          "is gone; and again for the next one. The template sets DHCP Off, the mask and\n"
+          "the gateway; its address is replaced. Addresses count up from --ip-start within\n"
+          "its network, never its network or broadcast address nor the gateway, and never\n"
+          "one the --log records as given, also by an earlier run. A unit that fails is\n"
+          "logged as failed and its address goes to the next one; one the log has as done\n"
+          "already is only asked to be unplugged. The log has the header\n"
+          "time,serial,tty,address,result; result is ok, failed: WHY or interrupted.\n"
+          "A signal between units ends the run at once; during a unit it ends after the\n"
+          "exchange under way, as for the other usb commands."},
+         ReadUsb<ReadUsbProvision>,
+         OnUsb<RunUsbProvision>},
+        {{kHelpCommand, nullptr, {}, {}, "Show this text; COMMAND --help shows that command's alone."}}};
+    return entries;
+}
+
+}  // namespace
+
+std::span<const CommandEntry> Tq7ctlCommands() { return Entries(); }
+
+const cmdline::Program& Tq7ctlProgram() {
+    static const cmdline::Program program{"tq7ctl", [] {
+                                              std::vector<cmdline::Command> lines;
+                                              for (const CommandEntry& entry : Entries()) lines.push_back(entry.line);
+                                              return lines;
+                                          }()};
+    return program;
+}
+
+const CommandEntry& EntryOf(const cmdline::Command& command) {
+    return *std::ranges::find(Entries(), command.path, [](const CommandEntry& entry) { return entry.line.path; });
+}
+
+}  // namespace tq7ctl

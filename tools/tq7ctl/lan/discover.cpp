@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "lan_list/conflicts.h"
+#include "lan_list/current_list.h"
+#include "lan_list/judged_rows.h"
+#include "lan_list/list_fields.h"
+#include "lan_list/reachability.h"
+#include "platform/message_queue.h"
+#include "platform/time.h"
+#include "text/csv.h"
+#include "text/ipv4.h"
+#include "text/mac.h"
+#include "tools/tq7ctl/lan/commands.h"
+#include "tools/tq7ctl/lan/device_format.h"
+#include "tools/tq7ctl/lan/engine_instance.h"
+#include "tools/tq7ctl/lan/heard.h"
+#include "tools/tq7ctl/lan/lan_setup.h"
+
+namespace tq7ctl {
+namespace {
+
+// The answers of a run, each printed as it is taken out and judged against those before it.
+class AnswerPrinter {
+public:
+    AnswerPrinter(bool json, std::ostream& out) : m_json(json), m_out(out), m_own(lanlist::OwnAddresses()) {}
+
+    void Print(const std::vector<AddpDevice>& batch) {
+        if (batch.empty()) return;
+        const std::size_t first = m_heard.size();
+        m_heard.insert(m_heard.end(), batch.begin(), batch.end());
+        std::vector<const AddpDevice*> heard;
+        for (const AddpDevice& device : m_heard) heard.push_back(&device);
+        std::vector<lanlist::Conflicts> conflicts = lanlist::FindConflicts(heard, m_own);
+        for (std::size_t i = first; i < m_heard.size(); ++i) {
+            const lanlist::JudgedRow row{m_heard[i], false, lanlist::WhyUnreachable(m_heard[i]),
+                                         std::move(conflicts[i])};
+            m_out << (m_json ? DeviceJson(row) : DeviceLine(row)) << '\n';
+        }
+        m_out.flush();
+    }
+
+    bool HeardNothing() const { return m_heard.empty(); }
+
+    // Each address more than one converter answered with, and whose: the lines printed before the
+    // second one came could not say so.
+    void SumUpClashes(std::ostream& err) const {
+        std::vector<const AddpDevice*> heard;
+        for (const AddpDevice& device : m_heard) heard.push_back(&device);
+        const std::vector<lanlist::Conflicts> conflicts = lanlist::FindConflicts(heard, m_own);
+        std::vector<std::uint32_t> said;
+        for (std::size_t i = 0; i < m_heard.size(); ++i) {
+            const AddpDevice& device = m_heard[i];
+            if (!conflicts[i].Any() || std::find(said.begin(), said.end(), device.ipAddress) != said.end()) continue;
+            said.push_back(device.ipAddress);
+            err << "tq7ctl: " << text::MacText(device.mac) << ": " << lanlist::ConflictText(device, conflicts[i])
+                << '\n';
+        }
+    }
+
+private:
+    bool m_json;
+    std::ostream& m_out;
+    std::vector<std::uint32_t> m_own;
+    std::vector<AddpDevice> m_heard;
+};
+
+// Every converter and interface once, as the list keeps them, with every field, at the end.
+void WriteCsv(const lanlist::CurrentList& list, std::ostream& out) {
+    out << text::CsvRecord(lanlist::FieldTitles());
+    for (const lanlist::JudgedRow& row : lanlist::JudgeRows(list, lanlist::OwnAddresses()))
+        out << text::CsvRecord(lanlist::FieldTexts(row));
+    out.flush();
+}
+
+}  // namespace
+
+ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& command,
+                     const Surroundings& surroundings) {
+    std::ostream& out = surroundings.out;
+    std::ostream& err = surroundings.err;
+    if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
+    EngineInstance engine;
+    if (!engine) {
+        ReportNoEngine(err);
+        return kExitEngineFailure;
+    }
+    if (!ReportInterfaces(invocation.verbose, err)) return kExitEngineFailure;
+    platform::MessageQueue window;
+    if (AddpStartDiscovery(engine.Handle(), window.Handle(), kDiscoveryMessage, 0) != 0) {
+        err << "tq7ctl: the discovery could not be started\n";
+        return kExitEngineFailure;
+    }
+    if (invocation.watch) return Watch(engine.Handle(), window, invocation.json, out, err);
+
+    AnswerPrinter printer(invocation.json, out);
+    lanlist::CurrentList list;
+    const auto take = [&] {
+        const std::vector<AddpDevice> batch = TakeWaiting(engine.Handle());
+        if (invocation.csv)
+            for (const AddpDevice& device : batch) list.Take(device);
+        else
+            printer.Print(batch);
+    };
+    const auto end = platform::DeadlineAfter(std::chrono::seconds(invocation.seconds));
+    for (auto now = platform::Clock::now(); now < end; now = platform::Clock::now()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
+        const auto message = window.Wait(left);
+        if (message && message->message == kDiscoveryMessage && message->second == 0) take();
+    }
+    AddpStopDiscovery(engine.Handle());
+    // Replies of the last cycle may have been queued after its notification was handled.
+    take();
+    if (invocation.csv) WriteCsv(list, out);
+    printer.SumUpClashes(err);
+    if (const int dropped = AddpGetDroppedCount(engine.Handle()); dropped > 0)
+        err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
+            << '\n';
+    if (invocation.verbose && printer.HeardNothing() && list.Rows().empty()) ReportSilence(err);
+    return kExitOk;
+}
+
+}  // namespace tq7ctl

@@ -1,0 +1,46 @@
+#include "tools/tq7ctl/lan/heard.h"
+
+#include <algorithm>
+
+#include "text/ipv4.h"
+#include "text/latin1.h"
+#include "tools/tq7ctl/lan/device_format.h"
+
+namespace tq7ctl {
+
+bool ReportInterfaces(bool verbose, std::ostream& err) {
+    AddpInterface interfaces[kAddpMaxInterfaces];
+    const int count = AddpGetLocalInterfaces(interfaces, kAddpMaxInterfaces);
+    if (count <= 0) {
+        err << "tq7ctl: no local IPv4 interface is up to search through\n";
+        return false;
+    }
+    for (int i = 0; verbose && i < count; ++i)
+        err << "tq7ctl: searching through " << text::Ipv4Text(interfaces[i].address) << '/'
+            << static_cast<int>(interfaces[i].prefixLength) << " (" << PlainText(text::FieldText(interfaces[i].name))
+            << ")\n";
+    err.flush();
+    return true;
+}
+
+std::vector<AddpDevice> TakeWaiting(AddpHandle handle) {
+    std::vector<AddpDevice> taken;
+    for (int waiting = AddpGetDeviceCount(handle); waiting > 0; waiting = AddpGetDeviceCount(handle)) {
+        const std::size_t before = taken.size();
+        taken.resize(before + static_cast<std::size_t>(waiting));
+        const int moved = AddpGetDevices(handle, taken.data() + before, waiting);
+        taken.resize(before + static_cast<std::size_t>(std::max(moved, 0)));
+        if (moved <= 0) break;
+    }
+    return taken;
+}
+
+void ReportSilence(std::ostream& err) {
+    err << "tq7ctl: nothing answered. If a converter is on this network, a firewall that drops UDP\n"
+           "tq7ctl: datagrams from port 2362 is the likely cause: the answers come from that port to\n"
+           "tq7ctl: the port the request left from, which a stateful firewall does not take for\n"
+           "tq7ctl: replies. Check with 'sudo nft list ruleset' or 'sudo firewall-cmd --list-all';\n"
+           "tq7ctl: the manual page (FIREWALLS) gives the rule that lets them in.\n";
+}
+
+}  // namespace tq7ctl

@@ -1,0 +1,94 @@
+#include "tools/tq7ctl/lan/lan_command_line.h"
+
+#include "tools/tq7ctl/common/option_reading.h"
+
+namespace tq7ctl {
+
+namespace option {
+
+const cmdline::Option kSeconds{"--seconds", "N", "how long to listen, a whole number of seconds above 0\n(default 3)"};
+const cmdline::Option kJson{"--json", "", "each answer as one JSON object on a line, with every field\nof the answer"};
+const cmdline::Option kVerbose{"--verbose", "",
+                               "first name, on standard error, each local address it\n"
+                               "searches through; when nothing answered, say what is the\n"
+                               "likely cause"};
+const cmdline::Option kLoopback{"--loopback", "",
+                                "this computer's loopback alone: that is where tq7sim serves\n"
+                                "its converters unless told otherwise"};
+const cmdline::Option kInterface{"--interface",
+                                 "NAME",
+                                 "search through this interface alone, every IPv4 address of\n"
+                                 "it; repeat it for more. A name that is not up and able to\n"
+                                 "multicast is a usage error that lists the usable ones.",
+                                 {},
+                                 true};
+const cmdline::Option kWatch{"--watch", "",
+                             "ask again every 5 seconds until interrupted (Ctrl-C), and\n"
+                             "print a line each time a converter appears, changes, falls\n"
+                             "silent (3 rounds without an answer) or comes back"};
+const cmdline::Option kCsv{"--csv", "",
+                           "wait the N seconds, then write every field of every\n"
+                           "converter as CSV: a header line, one line per converter and\n"
+                           "interface that heard it"};
+const cmdline::Option kPasswordStdin{"--password-stdin", "",
+                                     "the converter's password from the first line of standard\ninput"};
+const cmdline::Option kWait{"--wait", "",
+                            "then ask the converter to describe itself until it answers\n"
+                            "again, and print how long that took"};
+
+}  // namespace option
+
+namespace {
+
+using cmdline::Quoted;
+
+// Fills the operand named `name` from `text`; an error message when the text does not fit.
+std::string TakeOperand(LanInvocation& invocation, std::string_view name, std::string_view text) {
+    if (name == "MAC") {
+        const auto mac = ParseMac(text);
+        if (!mac) return "bad MAC address " + Quoted(text) + ": expected six hex pairs separated by ':' or '-'";
+        invocation.mac = *mac;
+        return {};
+    }
+    const auto address = ParseIpv4(text);
+    const std::string_view what = name == "IP" ? "IP address" : name == "MASK" ? "subnet mask" : "gateway";
+    if (!address) return "bad " + std::string(what) + " " + Quoted(text) + ": expected " + std::string(kIpv4Expected);
+    (name == "IP" ? invocation.ipAddress : name == "MASK" ? invocation.subnetMask : invocation.gateway) = *address;
+    return {};
+}
+
+}  // namespace
+
+std::string ReadSearchOptions(const cmdline::ParsedLine& line, LanInvocation& invocation) {
+    if (const auto seconds = line.Value(option::kSeconds)) {
+        const auto value = ParsePositiveInt(*seconds);
+        if (!value) return cmdline::BadValue(option::kSeconds.name, *seconds, "a whole number above 0");
+        invocation.seconds = *value;
+    }
+    invocation.loopback = line.Given(option::kLoopback);
+    if (const auto names = line.given.find(&option::kInterface); names != line.given.end())
+        invocation.interfaces = names->second;
+    if (invocation.loopback && !invocation.interfaces.empty()) return "--loopback and --interface exclude each other";
+    return {};
+}
+
+std::string ReadLanCommandLine(const cmdline::ParsedLine& line, LanInvocation& invocation) {
+    if (std::string error = ReadSearchOptions(line, invocation); !error.empty()) return error;
+    invocation.json = line.Given(option::kJson);
+    invocation.passwordStdin = line.Given(option::kPasswordStdin);
+    invocation.wait = line.Given(option::kWait);
+    invocation.verbose = line.Given(option::kVerbose);
+    invocation.csv = line.Given(option::kCsv);
+    invocation.watch = line.Given(option::kWatch);
+    const int forms = invocation.json + invocation.csv + invocation.watch;
+    if (invocation.csv && forms > 1) return "--csv goes with neither --json nor --watch";
+    if (invocation.watch && line.Given(option::kSeconds))
+        return "--watch runs until interrupted: --seconds does not apply";
+    for (std::size_t i = 0; i < line.operands.size(); ++i)
+        if (std::string error = TakeOperand(invocation, line.command->operands[i].name, line.operands[i]);
+            !error.empty())
+            return error;
+    return {};
+}
+
+}  // namespace tq7ctl

@@ -1,0 +1,43 @@
+#pragma once
+// The LAN commands' arguments: which converter, what to give it, and where and how long to search,
+// checked before anything is sent.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/command_line/parse.h"
+#include "tools/tq7ctl/common/arguments.h"
+
+namespace tq7ctl {
+
+struct LanInvocation {
+    int seconds = 3;
+    bool json = false;
+    bool passwordStdin = false;
+    bool wait = false;
+    bool verbose = false;
+    bool csv = false;
+    bool watch = false;
+    bool loopback = false;                // send through this computer's loopback only
+    std::vector<std::string> interfaces;  // send through these only; none: through all
+    Mac mac{};
+    // Network order, first octet first in memory.
+    std::uint32_t ipAddress = 0;
+    std::uint32_t subnetMask = 0;
+    std::uint32_t gateway = 0;
+};
+
+namespace option {
+extern const cmdline::Option kSeconds, kJson, kCsv, kWatch, kVerbose, kInterface, kLoopback, kPasswordStdin, kWait;
+}  // namespace option
+
+// Where and how long a command searches (--seconds, --loopback, --interface); an error message
+// when a value does not fit.
+std::string ReadSearchOptions(const cmdline::ParsedLine& line, LanInvocation& invocation);
+
+// A LAN command's options and operands, read from a line whose form is checked; an error message
+// naming the bad argument when one does not fit.
+std::string ReadLanCommandLine(const cmdline::ParsedLine& line, LanInvocation& invocation);
+
+}  // namespace tq7ctl

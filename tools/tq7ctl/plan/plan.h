@@ -1,0 +1,87 @@
+#pragma once
+// A plan of many converters' network settings, as a spreadsheet keeps it: one row per converter
+// with what it has now and what it is to get.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/addp.h"
+#include "tools/tq7ctl/common/arguments.h"
+
+namespace tq7ctl {
+
+// Addresses in network order, first octet first in memory. With DHCP on the addresses are what
+// the converter reports, never sent.
+struct NetworkSettings {
+    std::uint32_t ipAddress = 0;
+    std::uint32_t subnetMask = 0;
+    std::uint32_t gateway = 0;
+    bool dhcp = false;
+
+    friend bool operator==(const NetworkSettings&, const NetworkSettings&) = default;
+};
+
+struct PlanRow {
+    std::size_t line = 0;  // where the row starts in the plan file; 0 for a plan not read from one
+    Mac mac{};
+    std::string name;  // UTF-8
+    NetworkSettings current;
+    NetworkSettings planned;
+};
+
+// The header's column names, in the order the plan is written.
+inline constexpr std::string_view kPlanColumns[] = {
+    "mac", "name", "ip", "mask", "gateway", "dhcp", "planned_ip", "planned_mask", "planned_gateway", "planned_dhcp"};
+
+NetworkSettings SettingsOf(const AddpDevice& device);
+
+// How a new plan fills its planned columns: addresses counted up from ipStart, in the subnet of
+// subnetMask, with the gateway (0.0.0.0: none); or DHCP for all; neither: what each has now.
+struct PlanAddressing {
+    std::optional<std::uint32_t> ipStart;
+    std::uint32_t subnetMask = 0;
+    std::uint32_t gateway = 0;
+    bool dhcp = false;
+
+    friend bool operator==(const PlanAddressing&, const PlanAddressing&) = default;
+};
+
+// A row for each converter among `answers` (its first answer), in MAC order. Nothing, with the
+// reason in `error`, when the counted addresses would run past the subnet.
+std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, const PlanAddressing& addressing,
+                                             std::string& error);
+
+// The plan as a file: the header, then one record per row, each ended by CR LF.
+std::string PlanText(const std::vector<PlanRow>& rows);
+
+struct PlanProblem {
+    std::size_t line = 0;
+    std::string what;
+
+    friend bool operator==(const PlanProblem&, const PlanProblem&) = default;
+};
+
+struct ReadPlanResult {
+    std::vector<PlanRow> rows;
+    std::vector<PlanProblem> problems;  // rows that have one are left out
+};
+
+// Reads a plan as a spreadsheet may have saved it: columns found by their header names in any
+// order and case (others are ignored), commas or semicolons between fields, values trimmed of
+// spaces, rows left empty skipped. Only mac and the planned_ columns are needed; with planned_dhcp
+// on, the planned addresses are not read.
+ReadPlanResult ReadPlan(std::string_view text);
+
+// What makes the whole plan unusable, each with its line: a MAC twice, one address planned for two
+// rows, a mask with no room for hosts, an address that is no host of its mask, a gateway outside
+// the subnet; and a plan without rows.
+std::vector<PlanProblem> CheckPlan(const std::vector<PlanRow>& rows);
+
+// "on" or "off", as plans write DHCP.
+std::string_view DhcpText(bool dhcp);
+
+}  // namespace tq7ctl

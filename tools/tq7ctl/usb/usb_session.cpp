@@ -1,0 +1,133 @@
+#include "tools/tq7ctl/usb/usb_session.h"
+
+#include <vector>
+
+#include "platform/ftdi_linux.h"
+#include "settings/config_file_format.h"
+#include "text/terminal_text.h"
+#include "tools/tq7ctl/common/stop_signals.h"
+#include "tools/tq7ctl/usb/tty_access.h"
+#include "tools/tq7ctl/usb/usb_output.h"
+#include "usb_console/exchanges.h"
+#include "usb_console/line_settings.h"
+#include "usb_console/settings_exchanges.h"
+
+namespace tq7ctl {
+namespace {
+
+constexpr std::string_view kPasswordShown = "(the password)";
+
+}  // namespace
+
+void PrintedEvents::Log(std::string_view entry) {
+    if (m_verbose) Print('"' + text::TerminalText(WithoutPassword(entry)) + '"');
+}
+
+void PrintedEvents::LogSecret(std::string_view) { Print(std::string(kPasswordShown)); }
+
+void PrintedEvents::Tell(NoticeKind kind, std::string_view text) {
+    if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
+}
+
+bool PrintedEvents::Stopping() const { return StopSignals::Caught() != 0; }
+
+void PrintedEvents::Print(const std::string& entry) {
+    if (m_verbose) m_err << "tq7ctl: log: " << entry << '\n';
+}
+
+std::string PrintedEvents::WithoutPassword(std::string_view entry) const {
+    std::string shown(entry);
+    for (std::size_t at = 0; !m_password.empty() && (at = shown.find(m_password, at)) != std::string::npos;) {
+        shown.replace(at, m_password.size(), kPasswordShown);
+        at += kPasswordShown.size();
+    }
+    return shown;
+}
+
+std::string TtyPath(const ConverterEntry& converter) {
+    return platform::FtdiDeviceNodePath(platform::FtdiRootsFromEnvironment(), converter.comPort).string();
+}
+
+std::string TtyName(const ConverterEntry& converter) { return "ttyUSB" + std::to_string(converter.comPort); }
+
+std::string FileFailure(std::string_view verb, const std::string& file, platform::FileCause cause) {
+    return "cannot " + std::string(verb) + " '" + file + "': " + std::string(platform::FileCauseText(cause)) +
+           " (cause " + std::to_string(static_cast<int>(cause)) + ")";
+}
+
+LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
+    std::string text;
+    if (file == "-") {
+        std::vector<char> start(settings::kLongestConfigFile);
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        text.assign(start.data(), static_cast<std::size_t>(in.gcount()));
+    } else {
+        const auto outcome = platform::ReadFileStart(file, settings::kLongestConfigFile, text);
+        if (outcome.cause != platform::FileCause::kNone)
+            return {std::nullopt, FileFailure("read", file, outcome.cause)};
+    }
+    const settings::ConfigFileValues values = settings::ParseConfigFile(text);
+    if (auto why = WhyFileCannotBeShown(values))
+        return {std::nullopt, "'" + file + "': " + *why + "; nothing was sent"};
+    return {ShownFromFile(values), {}};
+}
+
+UsbSession::UsbSession(UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
+                       const std::string& password)
+    : m_link(link),
+      m_invocation(invocation),
+      m_out(surroundings.out),
+      m_err(surroundings.err),
+      m_events(surroundings.err, invocation.verbose, password),
+      m_password(password) {}
+
+ExitCode UsbSession::LogIn(const ConverterEntry& converter) {
+    UsbLatchLineSettings(m_link, m_invocation.baudPosition, m_invocation.modePosition);
+    if (!UsbOpenConverter(m_link, m_events, converter.text)) {
+        if (auto why = WhyTtyDidNotOpen(TtyPath(converter), m_link.lastStatus))
+            m_err << "tq7ctl: " << text::TerminalText(*why) << '\n';
+        return kExitEngineFailure;
+    }
+    UsbPurge(m_link);
+    return ConsoleConnect(m_link, m_events, m_invocation.login, m_password) ? kExitOk : kExitNoAnswer;
+}
+
+bool UsbSession::Read() {
+    m_shown = UnreadShownSettings();
+    ShownSettingsSink sink(m_shown);
+    return LoadSettings(m_link, m_events, sink) && StopSignals::Caught() == 0;
+}
+
+ExitCode UsbSession::Apply(const ShownSettings& wanted) {
+    if (auto why = WhyNotAsShown(wanted, ShownUse::kSend)) return Refuse(*why);
+    // Each line as its answer comes: a run a signal stops has told what it changed.
+    ApplySettings(m_link, m_events, wanted,
+                  [this](const SetOutcome& outcome) { m_out << SetOutcomeLine(outcome) << std::flush; });
+    if (m_link.errorState == kLinkFailed) return kExitNoAnswer;
+    if (m_link.errorState == kSetRefused) return kExitRefused;
+    return kExitOk;
+}
+
+ExitCode UsbSession::Restart() {
+    if (ConsoleRestart(m_link, m_events) != kNoError) {
+        // An "Error" in the reply leaves the link working and the console logged in.
+        ConsoleLeave(m_link, m_events);
+        EndOnLostLink(m_link, m_events);
+        return kExitNoAnswer;
+    }
+    UsbClose(m_link);
+    return kExitOk;
+}
+
+ExitCode UsbSession::LogOut() {
+    if (!UsbIsOpen(m_link)) return kExitOk;
+    return ConsoleLogout(m_link, m_events, LogoutCaller::kDisconnect) == LogoutResult::kFailed ? kExitNoAnswer
+                                                                                               : kExitOk;
+}
+
+ExitCode UsbSession::Refuse(const std::string& why) {
+    m_err << "tq7ctl: " << text::TerminalText(why) << '\n';
+    return kExitRefused;
+}
+
+}  // namespace tq7ctl
