@@ -200,6 +200,12 @@ TEST_F(UsbProvision, RefusesATemplateOrLogItCannotUseBeforeWaiting) {
                     "serial port profile:  TCP Sockets\r", "", "the template must say dhcp: Off"},
         {"no mask", "ip:  \rsubmask:  \rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  auto\r"
                     "serial port profile:  TCP Sockets\r", "", "mask"},
+        // Judged with the first address put in, as it would go to every unit.
+        {"gateway outside", "ip:  \rsubmask:  255.255.255.0\rgateway:  10.9.0.1\rdhcp:  Off\rspeed:  auto\r"
+                            "serial port profile:  TCP Sockets\r", "",
+                            "The gateway 10.9.0.1 is outside the subnet 10.0.0.0/24"},
+        {"no mask at all", "ip:  \rsubmask:  255.0.255.0\rgateway:  \rdhcp:  Off\rspeed:  auto\r"
+                           "serial port profile:  TCP Sockets\r", "", "255.0.255.0 is no subnet mask"},
         {"not a log", "", "name,address\r\n", "is no provisioning log"},
         {"every address given", "", "time,serial,tty,address,result\r\nt,A,ttyUSB0,10.0.0.254,ok\r\n",
          "no address is left to give from 10.0.0.254"},

@@ -212,14 +212,16 @@ private:
     ExitCode m_end = kExitOk;
 };
 
-// The template, with the first address put in, as it will go to every unit; why not when it cannot.
+// The template, with the first address to give put in, as it will go to every unit; why not when it
+// cannot. So a mask or gateway no unit could work with stops the run before the first one.
 LoadedFile ReadTemplate(const UsbInvocation& invocation, std::istream& in) {
     LoadedFile loaded = ReadSettingsFile(invocation.file, in);
     if (!loaded.shown) return loaded;
     if (loaded.shown->dhcp.position != settings::kDhcpOff)
         return {std::nullopt,
                 "'" + invocation.file + "': each unit gets an address of its own, so the template must say dhcp: Off"};
-    loaded.shown->ipAddress = {*invocation.ipStart};
+    const AddressPlan plan{*invocation.ipStart, loaded.shown->submask.text, loaded.shown->gateway.text};
+    loaded.shown->ipAddress = {NextAddress(plan, {}).value_or(*invocation.ipStart)};
     if (auto why = WhyNotAsShown(*loaded.shown, ShownUse::kSend))
         return {std::nullopt, "'" + invocation.file + "': " + *why};
     return loaded;
