@@ -29,6 +29,8 @@ public:
     void Clear();
 
     std::size_t Count() const { return m_records.size(); }
+    // Answers of new converters the full list could not keep.
+    std::size_t NotKept() const { return m_list.NotKept(); }
     AddpDevice* Record(std::size_t row) const { return m_records[row].get(); }
     std::optional<std::size_t> RowOf(const AddpDevice* record) const;
     bool Silent(std::size_t row) const { return m_list.Rows()[row].silent; }

@@ -72,6 +72,7 @@ void CFinderDlg::DoDataExchange(platform::ui::DataExchange& dx) { dx.Control(kLi
 bool CFinderDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     Window()->setWindowIcon(AppIcon());
+    m_title = Window()->windowTitle();
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
         m_list.InsertColumn(column, Text(kColumns[column].title), kColumns[column].width);
     m_list.InsertColumn(kInterfaceColumn, QStringLiteral("Interface"), kInterfaceWidth);
@@ -124,6 +125,7 @@ void CFinderDlg::OnRefreshList() {
     m_list.SetRedraw(false);
     m_list.DeleteAllItems();
     m_rows.Clear();
+    ShowWhetherFull();
     m_firstRoundEnded = false;
     m_list.InsertItem(0, Text(kSearching));
     m_list.SetRedraw(true);
@@ -159,6 +161,7 @@ void CFinderDlg::OnCollect() {
         }
     }
     ShowConflicts();
+    ShowWhetherFull();
     if (moved) m_list.SortAgain();
     // Later answers never move the user's choice; the first row is chosen only while none is and
     // none waits to be chosen again.
@@ -176,6 +179,14 @@ void CFinderDlg::OnTimer(int id) {
 
 void CFinderDlg::ShowConflicts() {
     for (const std::size_t row : m_rows.JudgeConflicts()) ShowRow(row);
+}
+
+void CFinderDlg::ShowWhetherFull() {
+    const QString title =
+        m_rows.NotKept() == 0
+            ? m_title
+            : m_title + QStringLiteral(" - %1 converters listed, more answered").arg(lanlist::CurrentList::kMaxRows);
+    if (Window()->windowTitle() != title) Window()->setWindowTitle(title);
 }
 
 void CFinderDlg::ShowStatus(const QString& text) {

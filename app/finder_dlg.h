@@ -5,6 +5,7 @@
 // window's list of converters keeps.
 
 #include <QPoint>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -59,6 +60,8 @@ private:
     void ShowTexts(int item, const AddpDevice& record);
     void ShowMarks(int item, std::size_t row);
     void ShowConflicts();
+    // The title says when the list is full and more converters answered than it shows.
+    void ShowWhetherFull();
     // The status row alone ("Searching..." or nothing found), or nothing when converters are listed.
     void ShowStatus(const QString& text);
 
@@ -66,6 +69,7 @@ private:
     AddpHandle m_hAddp = nullptr;
     ConverterRows m_rows;
     bool m_firstRoundEnded = false;
+    QString m_title;
     // After Refresh List: the row of the converter that was chosen, until it answers again.
     std::optional<std::string> m_choiceToFind;
 };
