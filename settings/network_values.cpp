@@ -64,16 +64,4 @@ std::string StaticNetworkProblem(std::uint32_t address, std::uint32_t mask, std:
     return GatewayProblem(gateway, address, mask);
 }
 
-std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint32_t mask, std::uint32_t gateway,
-                                                  std::size_t count) {
-    const std::uint32_t hostBits = ~HostOrder(mask);
-    const std::uint32_t broadcast = HostOrder(start) | hostBits;
-    std::vector<std::uint32_t> addresses;
-    for (std::uint32_t next = HostOrder(start); addresses.size() < count; ++next) {
-        if (next >= broadcast) return std::nullopt;
-        if (NetworkOrder(next) != gateway) addresses.push_back(NetworkOrder(next));
-    }
-    return addresses;
-}
-
 }  // namespace settings

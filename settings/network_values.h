@@ -1,14 +1,10 @@
 #pragma once
-// Which addresses, masks and gateways a converter can work with, and addresses counted up through
-// a subnet. Every road that gives a converter an address asks this one rule before sending, so that
-// none hands out a value that leaves the converter unreachable. Addresses are in network order,
-// first octet first in memory.
+// Which addresses, masks and gateways a converter can work with. Every road that gives a converter
+// an address asks this one rule before sending, so that none hands out a value that leaves the
+// converter unreachable. Addresses are in network order, first octet first in memory.
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace settings {
 
@@ -39,10 +35,5 @@ std::string GatewayProblem(std::uint32_t gateway, std::uint32_t address, std::ui
 // why; empty when it can. The mask first (a converter's needs room for hosts, so /1 to /30), then
 // the address in its subnet, then the gateway, where 0.0.0.0 is "no gateway".
 std::string StaticNetworkProblem(std::uint32_t address, std::uint32_t mask, std::uint32_t gateway);
-
-// `count` addresses from `start` up, passing over `gateway`; nothing when they would run past the
-// subnet's last host address.
-std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint32_t mask, std::uint32_t gateway,
-                                                  std::size_t count);
 
 }  // namespace settings

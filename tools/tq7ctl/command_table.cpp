@@ -108,8 +108,11 @@ const std::vector<CommandEntry>& Entries() {
           "Ask every converter on the LAN to describe itself for N seconds (default 3) and\n"
           "write a plan for them to standard output: comma-separated values with a header\n"
           "line, one row per converter in MAC order with its MAC, name, IP address, mask,\n"
-          "gateway and DHCP as it answered, and the planned ones. With --ip-start the\n"
-          "planned addresses count up from A, passing over the gateway; with --dhcp every\n"
+          "gateway and DHCP as it answered, the planned ones and the interface that heard\n"
+          "it. With --ip-start only the converters of the interface whose subnet holds A\n"
+          "are planned (the others are named on standard error), and the addresses count\n"
+          "up from A, passing over the gateway, every address a converter answered with\n"
+          "(but its own) and this computer's; with --dhcp every\n"
           "converter is planned for DHCP; otherwise each keeps what it has. Edit the plan\n"
           "in any spreadsheet, then give it to apply. With no converter answering, the\n"
           "plan is the header alone and the exit status 3."},
@@ -117,13 +120,16 @@ const std::vector<CommandEntry>& Entries() {
          OnPlan<RunPlan>},
         {{"apply",
           nullptr,
-          {&option::kDryRun, &option::kRebootEach, &option::kApplyJson, &option::kPasswordStdin, &option::kInterface,
-           &option::kLoopback},
+          {&option::kDryRun, &option::kRebootEach, &option::kForce, &option::kApplyJson, &option::kPasswordStdin,
+           &option::kInterface, &option::kLoopback},
           {planFile},
           "Carry out a plan as plan writes it (PLAN is its file, - standard input). First\n"
           "the whole plan is checked and refused, naming every problem and sending nothing,\n"
           "when a row cannot be read, a MAC appears twice, two rows plan one address, an\n"
-          "address is no host address of its mask or a gateway is outside the subnet.\n"
+          "address is no host address of its mask or a gateway is outside the subnet; and,\n"
+          "after a search of 3 seconds, when a planned address is another converter's, this\n"
+          "computer's, or outside the subnet of the card that heard the converter (unless\n"
+          "--force).\n"
           "Then row by row: send the change (static settings, or DHCP where planned_dhcp is\n"
           "on), with --reboot reboot the converter and wait until it answers again, ask it\n"
           "to describe itself and compare that with the plan. A row is sent also when its\n"

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "lan_list/conflicts.h"
 #include "platform/whole_file.h"
+#include "text/terminal_text.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
+#include "tools/tq7ctl/lan/heard.h"
 #include "tools/tq7ctl/lan/lan_setup.h"
 #include "tools/tq7ctl/plan/apply_output.h"
 #include "tools/tq7ctl/plan/apply_row.h"
@@ -21,6 +24,14 @@ struct PlanFile {
     std::string error;  // why it could not be read
 };
 
+// As the user gave it, escaped and cut to a line's worth.
+std::string QuotedFile(const std::string& file) {
+    std::string quoted = "'";
+    quoted += text::RepeatedText(file);
+    quoted += '\'';
+    return quoted;
+}
+
 PlanFile ReadPlanFile(const std::string& file, std::istream& in) {
     PlanFile plan;
     if (file == "-") {
@@ -29,10 +40,10 @@ PlanFile ReadPlanFile(const std::string& file, std::istream& in) {
         plan.text.assign(start.data(), static_cast<std::size_t>(in.gcount()));
     } else if (const auto outcome = platform::ReadFileStart(file, kLongestPlan + 1, plan.text);
                outcome.cause != platform::FileCause::kNone) {
-        plan.error = "'" + file + "' cannot be read: " + std::string(platform::FileCauseText(outcome.cause));
+        plan.error = QuotedFile(file) + " cannot be read: " + std::string(platform::FileCauseText(outcome.cause));
         return plan;
     }
-    if (plan.text.size() > kLongestPlan) plan.error = "'" + file + "' is too long for a plan";
+    if (plan.text.size() > kLongestPlan) plan.error = QuotedFile(file) + " is too long for a plan";
     return plan;
 }
 
@@ -48,15 +59,45 @@ std::vector<PlanProblem> Problems(const ReadPlanResult& read) {
     return problems;
 }
 
-ExitCode Refuse(const std::string& file, const std::vector<PlanProblem>& problems, std::ostream& err) {
-    for (const PlanProblem& problem : problems) {
-        err << "tq7ctl: " << file;
-        if (problem.line > 0) err << " line " << problem.line;
-        err << ": " << problem.what << '\n';
+// A plan of a million bad rows is told by its first problems and how many more there are.
+constexpr std::size_t kProblemsNamed = 100;
+
+void Name(const std::string& file, const std::vector<PlanProblem>& problems, std::ostream& err) {
+    const std::string shownFile = text::RepeatedText(file);
+    for (std::size_t i = 0; i < problems.size() && i < kProblemsNamed; ++i) {
+        err << "tq7ctl: " << shownFile;
+        if (problems[i].line > 0) err << " line " << problems[i].line;
+        err << ": " << problems[i].what << '\n';
     }
+    if (problems.size() > kProblemsNamed) err << "tq7ctl: and " << problems.size() - kProblemsNamed << " more\n";
+}
+
+ExitCode Refuse(const std::string& file, const std::vector<PlanProblem>& problems, std::ostream& err,
+                std::string_view remedy = {}) {
+    Name(file, problems, err);
     err << "tq7ctl: the plan was refused (" << problems.size() << (problems.size() == 1 ? " problem" : " problems")
-        << "); nothing was sent\n";
+        << "); nothing was sent" << remedy << '\n';
     return kExitUsage;
+}
+
+// A planned address another converter has, this computer's, or one out of its card's reach would
+// lose a converter; the plan is refused unless the user says --force.
+bool ClearOnTheLan(const LanInvocation& lan, const PlanInvocation& apply, const std::vector<PlanRow>& rows,
+                   AddpHandle engine, std::ostream& err, ExitCode& refused) {
+    const auto answers = RunOnce(engine, lan.seconds, err);
+    if (!answers) {
+        refused = kExitEngineFailure;
+        return false;
+    }
+    const std::vector<PlanProblem> clashes = ClashesOnTheLan(rows, *answers, lanlist::OwnAddresses());
+    if (clashes.empty()) return true;
+    if (!apply.force) {
+        refused = Refuse(apply.file, clashes, err, "; --force sends it all the same");
+        return false;
+    }
+    Name(apply.file, clashes, err);
+    err << "tq7ctl: --force: the plan goes ahead all the same\n";
+    return true;
 }
 
 }  // namespace
@@ -74,14 +115,16 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
     const ReadPlanResult plan = ReadPlan(file.text);
     if (const auto problems = Problems(plan); !problems.empty()) return Refuse(apply.file, problems, err);
 
-    std::string password;
-    const PasswordWipe wipe(password);
-    if (!apply.dryRun && !TakeLanPassword(lan.passwordStdin, surroundings, command, password)) return kExitUsage;
     EngineInstance engine;
-    if (!apply.dryRun && !engine) {
+    if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
+    if (ExitCode refused = kExitOk; !ClearOnTheLan(lan, apply, plan.rows, engine.Handle(), err, refused))
+        return refused;
+    std::string password;
+    const PasswordWipe wipe(password);
+    if (!apply.dryRun && !TakeLanPassword(lan.passwordStdin, surroundings, command, password)) return kExitUsage;
     std::size_t verified = 0;
     for (const PlanRow& row : plan.rows) {
         const RowResult result =

@@ -16,10 +16,16 @@ const cmdline::Option kOnlyUnreachable{"--only-unreachable", "",
                                        "plan only the converters that cannot be reached where\n"
                                        "they were heard (see discover): outside the subnet of each\n"
                                        "interface that heard them, or without a usable address"};
-const cmdline::Option kDryRun{"--dry-run", "", "check the plan and print what would be sent; send nothing"};
+const cmdline::Option kDryRun{"--dry-run", "",
+                              "check the plan and print what would be sent; send nothing\n"
+                              "but the search"};
 const cmdline::Option kRebootEach{"--reboot", "",
                                   "reboot each converter its change was accepted by and wait\n"
                                   "until it answers again before asking it"};
+const cmdline::Option kForce{"--force", "",
+                             "send the plan although a planned address is another\n"
+                             "converter's, this computer's, or outside the subnet of the\n"
+                             "card that heard the converter"};
 const cmdline::Option kApplyJson{"--json", "", "each row's result as one JSON object on a line"};
 
 }  // namespace option
@@ -73,6 +79,7 @@ std::string ReadApplyCommandLine(const cmdline::ParsedLine& line, LanInvocation&
     apply.file = line.operands.at(0);
     apply.dryRun = line.Given(option::kDryRun);
     apply.reboot = line.Given(option::kRebootEach);
+    apply.force = line.Given(option::kForce);
     if (apply.file == "-" && lan.passwordStdin && !apply.dryRun)
         return "the plan and the password cannot both come from standard input";
     return {};

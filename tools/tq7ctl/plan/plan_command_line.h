@@ -16,12 +16,13 @@ struct PlanInvocation {
     std::string file;  // a path, or "-"
     bool dryRun = false;
     bool reboot = false;
+    bool force = false;  // go ahead past what the LAN says against the plan
 
     friend bool operator==(const PlanInvocation&, const PlanInvocation&) = default;
 };
 
 namespace option {
-extern const cmdline::Option kIpStart, kPlanDhcp, kOnlyUnreachable, kDryRun, kRebootEach, kApplyJson;
+extern const cmdline::Option kIpStart, kPlanDhcp, kOnlyUnreachable, kDryRun, kRebootEach, kApplyJson, kForce;
 }  // namespace option
 
 // plan's and apply's options and operands, read from a line whose form is checked, with where to
