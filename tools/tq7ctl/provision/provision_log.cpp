@@ -2,18 +2,41 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
-#include "text/csv.h"
+#include "text/ipv4.h"
+#include "text/terminal_text.h"
 
 namespace tq7ctl {
 namespace {
 
 constexpr std::size_t kLogColumns = 5;
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::string Named(const std::string& path) {
+    std::string named = "'";
+    named += text::RepeatedText(path);
+    named += '\'';
+    return named;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -49,15 +72,24 @@ std::string LogTime(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-ProvisionLog::ProvisionLog(const std::string& path) {
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+bool LeftUntouched(std::string_view result) {
+    const std::string lower = Lower(Trimmed(result));
+    return lower == kNoTtyResult || lower == kNoLoginResult || lower == kUntouchedInterrupted;
+}
+
+ProvisionLog::ProvisionLog(const std::string& path) : m_path(path) {
+    // Not blocking on a FIFO nobody writes to; a device or a FIFO is refused once open.
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (m_fd < 0) {
-        m_error = "cannot open the log '" + path + "': " + std::strerror(errno);
+        m_error = "cannot open the log " + Named(path) + ": " + std::strerror(errno);
         return;
     }
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        m_error = errno == EWOULDBLOCK ? "the log '" + path + "' is in use by another run"
-                                       : "cannot lock the log '" + path + "': " + std::strerror(errno);
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        m_error = "the log " + Named(path) + " is not a regular file";
+    } else if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        m_error = errno == EWOULDBLOCK ? "the log " + Named(path) + " is in use by another run"
+                                       : "cannot lock the log " + Named(path) + ": " + std::strerror(errno);
     } else if (ReadGiven(path)) {
         return;
     }
@@ -72,38 +104,66 @@ ProvisionLog::~ProvisionLog() {
 bool ProvisionLog::ReadGiven(const std::string& path) {
     const std::optional<std::string> text = ReadAll(m_fd);
     if (!text) {
-        m_error = "cannot read the log '" + path + "': " + std::strerror(errno);
+        m_error = "cannot read the log " + Named(path) + ": " + std::strerror(errno);
         return false;
     }
     if (text->empty()) {
-        if (WriteAll(m_fd, std::string(kProvisionLogHeader) + "\r\n")) return true;
-        m_error = "cannot write the log '" + path + "': " + std::strerror(errno);
+        if (WriteAll(m_fd, std::string(kProvisionLogHeader) + "\r\n") && ::fdatasync(m_fd) == 0) return true;
+        m_error = "cannot write the log " + Named(path) + ": " + std::strerror(errno);
         return false;
     }
     const text::CsvTable table = text::ReadCsv(*text);
     const std::vector<std::string> header{"time", "serial", "tty", "address", "result"};
-    if (table.problem || table.rows.empty() || table.rows.front().fields != header) {
-        m_error = "'" + path + "' is no provisioning log: it does not start with the line " +
-                  std::string(kProvisionLogHeader) + ", or a quote in it is left open";
+    if (table.rows.empty() || table.rows.front().fields != header) {
+        m_error = Named(path) + " is no provisioning log: it does not start with the line " +
+                  std::string(kProvisionLogHeader);
         return false;
     }
-    for (const text::CsvRow& row : table.rows)
-        if (const std::vector<std::string>& record = row.fields;
-            record.size() == kLogColumns && record[4] == kUnitDone) {
-            m_given.insert(record[3]);
-            if (!record[1].empty()) m_doneUnits[record[1]] = record[3];
-        }
+    if (table.problem) {
+        m_error = Named(path) + " line " + std::to_string(table.problem->line) + ": " + table.problem->what +
+                  "; mend the line, and no address is given twice";
+        return false;
+    }
+    if (!TakeRows(path, table)) return false;
     // A run that ended halfway through a row must not glue the next row to it.
     if (text->back() != '\n' && !WriteAll(m_fd, "\r\n")) {
-        m_error = "cannot write the log '" + path + "': " + std::strerror(errno);
+        m_error = "cannot write the log " + Named(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;
 }
 
+// The last row of an address decides whether it is given; a row that cannot be read stops the
+// run, as skipping it could give its address twice.
+bool ProvisionLog::TakeRows(const std::string& path, const text::CsvTable& table) {
+    std::map<std::string, bool> givenByLastRow;
+    for (std::size_t i = 1; i < table.rows.size(); ++i) {
+        const text::CsvRow& row = table.rows[i];
+        const auto address = row.fields.size() == kLogColumns
+                                 ? text::ParseIpv4(Trimmed(row.fields[3]), text::LeadingZeros::kDropped)
+                                 : std::nullopt;
+        if (!address) {
+            m_error = Named(path) + " line " + std::to_string(row.line) +
+                      " cannot be read: a row is time,serial,tty,address,result with a dotted address; mend it, "
+                      "and no address is given twice";
+            return false;
+        }
+        const std::string addressText = text::Ipv4Text(*address);
+        const std::string result = Lower(Trimmed(row.fields[4]));
+        givenByLastRow[addressText] = !LeftUntouched(result);
+        const std::string serial(Trimmed(row.fields[1]));
+        if (result == kUnitDone && !serial.empty()) m_doneUnits[serial] = addressText;
+    }
+    for (const auto& [address, given] : givenByLastRow)
+        if (given) m_given.insert(address);
+    return true;
+}
+
 bool ProvisionLog::Append(const ProvisionRow& row) {
     const std::vector<std::string> fields{row.time, row.serial, row.tty, row.address, row.result};
-    return WriteAll(m_fd, text::CsvRecord(fields)) && ::fdatasync(m_fd) == 0;
+    if (WriteAll(m_fd, text::CsvRecord(fields)) && ::fdatasync(m_fd) == 0) return true;
+    m_error = "the log " + Named(m_path) + " could not be written: " + std::strerror(errno);
+    return false;
 }
 
 }  // namespace tq7ctl
