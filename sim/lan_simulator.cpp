@@ -275,6 +275,7 @@ void LanSimulator::Work() {
                                           source.sin_addr.s_addr,
                                           ntohs(source.sin_port),
                                           platform::Clock::now()};
+                if (m_options.onReceived) m_options.onReceived(datagram);
                 Answer(datagram, pending);
                 {
                     std::lock_guard guard(m_lock);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -44,6 +45,8 @@ struct LanSimulatorOptions {
     // How long a module stays quiet after the reply to an accepted reboot; program time, so
     // platform::SetTimeScale shortens it.
     std::chrono::nanoseconds rebootSilence = std::chrono::seconds(10);
+    // Called on the worker thread with each datagram as it arrives, before it is answered.
+    std::function<void(const ReceivedDatagram&)> onReceived;
 };
 
 class LanSimulator {

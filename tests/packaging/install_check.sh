@@ -41,9 +41,17 @@ offered=$(bash --norc -c 'source /usr/share/bash-completion/completions/tq7ctl &
 [ "$offered" = usb ] || fail "the installed bash completion offers \"$offered\" for tq7ctl us, not usb"
 [ -f /usr/share/zsh/vendor-completions/_tq7ctl ] || fail "the zsh completion is missing"
 
+# The Ansible collection where ansible-core looks without being told.
+collection=/usr/share/ansible/collections/ansible_collections/tq7/converters
+if command -v ansible-doc >/dev/null; then
+    found=$(env -u ANSIBLE_COLLECTIONS_PATH -u ANSIBLE_CONFIG ansible-doc -t module tq7.converters.tq7_network 2>&1) || true
+    grep -q "^> TQ7.CONVERTERS.TQ7_NETWORK " <<<"$found" || fail "ansible-doc does not find the installed collection: $found"
+fi
+
 trap - EXIT
 apt_get purge tq7config
-for file in /usr/bin/tq7config /usr/lib/udev/rules.d/99-tq7-converter.rules /usr/share/applications/tq7config.desktop; do
+for file in /usr/bin/tq7config /usr/lib/udev/rules.d/99-tq7-converter.rules /usr/share/applications/tq7config.desktop \
+    "$collection"; do
     [ ! -e "$file" ] || fail "$file is left after the package was removed"
 done
 echo "install check: $(basename "$deb") installed, tried and removed"

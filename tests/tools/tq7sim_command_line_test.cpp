@@ -20,10 +20,11 @@ TEST(Tq7simCommandLine, TakesEachValueAfterItsOptionOrAfterEquals) {
                                                "--port",           "0",
                                                "--bind",           "127.0.0.1",
                                                "--reboot-silence", "0.5",
-                                               "--module",         "mac=02:00:00:00:02:0b,ip=10.0.0.6"};
-    const std::vector<std::string_view> joined{"--module=mac=02:00:00:00:02:0a,ip=10.0.0.5", "--port=0",
-                                               "--bind=127.0.0.1", "--reboot-silence=0.5",
-                                               "--module=mac=02:00:00:00:02:0b,ip=10.0.0.6"};
+                                               "--module",         "mac=02:00:00:00:02:0b,ip=10.0.0.6",
+                                               "--log-requests"};
+    const std::vector<std::string_view> joined{
+        "--module=mac=02:00:00:00:02:0a,ip=10.0.0.5", "--port=0",      "--bind=127.0.0.1", "--reboot-silence=0.5",
+        "--module=mac=02:00:00:00:02:0b,ip=10.0.0.6", "--log-requests"};
     for (const auto& args : {spaced, joined}) {
         const ParsedCommandLine parsed = ParseCommandLine(args);
         ASSERT_TRUE(parsed.invocation) << parsed.error;
@@ -34,6 +35,7 @@ TEST(Tq7simCommandLine, TakesEachValueAfterItsOptionOrAfterEquals) {
         ASSERT_EQ(invocation.modules.size(), 2u);
         EXPECT_EQ(invocation.modules[1].description.ipAddress, *sim::ParseIpv4("10.0.0.6"));
         EXPECT_FALSE(invocation.usb);
+        EXPECT_TRUE(invocation.logRequests);
     }
 }
 
@@ -62,6 +64,7 @@ TEST(Tq7simCommandLine, RefusesWhatItCannotReadAndNamesIt) {
         {{"--usb", "--bind", "localhost"}, "bad value for --bind 'localhost'"},
         {{"--usb", "--reboot-silence", "86401"}, "bad value for --reboot-silence '86401'"},
         {{"--usb", "--usb=yes"}, "unknown option '--usb=yes'"},
+        {{"--usb", "--log-requests=yes"}, "unknown option '--log-requests=yes'"},
         {{"--usb", "extra"}, "unexpected argument 'extra'"},
         {{"--module", "ip=10.0.0.5"}, "--module: "},
     };

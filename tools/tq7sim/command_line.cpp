@@ -31,6 +31,10 @@ const cmdline::Option kBind{"--bind",
                             true};
 const cmdline::Option kPort{"--port", "N", "UDP port to listen on (2362)"};
 const cmdline::Option kRebootSilence{"--reboot-silence", "SECS", "how long a module stays quiet after a reboot (10)"};
+const cmdline::Option kLogRequests{"--log-requests", "",
+                                   "print a line for each datagram that reaches the modules: the\n"
+                                   "request, the MAC it addresses, the settings it carries and its\n"
+                                   "sender; never the password"};
 const cmdline::Option kVersion{"--version", "", "the version"};
 
 std::optional<std::chrono::nanoseconds> ParseSeconds(std::string_view text) {
@@ -53,6 +57,7 @@ std::string Read(const cmdline::ParsedLine& line, Invocation& invocation) {
     invocation.version = line.Given(kVersion);
     invocation.usb = line.Given(kUsb);
     invocation.unplugged = line.Given(kUnplugged);
+    invocation.logRequests = line.Given(kLogRequests);
     if (invocation.unplugged && !invocation.usb) return "--unplugged goes with --usb";
     if (line.Given(kModule))
         for (const std::string& text : line.given.at(&kModule)) {
@@ -89,13 +94,14 @@ const cmdline::Program& Tq7simProgram() {
         "tq7sim",
         {{"",
           nullptr,
-          {&kModule, &kUsb, &kUnplugged, &kBind, &kPort, &kRebootSilence, &kVersion},
+          {&kModule, &kUsb, &kUnplugged, &kBind, &kPort, &kRebootSilence, &kLogRequests, &kVersion},
           {},
           "Answers discovery and configuration requests for each module, and serves a converter\n"
           "console on a simulated USB device, until SIGINT, SIGTERM or SIGHUP, which remove the\n"
           "device tree. Prints one line per module and, with --usb, the device and the roots to\n"
           "give the program, then \"ready\". With --usb it then reads command lines from\n"
-          "standard input and answers each on standard output."}}};
+          "standard input and answers each on standard output; with --log-requests the\n"
+          "request lines follow on standard output too."}}};
     return program;
 }
 

@@ -19,6 +19,7 @@ struct Invocation {
     std::vector<sim::ModuleSpec> modules;
     bool usb = false;
     bool unplugged = false;  // with usb: no converter on the bus until standard input plugs one in
+    bool logRequests = false;
     sim::LanSimulatorOptions lan;
 };
 

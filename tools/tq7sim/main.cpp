@@ -25,6 +25,7 @@
 #include "text/terminal_text.h"
 #include "tools/tq7sim/command_line.h"
 #include "tools/tq7sim/input_lines.h"
+#include "tools/tq7sim/request_log.h"
 #include "tools/tq7sim/usb_plugging.h"
 
 namespace {
@@ -140,8 +141,14 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    sim::LanSimulatorOptions lanOptions = invocation.lan;
+    if (invocation.logRequests)
+        lanOptions.onReceived = [magic = lanOptions.magic](const sim::ReceivedDatagram& datagram) {
+            std::printf("%s\n", tq7sim::RequestLogLine(magic, datagram).c_str());
+            std::fflush(stdout);
+        };
     std::unique_ptr<sim::LanSimulator> lan;
-    if (!invocation.modules.empty() && !(lan = StartLan(invocation.lan, invocation.modules))) return 1;
+    if (!invocation.modules.empty() && !(lan = StartLan(lanOptions, invocation.modules))) return 1;
     std::unique_ptr<tq7sim::UsbPlugging> usbBus;
     if (invocation.usb && !(usbBus = PresentUsbBus(lan.get(), invocation.unplugged))) return 1;
     std::printf("ready\n");
