@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "text/csv.h"
 #include "text/ipv4.h"
 #include "text/terminal_text.h"
 
@@ -72,6 +73,42 @@ std::string LogTime(std::chrono::system_clock::time_point when) {
     return text;
 }
 
+// The last row of an address decides whether it is given; a row that cannot be read stops the
+// run, as skipping it could give its address twice.
+ProvisionLogContents ReadProvisionLog(std::string_view text) {
+    ProvisionLogContents contents;
+    const text::CsvTable table = text::ReadCsv(text);
+    const std::vector<std::string> header{"time", "serial", "tty", "address", "result"};
+    if (table.rows.empty() || table.rows.front().fields != header) {
+        contents.error = " is no provisioning log: it does not start with the line " + std::string(kProvisionLogHeader);
+        return contents;
+    }
+    if (table.problem) {
+        contents.error = " line " + std::to_string(table.problem->line) + ": " + table.problem->what +
+                         "; mend the line, and no address is given twice";
+        return contents;
+    }
+    std::map<std::string, bool> givenByLastRow;
+    for (std::size_t i = 1; i < table.rows.size(); ++i) {
+        const text::CsvRow& row = table.rows[i];
+        const auto address = row.fields.size() == kLogColumns
+                                 ? text::ParseIpv4(Trimmed(row.fields[3]), text::LeadingZeros::kDropped)
+                                 : std::nullopt;
+        if (!address)
+            return {.error = " line " + std::to_string(row.line) +
+                             " cannot be read: a row is time,serial,tty,address,result with a dotted address; "
+                             "mend it, and no address is given twice"};
+        const std::string addressText = text::Ipv4Text(*address);
+        const std::string result = Lower(Trimmed(row.fields[4]));
+        givenByLastRow[addressText] = !LeftUntouched(result);
+        const std::string serial(Trimmed(row.fields[1]));
+        if (result == kUnitDone && !serial.empty()) contents.doneUnits[serial] = addressText;
+    }
+    for (const auto& [address, given] : givenByLastRow)
+        if (given) contents.given.insert(address);
+    return contents;
+}
+
 bool LeftUntouched(std::string_view result) {
     const std::string lower = Lower(Trimmed(result));
     return lower == kNoTtyResult || lower == kNoLoginResult || lower == kUntouchedInterrupted;
@@ -112,50 +149,18 @@ bool ProvisionLog::ReadGiven(const std::string& path) {
         m_error = "cannot write the log " + Named(path) + ": " + std::strerror(errno);
         return false;
     }
-    const text::CsvTable table = text::ReadCsv(*text);
-    const std::vector<std::string> header{"time", "serial", "tty", "address", "result"};
-    if (table.rows.empty() || table.rows.front().fields != header) {
-        m_error = Named(path) + " is no provisioning log: it does not start with the line " +
-                  std::string(kProvisionLogHeader);
+    ProvisionLogContents contents = ReadProvisionLog(*text);
+    if (!contents.error.empty()) {
+        m_error = Named(path) + contents.error;
         return false;
     }
-    if (table.problem) {
-        m_error = Named(path) + " line " + std::to_string(table.problem->line) + ": " + table.problem->what +
-                  "; mend the line, and no address is given twice";
-        return false;
-    }
-    if (!TakeRows(path, table)) return false;
+    m_given = std::move(contents.given);
+    m_doneUnits = std::move(contents.doneUnits);
     // A run that ended halfway through a row must not glue the next row to it.
     if (text->back() != '\n' && !WriteAll(m_fd, "\r\n")) {
         m_error = "cannot write the log " + Named(path) + ": " + std::strerror(errno);
         return false;
     }
-    return true;
-}
-
-// The last row of an address decides whether it is given; a row that cannot be read stops the
-// run, as skipping it could give its address twice.
-bool ProvisionLog::TakeRows(const std::string& path, const text::CsvTable& table) {
-    std::map<std::string, bool> givenByLastRow;
-    for (std::size_t i = 1; i < table.rows.size(); ++i) {
-        const text::CsvRow& row = table.rows[i];
-        const auto address = row.fields.size() == kLogColumns
-                                 ? text::ParseIpv4(Trimmed(row.fields[3]), text::LeadingZeros::kDropped)
-                                 : std::nullopt;
-        if (!address) {
-            m_error = Named(path) + " line " + std::to_string(row.line) +
-                      " cannot be read: a row is time,serial,tty,address,result with a dotted address; mend it, "
-                      "and no address is given twice";
-            return false;
-        }
-        const std::string addressText = text::Ipv4Text(*address);
-        const std::string result = Lower(Trimmed(row.fields[4]));
-        givenByLastRow[addressText] = !LeftUntouched(result);
-        const std::string serial(Trimmed(row.fields[1]));
-        if (result == kUnitDone && !serial.empty()) m_doneUnits[serial] = addressText;
-    }
-    for (const auto& [address, given] : givenByLastRow)
-        if (given) m_given.insert(address);
     return true;
 }
 

@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "text/csv.h"
-
 namespace tq7ctl {
 
 struct ProvisionRow {
@@ -33,6 +31,16 @@ inline constexpr std::string_view kUntouchedInterrupted = "interrupted before an
 
 // Whether a unit with this result took no setting (spaces and case as people edit them).
 bool LeftUntouched(std::string_view result);
+
+// What a log's text says: the addresses whose last row does not say the unit was left untouched,
+// and the units whose last row is kUnitDone and that have a serial number, with their addresses;
+// or, when a row cannot be read, why (after the log's name: " line 7 cannot be read: ...").
+struct ProvisionLogContents {
+    std::set<std::string> given;
+    std::map<std::string, std::string> doneUnits;
+    std::string error;
+};
+ProvisionLogContents ReadProvisionLog(std::string_view text);
 
 // "2024-05-17T09:30:00Z": UTC, to the second, sorts as it reads.
 std::string LogTime(std::chrono::system_clock::time_point when);
@@ -63,7 +71,6 @@ public:
 
 private:
     bool ReadGiven(const std::string& path);
-    bool TakeRows(const std::string& path, const text::CsvTable& table);
 
     std::string m_path;
     int m_fd = -1;
