@@ -4,6 +4,7 @@
 #include "lan_list/conflicts.h"
 #include "platform/whole_file.h"
 #include "text/terminal_text.h"
+#include "tools/command_line/parse.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
 #include "tools/tq7ctl/lan/heard.h"
@@ -24,14 +25,6 @@ struct PlanFile {
     std::string error;  // why it could not be read
 };
 
-// As the user gave it, escaped and cut to a line's worth.
-std::string QuotedFile(const std::string& file) {
-    std::string quoted = "'";
-    quoted += text::RepeatedText(file);
-    quoted += '\'';
-    return quoted;
-}
-
 PlanFile ReadPlanFile(const std::string& file, std::istream& in) {
     PlanFile plan;
     if (file == "-") {
@@ -40,10 +33,10 @@ PlanFile ReadPlanFile(const std::string& file, std::istream& in) {
         plan.text.assign(start.data(), static_cast<std::size_t>(in.gcount()));
     } else if (const auto outcome = platform::ReadFileStart(file, kLongestPlan + 1, plan.text);
                outcome.cause != platform::FileCause::kNone) {
-        plan.error = QuotedFile(file) + " cannot be read: " + std::string(platform::FileCauseText(outcome.cause));
+        plan.error = cmdline::Quoted(file) + " cannot be read: " + std::string(platform::FileCauseText(outcome.cause));
         return plan;
     }
-    if (plan.text.size() > kLongestPlan) plan.error = QuotedFile(file) + " is too long for a plan";
+    if (plan.text.size() > kLongestPlan) plan.error = cmdline::Quoted(file) + " is too long for a plan";
     return plan;
 }
 

@@ -13,7 +13,7 @@
 
 #include "text/csv.h"
 #include "text/ipv4.h"
-#include "text/terminal_text.h"
+#include "tools/command_line/parse.h"
 
 namespace tq7ctl {
 namespace {
@@ -30,13 +30,6 @@ std::string Lower(std::string_view text) {
     std::string lower(text);
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
-}
-
-std::string Named(const std::string& path) {
-    std::string named = "'";
-    named += text::RepeatedText(path);
-    named += '\'';
-    return named;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -118,15 +111,15 @@ ProvisionLog::ProvisionLog(const std::string& path) : m_path(path) {
     // Not blocking on a FIFO nobody writes to; a device or a FIFO is refused once open.
     m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (m_fd < 0) {
-        m_error = "cannot open the log " + Named(path) + ": " + std::strerror(errno);
+        m_error = "cannot open the log " + cmdline::Quoted(path) + ": " + std::strerror(errno);
         return;
     }
     struct stat status {};
     if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        m_error = "the log " + Named(path) + " is not a regular file";
+        m_error = "the log " + cmdline::Quoted(path) + " is not a regular file";
     } else if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        m_error = errno == EWOULDBLOCK ? "the log " + Named(path) + " is in use by another run"
-                                       : "cannot lock the log " + Named(path) + ": " + std::strerror(errno);
+        m_error = errno == EWOULDBLOCK ? "the log " + cmdline::Quoted(path) + " is in use by another run"
+                                       : "cannot lock the log " + cmdline::Quoted(path) + ": " + std::strerror(errno);
     } else if (ReadGiven(path)) {
         return;
     }
@@ -141,24 +134,24 @@ ProvisionLog::~ProvisionLog() {
 bool ProvisionLog::ReadGiven(const std::string& path) {
     const std::optional<std::string> text = ReadAll(m_fd);
     if (!text) {
-        m_error = "cannot read the log " + Named(path) + ": " + std::strerror(errno);
+        m_error = "cannot read the log " + cmdline::Quoted(path) + ": " + std::strerror(errno);
         return false;
     }
     if (text->empty()) {
         if (WriteAll(m_fd, std::string(kProvisionLogHeader) + "\r\n") && ::fdatasync(m_fd) == 0) return true;
-        m_error = "cannot write the log " + Named(path) + ": " + std::strerror(errno);
+        m_error = "cannot write the log " + cmdline::Quoted(path) + ": " + std::strerror(errno);
         return false;
     }
     ProvisionLogContents contents = ReadProvisionLog(*text);
     if (!contents.error.empty()) {
-        m_error = Named(path) + contents.error;
+        m_error = cmdline::Quoted(path) + contents.error;
         return false;
     }
     m_given = std::move(contents.given);
     m_doneUnits = std::move(contents.doneUnits);
     // A run that ended halfway through a row must not glue the next row to it.
     if (text->back() != '\n' && !WriteAll(m_fd, "\r\n")) {
-        m_error = "cannot write the log " + Named(path) + ": " + std::strerror(errno);
+        m_error = "cannot write the log " + cmdline::Quoted(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -167,7 +160,7 @@ bool ProvisionLog::ReadGiven(const std::string& path) {
 bool ProvisionLog::Append(const ProvisionRow& row) {
     const std::vector<std::string> fields{row.time, row.serial, row.tty, row.address, row.result};
     if (WriteAll(m_fd, text::CsvRecord(fields)) && ::fdatasync(m_fd) == 0) return true;
-    m_error = "the log " + Named(m_path) + " could not be written: " + std::strerror(errno);
+    m_error = "the log " + cmdline::Quoted(m_path) + " could not be written: " + std::strerror(errno);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "settings/config_file_format.h"
 #include "settings/value_tables.h"
 #include "text/terminal_text.h"
+#include "tools/command_line/parse.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/provision/provision_addresses.h"
@@ -223,12 +224,12 @@ LoadedFile ReadTemplate(const UsbInvocation& invocation, std::istream& in) {
     LoadedFile loaded = ReadSettingsFile(invocation.file, in);
     if (!loaded.shown) return loaded;
     if (loaded.shown->dhcp.position != settings::kDhcpOff)
-        return {std::nullopt,
-                "'" + invocation.file + "': each unit gets an address of its own, so the template must say dhcp: Off"};
+        return {std::nullopt, cmdline::Quoted(invocation.file) +
+                                  ": each unit gets an address of its own, so the template must say dhcp: Off"};
     const AddressPlan plan{*invocation.ipStart, loaded.shown->submask.text, loaded.shown->gateway.text};
     loaded.shown->ipAddress = {NextAddress(plan, {}).value_or(*invocation.ipStart)};
     if (auto why = WhyNotAsShown(*loaded.shown, ShownUse::kSend))
-        return {std::nullopt, "'" + invocation.file + "': " + *why};
+        return {std::nullopt, cmdline::Quoted(invocation.file) + ": " + *why};
     return loaded;
 }
 
