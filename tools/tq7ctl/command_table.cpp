@@ -65,9 +65,13 @@ const std::vector<CommandEntry>& Entries() {
           "arrives, for N seconds (default 3); one heard through two interfaces is listed\n"
           "twice. One line per answer, tab-separated: IP address, MAC, name, model, the\n"
           "interface that heard it and the remarks on it (why it cannot be reached there,\n"
-          "whom it clashes with; empty when none). With --json one JSON object per line\n"
-          "with every field. One run keeps at most 4096 answers; how many more it dropped\n"
-          "is said on standard error."},
+          "whom it clashes with; empty when none); on a terminal, one table with its\n"
+          "columns aligned once the run has ended. With --json one JSON object per line\n"
+          "with every field; with --csv the whole list with every field at the end; with\n"
+          "--watch it asks again every 5 seconds and says what changed, until Ctrl-C.\n"
+          "When nothing answered it says so, and why that may be, on standard error. One\n"
+          "run keeps at most 4096 answers; how many more it dropped is said on standard\n"
+          "error."},
          ReadLan,
          OnLan<RunDiscover>},
         {{"query",
@@ -206,9 +210,11 @@ const std::vector<CommandEntry>& Entries() {
           "Read a configuration file (as usb save or the window writes it) and apply its\n"
           "values to the converter by the rules of the window's \"Load from file\"; prints\n"
           "what the converter answered as usb set does. A FILE of - means standard input;\n"
-          "the password then comes from the terminal. Lines may end in CR, CR LF or LF.\n"
-          "A file that cannot be read or applied ends with 1. An address in the file that is\n"
-          "neither blank nor dotted is refused, naming its line, and with DHCP Off a blank\n"
+          "the password then comes from the terminal. Lines may end in CR, CR LF or LF,\n"
+          "keys and list values may be in any case, and one space or more may follow a\n"
+          "key's colon. A file that cannot be read or applied ends with 1: a line without\n"
+          "its key, an address neither blank nor dotted or a list value that stands for\n"
+          "no entry is refused, naming its line and key, and with DHCP Off a blank\n"
           "address or mask is refused: nothing is sent then."},
          ReadUsb<ReadUsbLoad>,
          OnUsb<RunUsbLoad>},

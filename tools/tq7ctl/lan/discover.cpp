@@ -12,6 +12,7 @@
 #include "text/csv.h"
 #include "text/ipv4.h"
 #include "text/mac.h"
+#include "tools/tq7ctl/common/aligned_columns.h"
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/device_format.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
@@ -21,10 +22,12 @@
 namespace tq7ctl {
 namespace {
 
-// The answers of a run, each printed as it is taken out and judged against those before it.
+// The answers of a run, each judged against those before it as it is taken out, and printed then;
+// for people at a terminal, as one table once the run has ended.
 class AnswerPrinter {
 public:
-    AnswerPrinter(bool json, std::ostream& out) : m_json(json), m_out(out), m_own(lanlist::OwnAddresses()) {}
+    AnswerPrinter(bool json, bool aligned, std::ostream& out)
+        : m_json(json), m_aligned(aligned && !json), m_out(out), m_own(lanlist::OwnAddresses()) {}
 
     void Print(const std::vector<AddpDevice>& batch) {
         if (batch.empty()) return;
@@ -36,9 +39,16 @@ public:
         for (std::size_t i = first; i < m_heard.size(); ++i) {
             const lanlist::JudgedRow row{m_heard[i], false, lanlist::WhyUnreachable(m_heard[i]),
                                          std::move(conflicts[i])};
-            m_out << (m_json ? DeviceJson(row) : DeviceLine(row)) << '\n';
+            if (m_aligned)
+                m_table.push_back(DeviceLine(row));
+            else
+                m_out << (m_json ? DeviceJson(row) : DeviceLine(row)) << '\n';
         }
         m_out.flush();
+    }
+
+    void PrintTable() {
+        if (m_aligned) m_out << AlignedColumns(m_table) << std::flush;
     }
 
     bool HeardNothing() const { return m_heard.empty(); }
@@ -60,7 +70,9 @@ public:
 
 private:
     bool m_json;
+    bool m_aligned;
     std::ostream& m_out;
+    std::vector<std::string> m_table;
     std::vector<std::uint32_t> m_own;
     std::vector<AddpDevice> m_heard;
 };
@@ -93,7 +105,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     }
     if (invocation.watch) return Watch(engine.Handle(), window, invocation.json, out, err);
 
-    AnswerPrinter printer(invocation.json, out);
+    AnswerPrinter printer(invocation.json, surroundings.outIsTerminal, out);
     lanlist::CurrentList list;
     const auto take = [&] {
         const std::vector<AddpDevice> batch = TakeWaiting(engine.Handle());
@@ -112,11 +124,13 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     // Replies of the last cycle may have been queued after its notification was handled.
     take();
     if (invocation.csv) WriteCsv(list, out);
+    printer.PrintTable();
     printer.SumUpClashes(err);
     if (const int dropped = AddpGetDroppedCount(engine.Handle()); dropped > 0)
         err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
             << '\n';
-    if (invocation.verbose && printer.HeardNothing() && list.Rows().empty()) ReportSilence(err);
+    // Said whether or not --verbose asked: an empty output alone tells nobody to look at the firewall.
+    if (printer.HeardNothing() && list.Rows().empty()) ReportSilence(err);
     return kExitOk;
 }
 

@@ -16,13 +16,11 @@ const cmdline::Option kVerbose{"--verbose", "",
 const cmdline::Option kLoopback{"--loopback", "",
                                 "this computer's loopback alone: that is where tq7sim serves\n"
                                 "its converters unless told otherwise"};
-const cmdline::Option kInterface{"--interface",
-                                 "NAME",
+const cmdline::Option kInterface{"--interface", "NAME",
                                  "search through this interface alone, every IPv4 address of\n"
                                  "it; repeat it for more. A name that is not up and able to\n"
                                  "multicast is a usage error that lists the usable ones.",
-                                 {},
-                                 true};
+                                 cmdline::kInterfaceNames, true};
 const cmdline::Option kWatch{"--watch", "",
                              "ask again every 5 seconds until interrupted (Ctrl-C), and\n"
                              "print a line each time a converter appears, changes, falls\n"
