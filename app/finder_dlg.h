@@ -62,6 +62,8 @@ private:
     void ShowConflicts();
     // The title says when the list is full and more converters answered than it shows.
     void ShowWhetherFull();
+    // Tells a screen reader what the list holds now: searching, or how many converters.
+    void SayCount();
     // The status row alone ("Searching..." or nothing found), or nothing when converters are listed.
     void ShowStatus(const QString& text);
 
