@@ -1,9 +1,13 @@
 #include "tools/tq7ctl/lan/heard.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/message_queue.h"
+#include "platform/time.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
+#include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/device_format.h"
 
 namespace tq7ctl {
@@ -33,6 +37,21 @@ std::vector<AddpDevice> TakeWaiting(AddpHandle handle) {
         if (moved <= 0) break;
     }
     return taken;
+}
+
+std::optional<std::vector<AddpDevice>> RunOnce(AddpHandle handle, int seconds, std::ostream& err) {
+    platform::MessageQueue window;
+    if (AddpStartDiscovery(handle, window.Handle(), kDiscoveryMessage, 0) != 0) {
+        err << "tq7ctl: the discovery could not be started\n";
+        return std::nullopt;
+    }
+    platform::SleepFor(std::chrono::seconds(seconds));
+    AddpStopDiscovery(handle);
+    std::vector<AddpDevice> answers = TakeWaiting(handle);
+    if (const int dropped = AddpGetDroppedCount(handle); dropped > 0)
+        err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
+            << '\n';
+    return answers;
 }
 
 void ReportSilence(std::ostream& err) {

@@ -1,5 +1,6 @@
 #include "tools/tq7ctl/lan/lan_command_line.h"
 
+#include "settings/network_values.h"
 #include "tools/tq7ctl/common/option_reading.h"
 
 namespace tq7ctl {
@@ -44,7 +45,9 @@ using cmdline::Quoted;
 std::string TakeOperand(LanInvocation& invocation, std::string_view name, std::string_view text) {
     if (name == "MAC") {
         const auto mac = ParseMac(text);
-        if (!mac) return "bad MAC address " + Quoted(text) + ": expected six hex pairs separated by ':' or '-'";
+        if (!mac)
+            return "bad MAC address " + Quoted(text) +
+                   ": expected six hex pairs separated by ':' or '-', or twelve hex digits";
         invocation.mac = *mac;
         return {};
     }
@@ -82,10 +85,19 @@ std::string ReadLanCommandLine(const cmdline::ParsedLine& line, LanInvocation& i
     if (invocation.csv && forms > 1) return "--csv goes with neither --json nor --watch";
     if (invocation.watch && line.Given(option::kSeconds))
         return "--watch runs until interrupted: --seconds does not apply";
-    for (std::size_t i = 0; i < line.operands.size(); ++i)
-        if (std::string error = TakeOperand(invocation, line.command->operands[i].name, line.operands[i]);
-            !error.empty())
-            return error;
+    bool addressGiven = false;
+    for (std::size_t i = 0; i < line.operands.size(); ++i) {
+        const std::string_view name = line.command->operands[i].name;
+        if (std::string error = TakeOperand(invocation, name, line.operands[i]); !error.empty()) return error;
+        addressGiven = addressGiven || name == "IP";
+    }
+    // Values the converter could not work with would leave it out of reach: refused before a
+    // password is read or anything is sent.
+    if (addressGiven)
+        if (std::string problem =
+                settings::StaticNetworkProblem(invocation.ipAddress, invocation.subnetMask, invocation.gateway);
+            !problem.empty())
+            return problem;
     return {};
 }
 

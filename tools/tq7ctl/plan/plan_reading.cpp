@@ -53,7 +53,9 @@ Header ReadHeader(const text::CsvRow& row) {
     for (std::size_t i = 0; i < row.fields.size(); ++i) {
         const std::string name = Lower(Trimmed(row.fields[i]));
         const auto column = std::ranges::find(PlanColumns(), name, &PlanColumn::name);
-        if (column == PlanColumns().end() || column->use == PlanColumnUse::kWrittenOnly) continue;
+        const bool read = column != PlanColumns().end() &&
+                          (column->use == PlanColumnUse::kRead || column->use == PlanColumnUse::kNeeded);
+        if (!read) continue;
         if (!header.at.try_emplace(column->name, i).second)
             header.problems.push_back({row.line, "the column " + Quoted(column->name) + " twice"});
     }
@@ -76,7 +78,8 @@ public:
                                 [](const std::string& field) { return !Trimmed(field).empty(); }))
             Problem("more fields than the header names");
         if (const auto mac = ParseMac(Field("mac")); !mac) {
-            Problem("bad MAC address " + Quoted(Field("mac")) + ": expected six hex pairs separated by ':' or '-'");
+            Problem("bad MAC address " + Quoted(Field("mac")) +
+                    ": expected six hex pairs separated by ':' or '-', or twelve hex digits");
         } else if (IsEveryModule(*mac)) {
             Problem(Quoted(Field("mac")) + " addresses every converter, not one");
         } else {

@@ -16,7 +16,7 @@ struct AddressPlan {
 };
 
 // The first address from the plan's start up that is a host of the start's subnet by the rules
-// plans are checked by (lanlist::NextHost), not the gateway and not among `given`. Nothing when
+// plans are checked by (settings::NextHost), not the gateway and not among `given`. Nothing when
 // none is left, or when the mask is none a converter can live in (a /31 or /32 among them). A
 // gateway text that does not read (a blank one) counts as none.
 std::optional<std::string> NextAddress(const AddressPlan& plan, const std::set<std::string>& given);

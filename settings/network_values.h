@@ -1,16 +1,14 @@
 #pragma once
-// Which addresses a converter may take in a subnet, and addresses counted up through one: the one
-// set of rules plans are checked by, plan --ip-start and usb provision count by, and the list
-// judges reachability by. Addresses are in network order, first octet first in memory.
+// Which addresses, masks and gateways a converter can work with. Every road that gives a converter
+// an address asks this one rule before sending, so that none hands out a value that leaves the
+// converter unreachable. Addresses are in network order, first octet first in memory.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
-namespace lanlist {
+namespace settings {
 
 // The mask of a prefix length (0 to 32), in network order.
 std::uint32_t PrefixMask(int length);
@@ -44,8 +42,9 @@ std::string GatewayProblem(std::uint32_t gateway, std::uint32_t address, std::ui
 std::optional<std::uint32_t> NextHost(std::uint32_t from, std::uint32_t mask, std::uint32_t gateway,
                                       const std::set<std::uint32_t>& taken = {});
 
-// `count` addresses from `start` up by NextHost; nothing when they would run past the subnet.
-std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint32_t mask, std::uint32_t gateway,
-                                                  std::size_t count);
+// Why a converter cannot work with the fixed address, mask and gateway given, naming the value and
+// why; empty when it can. The mask first (a converter's needs room for hosts, so /1 to /30), then
+// the address in its subnet, then the gateway, where 0.0.0.0 is "no gateway".
+std::string StaticNetworkProblem(std::uint32_t address, std::uint32_t mask, std::uint32_t gateway);
 
-}  // namespace lanlist
+}  // namespace settings

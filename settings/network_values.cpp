@@ -1,4 +1,4 @@
-#include "lan_list/subnet.h"
+#include "settings/network_values.h"
 
 #include <arpa/inet.h>
 
@@ -6,7 +6,7 @@
 
 #include "text/ipv4.h"
 
-namespace lanlist {
+namespace settings {
 namespace {
 
 std::uint32_t HostOrder(std::uint32_t networkOrder) { return ntohl(networkOrder); }
@@ -71,19 +71,10 @@ std::optional<std::uint32_t> NextHost(std::uint32_t from, std::uint32_t mask, st
     }
 }
 
-std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint32_t mask, std::uint32_t gateway,
-                                                  std::size_t count) {
-    const std::uint32_t last = HostOrder(start) | ~HostOrder(mask);
-    std::vector<std::uint32_t> addresses;
-    for (std::uint32_t from = HostOrder(start); addresses.size() < count;) {
-        const auto next = NextHost(NetworkOrder(from), mask, gateway);
-        if (!next) return std::nullopt;
-        addresses.push_back(*next);
-        if (HostOrder(*next) == last) break;  // one more would wrap around
-        from = HostOrder(*next) + 1;
-    }
-    if (addresses.size() < count) return std::nullopt;
-    return addresses;
+std::string StaticNetworkProblem(std::uint32_t address, std::uint32_t mask, std::uint32_t gateway) {
+    if (std::string problem = MaskProblem(mask); !problem.empty()) return problem;
+    if (std::string problem = HostProblem(address, mask); !problem.empty()) return "the IP address " + problem;
+    return GatewayProblem(gateway, address, mask);
 }
 
-}  // namespace lanlist
+}  // namespace settings

@@ -1,15 +1,13 @@
 // The subnet rules plans are checked by, addresses are counted up by and reachability is judged
 // by, at the edges where a subnet stops having an address of its own and a broadcast address.
 
-#include "lan_list/subnet.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
+#include "settings/network_values.h"
 #include "text/ipv4.h"
 
 namespace {
@@ -29,9 +27,9 @@ TEST(Subnet, ASlash30IsTheSmallestAConverterLivesInAndSlash31And32AreLinksOfHost
     } cases[] = {{0, false, false}, {1, false, true},  {29, false, true},
                  {30, false, true}, {31, true, false}, {32, true, false}};
     for (const Case& c : cases) {
-        const std::uint32_t mask = lanlist::PrefixMask(c.prefix);
-        EXPECT_EQ(lanlist::IsPointToPoint(mask), c.pointToPoint) << "/" << c.prefix;
-        EXPECT_EQ(lanlist::MaskProblem(mask).empty(), c.converterMask) << "/" << c.prefix;
+        const std::uint32_t mask = settings::PrefixMask(c.prefix);
+        EXPECT_EQ(settings::IsPointToPoint(mask), c.pointToPoint) << "/" << c.prefix;
+        EXPECT_EQ(settings::MaskProblem(mask).empty(), c.converterMask) << "/" << c.prefix;
     }
 }
 
@@ -46,7 +44,7 @@ TEST(Subnet, HostsAreTheAddressesBetweenTheSubnetsOwnAndItsBroadcastAndEveryOneO
         {"224.0.0.1", 31, false}, {"0.0.0.1", 24, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lanlist::HostProblem(Ip(c.address), lanlist::PrefixMask(c.prefix)).empty(), c.host)
+        EXPECT_EQ(settings::HostProblem(Ip(c.address), settings::PrefixMask(c.prefix)).empty(), c.host)
             << c.address << "/" << c.prefix;
 }
 
@@ -68,13 +66,8 @@ TEST(Subnet, CountingUpGivesOnlyHostsAndNeverTheGatewayOrOneTaken) {
         {"no wrap at the top", "255.255.255.254", 24, "0.0.0.0", {}, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(lanlist::NextHost(Ip(c.from), lanlist::PrefixMask(c.prefix), Ip(c.gateway), c.taken)), c.next)
+        EXPECT_EQ(Text(settings::NextHost(Ip(c.from), settings::PrefixMask(c.prefix), Ip(c.gateway), c.taken)), c.next)
             << c.name;
-
-    const auto all = lanlist::CountUp(Ip("10.0.0.4"), lanlist::PrefixMask(30), Ip("0.0.0.0"), 2);
-    ASSERT_TRUE(all);
-    EXPECT_EQ(*all, (std::vector<std::uint32_t>{Ip("10.0.0.5"), Ip("10.0.0.6")}));
-    EXPECT_FALSE(lanlist::CountUp(Ip("10.0.0.5"), lanlist::PrefixMask(30), Ip("10.0.0.6"), 2)) << "one host left";
 }
 
 }  // namespace
