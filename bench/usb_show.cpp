@@ -38,18 +38,14 @@ int main() {
     tree.AddConsole({.ttyNumber = 0});
     platform::SysfsFtdiDriver driver(tree.Roots());
     CountingDriver counting(driver);
-    platform::SetDefaultFtdiDriver(&counting);
 
     std::printf("tq7ctl usb show against a simulated console, %d runs\n", kRuns);
     for (int run = 1; run <= kRuns; ++run) {
         counting.reads = 0;
         std::ostringstream out, err;
         std::istringstream in;
-        const tq7ctl::Surroundings surroundings{out, err, std::nullopt,
-                                                [](bool, tq7ctl::PasswordUse) {
-                                                    return tq7ctl::PasswordResult{"tq7", {}};
-                                                },
-                                                in};
+        const auto typed = [](bool, tq7ctl::PasswordUse) { return tq7ctl::PasswordResult{"tq7", {}}; };
+        const tq7ctl::Surroundings surroundings{out, err, std::nullopt, typed, in, false, &counting};
         const std::vector<std::string_view> args{"usb", "show", "--password-stdin"};
         const auto start = std::chrono::steady_clock::now();
         const int exit = tq7ctl::Run(args, surroundings);
@@ -59,6 +55,5 @@ int main() {
                     exit, took, fixed, counting.reads, kLoginPauseS + kPausesBetweenReadsS, took - fixed);
         if (exit != 0) std::printf("%s", err.str().c_str());
     }
-    platform::SetDefaultFtdiDriver(nullptr);
     return 0;
 }

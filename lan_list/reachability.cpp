@@ -26,9 +26,7 @@ std::optional<std::string> WhyUnreachable(const AddpDevice& device) {
         return text::Ipv4Text(device.ipAddress) + " is outside the subnet " +
                settings::SubnetText(device.localAddress, mask) + " of " +
                std::string(text::FieldText(device.interfaceName)) + ", which heard it: nothing sent to it gets there.";
-    // A /31 or /32 link has no subnet or broadcast address of its own.
-    if (device.interfacePrefixLength <= 30)
-        if (std::string problem = settings::HostProblem(device.ipAddress, mask); !problem.empty()) return problem + ".";
+    if (std::string problem = settings::HostProblem(device.ipAddress, mask); !problem.empty()) return problem + ".";
     return std::nullopt;
 }
 

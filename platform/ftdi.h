@@ -124,13 +124,4 @@ public:
     virtual FtdiStatus GetComPortNumber(FtdiHandle handle, std::int32_t& port) = 0;
 };
 
-// The process-wide driver: the one set with SetDefaultFtdiDriver, otherwise the system's
-// (on Linux the sysfs backend, its roots taken from the environment at the first call).
-FtdiDriver& DefaultFtdiDriver();
-
-// Makes `driver` the process-wide driver until the next call; nullptr returns to the system's.
-// The driver must outlive its use. Meant for tests and the simulated converter; call it while no
-// other thread uses the default driver.
-void SetDefaultFtdiDriver(FtdiDriver* driver);
-
 }  // namespace platform

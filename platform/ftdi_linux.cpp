@@ -25,6 +25,11 @@ std::filesystem::path FtdiDeviceNodePath(const FtdiRoots& roots, std::int32_t co
     return roots.dev / ("ttyUSB" + std::to_string(comPort));
 }
 
+FtdiDriver& SystemFtdiDriver() {
+    static SysfsFtdiDriver system(FtdiRootsFromEnvironment());
+    return system;
+}
+
 SysfsFtdiDriver::SysfsFtdiDriver(FtdiRoots roots) : m_roots(std::move(roots)) {}
 
 SysfsFtdiDriver::~SysfsFtdiDriver() {

@@ -27,6 +27,10 @@ struct FtdiRoots {
 // TQ7_SYSFS_ROOT and TQ7_DEV_ROOT where set and not empty, otherwise /sys and /dev.
 FtdiRoots FtdiRootsFromEnvironment();
 
+// The system's driver, which a link uses unless it is given another: the sysfs backend, its roots
+// taken from the environment at the first call.
+FtdiDriver& SystemFtdiDriver();
+
 // The device node of the tty whose COM port number is `comPort`: the dev root's ttyUSBN.
 std::filesystem::path FtdiDeviceNodePath(const FtdiRoots& roots, std::int32_t comPort);
 

@@ -77,7 +77,4 @@ struct DialogTemplate {
     std::span<const int> tabOrder = {};
 };
 
-// Nullptr when there is no template with that identifier.
-const DialogTemplate* FindDialogTemplate(int id);
-
 }  // namespace resources

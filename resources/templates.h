@@ -10,4 +10,7 @@ namespace resources {
 std::span<const DialogTemplate> LanDialogTemplates();
 std::span<const DialogTemplate> UsbDialogTemplates();
 
+// Nullptr when there is no template with that identifier.
+const DialogTemplate* FindDialogTemplate(int id);
+
 }  // namespace resources

@@ -22,6 +22,8 @@ std::string SubnetText(std::uint32_t address, std::uint32_t mask) {
     return text::Ipv4Text(address & mask) + "/" + std::to_string(std::popcount(mask));
 }
 
+bool IsPointToPoint(std::uint32_t mask) { return std::countl_one(HostOrder(mask)) >= 31; }
+
 std::string MaskProblem(std::uint32_t mask) {
     const std::uint32_t bits = HostOrder(mask);
     const int ones = std::countl_one(bits);
@@ -39,6 +41,7 @@ std::string SpecialAddressProblem(std::uint32_t address) {
 
 std::string HostProblem(std::uint32_t address, std::uint32_t mask) {
     if (std::string problem = SpecialAddressProblem(address); !problem.empty()) return problem;
+    if (IsPointToPoint(mask)) return {};
     const std::uint32_t host = HostOrder(address);
     const std::uint32_t hostBits = ~HostOrder(mask);
     if ((host & hostBits) == 0)
@@ -56,6 +59,16 @@ std::string GatewayProblem(std::uint32_t gateway, std::uint32_t address, std::ui
     if (gateway == address) return "the gateway " + text::Ipv4Text(gateway) + " is the converter's own address";
     if (std::string problem = HostProblem(gateway, mask); !problem.empty()) return "the gateway " + problem;
     return {};
+}
+
+std::optional<std::uint32_t> NextHost(std::uint32_t from, std::uint32_t mask, std::uint32_t gateway,
+                                      const std::set<std::uint32_t>& taken) {
+    const std::uint32_t last = HostOrder(from) | ~HostOrder(mask);
+    for (std::uint32_t next = HostOrder(from);; ++next) {
+        const std::uint32_t address = NetworkOrder(next);
+        if (address != gateway && !taken.contains(address) && HostProblem(address, mask).empty()) return address;
+        if (next == last) return std::nullopt;
+    }
 }
 
 std::string StaticNetworkProblem(std::uint32_t address, std::uint32_t mask, std::uint32_t gateway) {

@@ -4,6 +4,8 @@
 // converter unreachable. Addresses are in network order, first octet first in memory.
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace settings {
@@ -14,6 +16,11 @@ std::uint32_t PrefixMask(int length);
 // "192.168.1.0/24": the subnet of `address` under `mask`.
 std::string SubnetText(std::uint32_t address, std::uint32_t mask);
 
+// Whether the subnet of `mask` is a link of one or two addresses (a /31 or /32): it has no address
+// of its own and no broadcast address, so every address in it is a host's. A computer's interface
+// may sit on one; a converter may not (MaskProblem).
+bool IsPointToPoint(std::uint32_t mask);
+
 // Why `mask` is no subnet mask a converter can live in, or empty: it must be 1 to 30 leading one
 // bits, so that the subnet has a host address beside its own address and its broadcast address.
 std::string MaskProblem(std::uint32_t mask);
@@ -22,14 +29,18 @@ std::string MaskProblem(std::uint32_t mask);
 // and the reserved addresses above it.
 std::string SpecialAddressProblem(std::uint32_t address);
 
-// Why `address` cannot be a converter's address in the subnet of `mask`, or empty: a special
-// address (above), the subnet's own address or its broadcast address. `mask` must have passed
-// MaskProblem.
+// Why `address` cannot be a host's address in the subnet of `mask`, or empty: a special address
+// (above), the subnet's own address or its broadcast address; a point-to-point link has neither.
 std::string HostProblem(std::uint32_t address, std::uint32_t mask);
 
 // Why `gateway` cannot be the gateway of a converter at `address` in the subnet of `mask`, or
 // empty. 0.0.0.0 is no gateway and always right; any other must be another host of the subnet.
 std::string GatewayProblem(std::uint32_t gateway, std::uint32_t address, std::uint32_t mask);
+
+// The first address from `from` up in its subnet under `mask` that HostProblem has nothing
+// against, other than `gateway` and those `taken`; nothing once the subnet runs out.
+std::optional<std::uint32_t> NextHost(std::uint32_t from, std::uint32_t mask, std::uint32_t gateway,
+                                      const std::set<std::uint32_t>& taken = {});
 
 // Why a converter cannot work with the fixed address, mask and gateway given, naming the value and
 // why; empty when it can. The mask first (a converter's needs room for hosts, so /1 to /30), then

@@ -1,6 +1,6 @@
 #include "settings/window_fields.h"
 
-#include "resources/dialog_template.h"
+#include "resources/templates.h"
 
 namespace settings {
 

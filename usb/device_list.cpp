@@ -59,7 +59,7 @@ void UsbEnumerate(UsbLink& link) {
 }
 
 void UsbFollowPlugging(UsbLink& link) {
-    UsbLink look;
+    UsbLink look(link.driver);
     const std::vector<ConverterEntry> attached = UsbFindConverters(look);
     if (!platform::IsOk(look.lastStatus) || EntriesFor(attached) == ListedEntries()) return;
     const int chosen = g_cbDevice.GetCurSel();

@@ -1,5 +1,6 @@
 #include "usb/info_dialog.h"
 
+#include "platform/ftdi_linux.h"
 #include "platform/ui/seams.h"
 #include "usb_console/reports.h"
 
@@ -12,7 +13,7 @@ constexpr std::array<int, kConsoleReports.size()> kReportButtons{1043, 1070, 107
 
 }  // namespace
 
-CInfo::CInfo(platform::ui::CDialog* parent) : CDialog(kTemplateId, parent) {
+CInfo::CInfo(platform::ui::CDialog* parent) : CDialog(kTemplateId, parent), m_driver(&platform::SystemFtdiDriver()) {
     for (std::size_t i = 0; i < kReportButtons.size(); ++i) OnCommand(kReportButtons[i], [this, i] { RunReport(i); });
 }
 
@@ -29,7 +30,7 @@ void CInfo::RunReport(std::size_t report) {
     EnableButtons(false);
     m_list.ResetContent();
     m_bFailed = 0;
-    const ReportOutcome outcome = RunConsoleReport(m_hDevice, kConsoleReports[report]);
+    const ReportOutcome outcome = RunConsoleReport(*m_driver, m_hDevice, kConsoleReports[report]);
     if (outcome.failed) {
         m_bFailed = 1;
         EndDialog(platform::ui::kIdCancel);

@@ -15,8 +15,12 @@ class CInfo : public platform::ui::CDialog {
 public:
     explicit CInfo(platform::ui::CDialog* parent = nullptr);
 
-    // The link's open handle, borrowed: set just before showing, never opened or closed here.
-    void SetDevice(platform::FtdiHandle device) { m_hDevice = device; }
+    // The link's open handle and its driver, borrowed: set just before showing, never opened or
+    // closed here.
+    void SetDevice(platform::FtdiDriver& driver, platform::FtdiHandle device) {
+        m_driver = &driver;
+        m_hDevice = device;
+    }
     // 1 after a failed command, 0 after one that worked; a showing without commands keeps it.
     std::int32_t HasFailed() const { return m_bFailed; }
 
@@ -31,6 +35,7 @@ private:
 
     platform::ui::CListBox m_list;
     std::int32_t m_bFailed = 0;
+    platform::FtdiDriver* m_driver;
     platform::FtdiHandle m_hDevice = platform::kNoFtdiHandle;
     std::array<platform::ui::CButton, 5> m_buttons;
 };

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "dialogs/progress.h"
+#include "platform/ftdi_linux.h"
 #include "platform/ui/seams.h"
 #include "settings/value_tables.h"
 #include "usb/config_file.h"
@@ -27,7 +28,10 @@ constexpr unsigned kPlugLookMs = 500;
 
 }  // namespace
 
-CWLan::CWLan(platform::ui::CDialog* parent) : CDialog(settings::kUsbWindowTemplate, parent) {
+CWLan::CWLan(platform::ui::CDialog* parent) : CWLan(parent, platform::SystemFtdiDriver()) {}
+
+CWLan::CWLan(platform::ui::CDialog* parent, platform::FtdiDriver& driver)
+    : CDialog(settings::kUsbWindowTemplate, parent), m_link(driver) {
     OnCommand(kIdConnect, [this] { OnConnect(); });
     OnCommand(kIdDisconnect, [this] { OnDisconnect(); });
     OnCommand(kIdRefresh, [this] { OnRefreshList(); });
@@ -150,7 +154,7 @@ void CWLan::OnRestart() {
 }
 
 void CWLan::OnDeviceInfo() {
-    m_info.SetDevice(m_link.handle);
+    m_info.SetDevice(m_link.driver, m_link.handle);
     if (m_info.DoModal() != platform::ui::kIdCancel) return;
     m_link.errorState = m_info.HasFailed();
     if (m_link.errorState != kLinkFailed) return;

@@ -12,7 +12,9 @@
 
 class CWLan : public platform::ui::CDialog {
 public:
+    // Its link goes through the system's driver, or through `driver`, which must outlive it.
     explicit CWLan(platform::ui::CDialog* parent = nullptr);
+    CWLan(platform::ui::CDialog* parent, platform::FtdiDriver& driver);
 
     // To look at: only the window works on its link.
     const UsbLink& Link() const { return m_link; }

@@ -9,7 +9,6 @@
 
 namespace {
 
-using platform::DefaultFtdiDriver;
 using platform::FtdiDeviceNode;
 using platform::FtdiHandle;
 using platform::IsOk;
@@ -46,10 +45,10 @@ std::optional<std::uint32_t> ConverterIndexOf(const UsbLink& link, std::string_v
 
 std::vector<ConverterEntry> UsbFindConverters(UsbLink& link) {
     const std::vector<ConverterEntry> none;
-    link.lastStatus = DefaultFtdiDriver().BuildDeviceList(link.deviceCount);
+    link.lastStatus = link.driver.BuildDeviceList(link.deviceCount);
     if (!IsOk(link.lastStatus) || link.deviceCount == 0) return none;
     link.deviceNodes.assign(link.deviceCount, FtdiDeviceNode{});
-    link.lastStatus = DefaultFtdiDriver().ReadDeviceList(link.deviceNodes, link.deviceCount);
+    link.lastStatus = link.driver.ReadDeviceList(link.deviceNodes, link.deviceCount);
     if (!IsOk(link.lastStatus)) return none;
     return UsbListedConverters(link);
 }
@@ -66,19 +65,19 @@ std::vector<ConverterEntry> UsbListedConverters(const UsbLink& link) {
 bool UsbOpenConverter(UsbLink& link, ConsoleEvents& events, std::string_view entry) {
     // One device at a time: a link still open would keep its device held.
     UsbClose(link);
-    link.lastStatus = DefaultFtdiDriver().ReadDeviceList(ListedNodes(link), link.deviceCount);
+    link.lastStatus = link.driver.ReadDeviceList(ListedNodes(link), link.deviceCount);
     FtdiHandle handle = platform::kNoFtdiHandle;
-    if (const auto index = ConverterIndexOf(link, entry)) link.lastStatus = DefaultFtdiDriver().Open(*index, handle);
+    if (const auto index = ConverterIndexOf(link, entry)) link.lastStatus = link.driver.Open(*index, handle);
     if (handle == platform::kNoFtdiHandle) {
         ReportConnectionError(link, events);
         return false;
     }
     link.handle = handle;
-    link.lastStatus = DefaultFtdiDriver().SetBaudRate(handle, link.baudRate);
+    link.lastStatus = link.driver.SetBaudRate(handle, link.baudRate);
     if (IsOk(link.lastStatus)) {
-        link.lastStatus = DefaultFtdiDriver().SetDataCharacteristics(handle, static_cast<std::uint8_t>(link.wordLength),
-                                                                     static_cast<std::uint8_t>(link.stopBits),
-                                                                     static_cast<std::uint8_t>(link.parity));
+        link.lastStatus = link.driver.SetDataCharacteristics(handle, static_cast<std::uint8_t>(link.wordLength),
+                                                             static_cast<std::uint8_t>(link.stopBits),
+                                                             static_cast<std::uint8_t>(link.parity));
     }
     return true;
 }

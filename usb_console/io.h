@@ -10,10 +10,11 @@
 // One write of every byte, to the link; the result goes to lastStatus. True on success.
 bool UsbWriteLine(UsbLink& link, std::string_view bytes);
 
-// One write per byte to `handle`, each result stored in `status`. Every byte is written even after
+// One write per byte to `handle` of `driver`, each result stored in `status`. Every byte is written even after
 // a failure, so only the last one's result counts; with no bytes `status` keeps its value.
 // Returns `status`.
-platform::FtdiStatus WriteByteByByte(platform::FtdiHandle handle, std::string_view bytes, platform::FtdiStatus& status);
+platform::FtdiStatus WriteByteByByte(platform::FtdiDriver& driver, platform::FtdiHandle handle, std::string_view bytes,
+                                     platform::FtdiStatus& status);
 
 // WriteByteByByte to the link, its results going to lastStatus. True when the last byte went.
 bool UsbWriteCommand(UsbLink& link, std::string_view bytes);

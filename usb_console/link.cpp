@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/ftdi_linux.h"
+
 namespace {
 
 std::uint32_t ReadSize(const UsbLink& link) { return std::min(link.rxSize, kRxBufferSize); }
 
 }  // namespace
+
+UsbLink::UsbLink() : driver(platform::SystemFtdiDriver()) {}
 
 UsbLink::~UsbLink() { UsbClose(*this); }
 
@@ -16,8 +20,7 @@ void ClearReceiveBuffer(UsbLink& link) { std::fill_n(link.rxBuffer.begin(), Read
 
 platform::FtdiStatus UsbRead(UsbLink& link) {
     link.rxCount = 0;
-    link.lastStatus =
-        platform::DefaultFtdiDriver().Read(link.handle, std::span(link.rxBuffer.data(), ReadSize(link)), link.rxCount);
+    link.lastStatus = link.driver.Read(link.handle, std::span(link.rxBuffer.data(), ReadSize(link)), link.rxCount);
     return link.lastStatus;
 }
 
@@ -26,12 +29,10 @@ std::string_view UsbReplyText(const UsbLink& link) {
     return received.substr(0, received.find('\0'));
 }
 
-void UsbPurge(UsbLink& link) {
-    platform::DefaultFtdiDriver().Purge(link.handle, platform::kFtdiPurgeRx | platform::kFtdiPurgeTx);
-}
+void UsbPurge(UsbLink& link) { link.driver.Purge(link.handle, platform::kFtdiPurgeRx | platform::kFtdiPurgeTx); }
 
 void UsbClose(UsbLink& link) {
     if (!UsbIsOpen(link)) return;
-    platform::DefaultFtdiDriver().Close(link.handle);
+    link.driver.Close(link.handle);
     link.handle = platform::kNoFtdiHandle;
 }

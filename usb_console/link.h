@@ -23,13 +23,17 @@ inline constexpr std::int32_t kLinkFailed = 1;  // the link or the login failed,
 inline constexpr std::int32_t kSetRefused = 2;  // the converter answered a "set" command with an error
 
 struct UsbLink {
-    UsbLink() = default;
+    // Over the system's driver (platform::SystemFtdiDriver), or over `driver`, which must outlive
+    // the link.
+    UsbLink();
+    explicit UsbLink(platform::FtdiDriver& through) : driver(through) {}
     // It holds the device: a copy would close it a second time.
     UsbLink(const UsbLink&) = delete;
     UsbLink& operator=(const UsbLink&) = delete;
     // A link that goes away leaves no converter held; like the window's Close, without a logout.
     ~UsbLink();
 
+    platform::FtdiDriver& driver;
     platform::FtdiHandle handle = platform::kNoFtdiHandle;  // kNoFtdiHandle: not open
     platform::FtdiStatus lastStatus = platform::FtdiStatus::kOk;
     std::int32_t errorState = kNoError;

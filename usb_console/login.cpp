@@ -49,7 +49,7 @@ bool TryLogin(UsbLink& link, ConsoleEvents& events, std::string_view login, std:
 }  // namespace
 
 ConsoleStand ConsoleProbe(UsbLink& link, ConsoleEvents& events) {
-    platform::DefaultFtdiDriver().SetTimeouts(link.handle, kTimeoutMs, kTimeoutMs);
+    link.driver.SetTimeouts(link.handle, kTimeoutMs, kTimeoutMs);
     for (int attempt = 0; attempt < kTries; ++attempt) {
         const bool sent = UsbWriteLine(link, kWakeUp);
         events.Log({});

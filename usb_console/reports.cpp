@@ -12,14 +12,14 @@ constexpr std::size_t kReplySize = 2000;
 
 }  // namespace
 
-ReportOutcome RunConsoleReport(platform::FtdiHandle device, const ConsoleReport& report) {
+ReportOutcome RunConsoleReport(platform::FtdiDriver& driver, platform::FtdiHandle device, const ConsoleReport& report) {
     std::array<char, kReplySize> buffer;
     buffer.fill(' ');
     platform::FtdiStatus status = platform::FtdiStatus::kOk;
-    if (!platform::IsOk(WriteByteByByte(device, std::string(report.command) + '\n', status))) return {true, {}};
+    if (!platform::IsOk(WriteByteByByte(driver, device, std::string(report.command) + '\n', status))) return {true, {}};
     if (report.pause.count() > 0) platform::SleepFor(report.pause);
     std::uint32_t got = 0;
-    status = platform::DefaultFtdiDriver().Read(device, std::span(buffer.data(), buffer.size()), got);
+    status = driver.Read(device, std::span(buffer.data(), buffer.size()), got);
     const std::string_view received(buffer.data(), std::min<std::size_t>(got, buffer.size()));
     const std::string_view reply = received.substr(0, received.find('\0'));
     // Case-sensitive, and an "Error" inside the echo counts too.

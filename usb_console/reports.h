@@ -33,4 +33,4 @@ struct ReportOutcome {
 // Sends the report's command to `device` byte by byte, waits its pause and reads one reply of up
 // to 2000 bytes. No purge first: whatever still waits from earlier traffic becomes the start of
 // the reply. Blocks up to about two and a quarter seconds.
-ReportOutcome RunConsoleReport(platform::FtdiHandle device, const ConsoleReport& report);
+ReportOutcome RunConsoleReport(platform::FtdiDriver& driver, platform::FtdiHandle device, const ConsoleReport& report);

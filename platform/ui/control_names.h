@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "platform/ui/template_builder.h"
+#include "platform/ui/built_dialog.h"
 #include "resources/dialog_template.h"
 
 namespace platform::ui {

@@ -4,19 +4,19 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "platform/ui/built_dialog.h"
 #include "platform/ui/cwnd.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/seams.h"
 
 namespace platform::ui {
 
 void DataExchange::Control(int id, CWnd& control) {
-    if (!m_failed) control.Attach(m_dialog.GetDlgItem(id));
+    if (!m_failed) control.Attach(m_controls.Widget(id));
 }
 
 void DataExchange::Text(int id, QString& value) {
     if (m_failed) return;
-    QWidget* widget = m_dialog.GetDlgItem(id);
+    QWidget* widget = m_controls.Widget(id);
     if (widget == nullptr) return;
     if (m_saving)
         value = WidgetText(widget);
@@ -26,7 +26,7 @@ void DataExchange::Text(int id, QString& value) {
 
 void DataExchange::Radio(int firstId, int& value) {
     if (m_failed) return;
-    const auto& controls = m_dialog.Built().controls;
+    const auto& controls = m_controls.controls;
     std::size_t first = 0;
     while (first < controls.size() && controls[first].control->id != firstId) ++first;
     std::vector<QRadioButton*> group;
@@ -51,12 +51,12 @@ void DataExchange::Radio(int firstId, int& value) {
 void DataExchange::MaxChars(int id, const QString& value, int count) {
     if (m_failed) return;
     if (!m_saving) {
-        if (auto* edit = qobject_cast<QLineEdit*>(m_dialog.GetDlgItem(id))) edit->setMaxLength(count);
+        if (auto* edit = qobject_cast<QLineEdit*>(m_controls.Widget(id))) edit->setMaxLength(count);
         return;
     }
     if (value.size() > count) {
         MessageBox(QStringLiteral("Enter no more than %1 characters.").arg(count));
-        if (QWidget* widget = m_dialog.GetDlgItem(id)) widget->setFocus();
+        if (QWidget* widget = m_controls.Widget(id)) widget->setFocus();
         m_failed = true;
     }
 }

@@ -6,12 +6,13 @@
 
 namespace platform::ui {
 
-class CDialog;
+struct BuiltDialog;
 class CWnd;
 
 class DataExchange {
 public:
-    DataExchange(CDialog& dialog, bool saving) : m_dialog(dialog), m_saving(saving) {}
+    // Over the controls of a dialog's window, built from its template.
+    DataExchange(const BuiltDialog& controls, bool saving) : m_controls(controls), m_saving(saving) {}
 
     bool Saving() const { return m_saving; }
     bool Failed() const { return m_failed; }
@@ -25,7 +26,7 @@ public:
     void MaxChars(int id, const QString& value, int count);
 
 private:
-    CDialog& m_dialog;
+    const BuiltDialog& m_controls;
     bool m_saving;
     bool m_failed = false;
 };

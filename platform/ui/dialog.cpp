@@ -20,6 +20,7 @@
 #include "platform/ui/owner_window.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/ui_thread.h"
+#include "resources/templates.h"
 
 namespace platform::ui {
 namespace {
@@ -207,15 +208,12 @@ void CDialog::HonourEndRequest() {
 
 bool CDialog::UpdateData(bool saveAndValidate) {
     if (!m_window) return false;
-    DataExchange exchange(*this, saveAndValidate);
+    DataExchange exchange(m_built, saveAndValidate);
     DoDataExchange(exchange);
     return !exchange.Failed();
 }
 
-QWidget* CDialog::GetDlgItem(int id) const {
-    const auto found = m_built.byId.find(id);
-    return found != m_built.byId.end() ? found->second : nullptr;
-}
+QWidget* CDialog::GetDlgItem(int id) const { return m_built.Widget(id); }
 
 QDialog* CDialog::Window() const { return m_window.get(); }
 

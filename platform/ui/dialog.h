@@ -92,7 +92,6 @@ protected:
 
 private:
     friend class DialogWindow;
-    friend class DataExchange;
 
     void CreateWindow();
     void DestroyWindow();
@@ -103,7 +102,6 @@ private:
     void FitToScreen();
     // The template asks for a maximise button: the window can grow past its template.
     bool Resizable() const { return (m_template->style & resources::kMaximizeBox) != 0; }
-    const BuiltDialog& Built() const { return m_built; }
 
     const resources::DialogTemplate* m_template;
     CDialog* m_parent;

@@ -5,24 +5,11 @@
 #include <QFont>
 #include <QRect>
 #include <QWidget>
-#include <map>
-#include <vector>
 
+#include "platform/ui/built_dialog.h"
 #include "resources/dialog_template.h"
 
 namespace platform::ui {
-
-struct BuiltControl {
-    const resources::ControlTemplate* control;
-    QWidget* widget;
-};
-
-struct BuiltDialog {
-    std::vector<BuiltControl> controls;  // in template order
-    std::map<int, QWidget*> byId;
-    std::vector<QWidget*> tabOrder;  // every control, in the order Tab walks them
-    int defaultButtonId = 0;         // 0: none
-};
 
 QFont DialogFont(const resources::DialogTemplate& dialog);
 

@@ -59,10 +59,6 @@ std::string Refusal(const std::string& echo, const std::string& message) {
 
 }  // namespace
 
-std::string_view ShownProfileName(std::string_view profile) {
-    return profile == "udp_sockets" ? std::string_view("udp_socket") : profile;
-}
-
 ConsoleModule::ConsoleModule(ConsoleOptions options, platform::Clock::time_point now)
     : m_options(std::move(options)), m_started(now), m_settings(m_options.settings) {
     if (m_options.stored) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/time.h"
+#include "sim/console/console_settings.h"
 #include "sim/stored_configuration.h"
 
 namespace sim::console {
@@ -23,25 +24,6 @@ namespace sim::console {
 struct ConsoleUser {
     std::string name;
     std::string password;
-};
-
-// The converter's stored settings, in the words its "set" commands take.
-struct ConsoleSettings {
-    std::string ipAddress = "192.168.1.50";
-    std::string submask = "255.255.255.0";
-    std::string gateway = "192.168.1.1";
-    bool dhcp = false;
-    std::string speed = "auto";           // "auto", "10" or "100"
-    std::string profile = "tcp_sockets";  // as "set profile profile=" names it
-
-    bool operator==(const ConsoleSettings&) const = default;
-};
-
-struct ConsoleIdentity {
-    std::string model = "TQ7 Converter";
-    std::string name = "TQ7";
-    std::string mac = "02:00:00:00:00:01";
-    std::string firmware = "1.0 (simulated)";
 };
 
 struct ConsoleOptions {
@@ -138,9 +120,5 @@ private:
     std::vector<std::string> m_lines;
     std::string m_bytes;
 };
-
-// The profile as the console's "show profile" lists it; "set" and "show" name UDP sockets
-// differently.
-std::string_view ShownProfileName(std::string_view profile);
 
 }  // namespace sim::console

@@ -39,6 +39,10 @@ std::string EthernetReport(const ConsoleSettings& settings) {
 
 // The port number "1", five spaces, the profile. Nothing before it holds the digit 1, which
 // the reader looks for first.
+std::string_view ShownProfileName(std::string_view profile) {
+    return profile == "udp_sockets" ? std::string_view("udp_socket") : profile;
+}
+
 std::string ProfileReport(const ConsoleSettings& settings) {
     return Line("") + Line("Port  Profile") + Line("----  ------------------") +
            Line("1     " + std::string(ShownProfileName(settings.profile))) + Line("");

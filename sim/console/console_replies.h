@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/console/console_module.h"
+#include "sim/console/console_settings.h"
 
 namespace sim::console {
 
@@ -16,6 +16,10 @@ std::string ProfileReport(const ConsoleSettings& settings);   // "show profile"
 std::string DeviceReport(const ConsoleIdentity& identity);    // "display device"
 std::string UptimeReport(std::chrono::seconds uptime);        // "display uptime"
 std::string PermissionsReport(std::string_view user);         // "show permissions"
+
+// The profile as the console's "show profile" lists it; "set" and "show" name UDP sockets
+// differently.
+std::string_view ShownProfileName(std::string_view profile);
 
 // The second line of every refusal, so that the converter's message spans two lines.
 inline constexpr std::string_view kRefusalFootnote = "Settings not changed.";

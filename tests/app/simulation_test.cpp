@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/addp.h"
+#include "platform/ftdi_linux.h"
 #include "platform/time.h"
 #include "settings/value_tables.h"
 #include "sim/module.h"
@@ -86,11 +88,14 @@ protected:
         platform::SetTimeScale(0.1);
         QString error;
         ASSERT_TRUE(m_simulation.Start(error)) << error.toStdString();
+        // Where the simulation put its converter.
+        m_usbDriver.emplace(platform::FtdiRootsFromEnvironment());
+        m_link.emplace(*m_usbDriver);
         m_engine = AddpOpen(kAddpMagicDigi);
         ASSERT_NE(m_engine, nullptr);
     }
     void TearDown() override {
-        UsbClose(m_link);
+        if (m_link) UsbClose(*m_link);
         AddpClose(m_engine);
         AddpUseLoopbackOnly(false);
         platform::SetTimeScale(1.0);
@@ -108,12 +113,12 @@ protected:
     // Logged in over USB as a connect does it, tried again while the console still restarts.
     void LogInOverUsb() {
         for (int tries = 0; tries < 6; ++tries) {
-            const std::vector<ConverterEntry> converters = UsbFindConverters(m_link);
+            const std::vector<ConverterEntry> converters = UsbFindConverters(*m_link);
             ASSERT_EQ(converters.size(), 1u);
-            if (!UsbOpenConverter(m_link, m_told, converters.front().text)) continue;
-            UsbPurge(m_link);
-            ConsoleConnect(m_link, m_told, Simulation::kConsoleUser, Simulation::kConsolePassword);
-            if (m_link.errorState == kNoError) return;
+            if (!UsbOpenConverter(*m_link, m_told, converters.front().text)) continue;
+            UsbPurge(*m_link);
+            ConsoleConnect(*m_link, m_told, Simulation::kConsoleUser, Simulation::kConsolePassword);
+            if (m_link->errorState == kNoError) return;
         }
         FAIL() << "no login over USB: " << m_told.all;
     }
@@ -122,20 +127,21 @@ protected:
     ShownSettings OverUsb() {
         ShownSettings shown = UnreadShownSettings();
         ShownSettingsSink sink(shown);
-        LoadSettings(m_link, m_told, sink);
-        EXPECT_EQ(m_link.errorState, kNoError) << m_told.all;
+        LoadSettings(*m_link, m_told, sink);
+        EXPECT_EQ(m_link->errorState, kNoError) << m_told.all;
         return shown;
     }
 
     std::string UsbReport(std::string_view command) {
-        const std::optional<std::string> reply = ConsoleShow(m_link, command);
+        const std::optional<std::string> reply = ConsoleShow(*m_link, command);
         EXPECT_TRUE(reply) << command;
         return reply.value_or(std::string());
     }
 
     Simulation m_simulation;
     AddpHandle m_engine = nullptr;
-    UsbLink m_link;
+    std::optional<platform::SysfsFtdiDriver> m_usbDriver;
+    std::optional<UsbLink> m_link;
     Told m_told;
 };
 
@@ -185,8 +191,8 @@ protected:
         shown.ipAddress = {wanted.ipAddress};
         shown.submask = {wanted.submask};
         shown.gateway = {wanted.gateway};
-        ApplySettings(m_link, m_told, shown);
-        ASSERT_EQ(m_link.errorState, kNoError) << m_told.all;
+        ApplySettings(*m_link, m_told, shown);
+        ASSERT_EQ(m_link->errorState, kNoError) << m_told.all;
     }
 
     Network ShownOn(Road road) { return road == Road::kLan ? OfRecord(OverLan()) : OfShown(OverUsb()); }
@@ -195,7 +201,7 @@ protected:
         if (road == Road::kLan)
             ASSERT_EQ(AddpReboot(m_engine, kDemoMac, Simulation::kPassword), 0);
         else
-            ASSERT_EQ(ConsoleRestart(m_link, m_told), kNoError) << m_told.all;
+            ASSERT_EQ(ConsoleRestart(*m_link, m_told), kNoError) << m_told.all;
     }
 };
 

@@ -98,7 +98,6 @@ struct Session final : ConsoleEvents {
 
     Session() {
         platform::SetTimeScale(1e-9);  // the pause before each login try
-        platform::SetDefaultFtdiDriver(&line);
     }
     void Log(std::string_view) override {}
     void LogSecret(std::string_view) override {}
@@ -201,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (void (*check)(Session&, UsbLink&) : {CheckProbe, CheckLogin, CheckLogout, CheckSet, CheckRestart}) {
         session.Start(replies);
-        UsbLink link;  // open, nothing gone wrong yet
+        UsbLink link(session.line);  // open, nothing gone wrong yet
         link.handle = kOpenLink;
         check(session, link);
     }

@@ -184,7 +184,7 @@ TEST(FtdiEnumeration, ReadingIntoTooSmallAnArrayFillsWhatFitsAndFails) {
     EXPECT_STREQ(nodes[1].description.data(), "dev1");
 }
 
-TEST(FtdiDefaultDriver, TakesItsRootsFromTheEnvironmentAndCanBeReplaced) {
+TEST(FtdiSystemDriver, TakesItsRootsFromTheEnvironment) {
     ::setenv("TQ7_SYSFS_ROOT", "/some/sys", 1);
     ::setenv("TQ7_DEV_ROOT", "", 1);  // empty counts as unset
     const platform::FtdiRoots roots = platform::FtdiRootsFromEnvironment();
@@ -193,16 +193,6 @@ TEST(FtdiDefaultDriver, TakesItsRootsFromTheEnvironmentAndCanBeReplaced) {
     ::unsetenv("TQ7_SYSFS_ROOT");
     ::unsetenv("TQ7_DEV_ROOT");
     EXPECT_EQ(platform::FtdiRootsFromEnvironment().sysfs, "/sys");
-
-    FakeDeviceTree tree;
-    tree.AddEntry({});
-    SysfsFtdiDriver driver(tree.Roots());
-    platform::FtdiDriver& system = platform::DefaultFtdiDriver();
-    platform::SetDefaultFtdiDriver(&driver);
-    EXPECT_EQ(&platform::DefaultFtdiDriver(), &driver);
-    EXPECT_EQ(List(platform::DefaultFtdiDriver()).size(), 1u);
-    platform::SetDefaultFtdiDriver(nullptr);
-    EXPECT_EQ(&platform::DefaultFtdiDriver(), &system);
 }
 
 }  // namespace

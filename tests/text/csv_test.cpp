@@ -23,6 +23,7 @@ TEST(CsvRecord, QuotesOnlyTheFieldsThatNeedItAndReadsBackTheSame) {
         {{"mac", "name", "ip"},            "mac,name,ip\r\n"},
         {{"a,b", "say \"hi\"", "x"},       "\"a,b\",\"say \"\"hi\"\"\",x\r\n"},
         {{"two\nlines", "cr\rlf\r\n", ""}, "\"two\nlines\",\"cr\rlf\r\n\",\r\n"},
+        {{"lone\rcr", "x"},              "\"lone\rcr\",x\r\n"},
         {{"", ""},                         ",\r\n"},
         {{""},                             "\"\"\r\n"},
         {{" spaced ", "caf\xc3\xa9"},      " spaced ,caf\xc3\xa9\r\n"},
@@ -57,6 +58,7 @@ TEST(ReadCsv, TakesWhatSpreadsheetsWrite) {
         {"empty lines",        "\n\na\r\n\r\n\nb\n\n",   {{3, {"a"}}, {6, {"b"}}}},
         {"empty fields",       ",x,\n,,\n",              {{1, {"", "x", ""}}, {2, {"", "", ""}}}},
         {"quoted line ends",   "\"1\r\n2\",\"3\n4\"\nnext\n", {{1, {"1\r\n2", "3\n4"}}, {4, {"next"}}}},
+        {"quoted lone CR",     "\"lone\rcr\",x\rnext\r", {{1, {"lone\rcr", "x"}}, {3, {"next"}}}},
         {"quoted empty, last", "a,\"\"",                 {{1, {"a", ""}}}},
         {"only a BOM",         "\xEF\xBB\xBF",           {}},
     };

@@ -11,14 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/refused_command_lines.h"
 #include "text/ipv4.h"
+#include "tools/tq7ctl/command_line.h"
 #include "tools/tq7ctl/plan/apply_row.h"
 
 namespace {
 
+using tq7ctl::ExpectRefused;
 using tq7ctl::NetworkSettings;
+using tq7ctl::ParseCommandLine;
+using tq7ctl::ParsedCommandLine;
 using tq7ctl::PlanProblem;
 using tq7ctl::PlanRow;
+using tq7ctl::RefusedCommandLine;
 
 std::uint32_t Ip(const char* text) { return *text::ParseIpv4(text); }
 
@@ -240,6 +246,7 @@ TEST(CheckPlan, RefusesWhatCannotBeCarriedOut) {
         row(12, 10, "10.0.0.10", "255.255.255.255", "0.0.0.0"),
         row(13, 11, "10.0.0.11", "255.255.255.0", "10.0.0.255"),
         row(14, 12, "10.0.0.14", "255.255.255.252", "10.0.0.13"),
+        row(15, 13, "10.0.0.15", "255.255.255.254", "0.0.0.0"),
     };
     const std::vector<PlanProblem> expected{
         {3, "00:40:9d:00:00:01 is planned on line 2 too"},
@@ -253,11 +260,30 @@ TEST(CheckPlan, RefusesWhatCannotBeCarriedOut) {
         {11, "the gateway 10.0.0.9 is the converter's own address"},
         {12, "the subnet mask 255.255.255.255 leaves no room for hosts"},
         {13, "the gateway 10.0.0.255 is the broadcast address of the subnet 10.0.0.0/24"},
+        {15, "the subnet mask 255.255.255.254 leaves no room for hosts"},
     };
     std::vector<PlanProblem> problems = tq7ctl::CheckPlan(rows);
     std::ranges::stable_sort(problems, {}, &PlanProblem::line);
     EXPECT_EQ(problems, expected);
     EXPECT_EQ(tq7ctl::CheckPlan({}), (std::vector<PlanProblem>{{0, "the plan names no converter"}}));
+}
+
+// plan --ip-start counts by the rules the plan is then checked by: a /30 is the smallest subnet.
+TEST(PlanCommandLine, CountsOnlyInASubnetItsOwnCheckTakes) {
+    for (const char* mask : {"255.255.255.252", "255.255.255.0"}) {
+        const ParsedCommandLine parsed = ParseCommandLine(
+            std::vector<std::string_view>{"plan", "--ip-start", "10.0.0.5", "--mask", mask, "--gateway", "0.0.0.0"});
+        EXPECT_TRUE(parsed.invocation) << mask << ": " << parsed.error;
+    }
+    const RefusedCommandLine refused[] = {
+        {{"plan", "--ip-start", "10.0.0.6", "--mask", "255.255.255.254", "--gateway", "0.0.0.0"},
+         "--ip-start: the subnet mask 255.255.255.254 leaves no room for hosts"},
+        {{"plan", "--ip-start", "10.0.0.6", "--mask", "255.255.255.255", "--gateway", "0.0.0.0"},
+         "--ip-start: the subnet mask 255.255.255.255 leaves no room for hosts"},
+        {{"plan", "--ip-start", "10.0.0.7", "--mask", "255.255.255.252", "--gateway", "0.0.0.0"},
+         "--ip-start: 10.0.0.7 is the broadcast address of the subnet 10.0.0.4/30"},
+    };
+    ExpectRefused(refused);
 }
 
 TEST(Differences, ComparesWhatThePlanAsksFor) {

@@ -42,8 +42,10 @@ TEST(ProvisionAddresses, CountUpWithinTheNetworkSkippingWhatIsNotAUnits) {
         {"the last host", {"10.0.0.253", "255.255.255.0", "10.0.0.1"}, {"10.0.0.253"}, "10.0.0.254"},
         {"never the broadcast", {"10.0.0.254", "255.255.255.0", "10.0.0.1"}, {"10.0.0.254"}, std::nullopt},
         {"nor beyond it", {"10.0.0.255", "255.255.255.0", "10.0.0.1"}, {}, std::nullopt},
-        {"no wrap at the top", {"255.255.255.255", "255.255.255.254", ""}, {"255.255.255.255"}, std::nullopt},
-        {"a /31 has both", {"10.0.0.6", "255.255.255.254", ""}, {"10.0.0.6"}, "10.0.0.7"},
+        {"the last of a /30", {"10.0.0.5", "255.255.255.252", ""}, {"10.0.0.5"}, "10.0.0.6"},
+        {"no /31, as no plan has one", {"10.0.0.6", "255.255.255.254", ""}, {}, std::nullopt},
+        {"nor a /32", {"10.0.0.6", "255.255.255.255", ""}, {}, std::nullopt},
+        {"no loopback", {"127.0.0.1", "255.255.255.0", ""}, {}, std::nullopt},
         {"no mask", {"10.0.0.6", "", ""}, {}, std::nullopt},
     };
     // clang-format on

@@ -241,23 +241,27 @@ TEST_F(UsbProvision, RefusesATemplateOrLogItCannotUseBeforeWaiting) {
     struct Case {
         const char* name;
         std::string templateText;  // empty: the fixture's
+        int exit;                  // 2: an input file refused, as for every command; 1: no run
         std::string logText;       // empty: no log yet
         std::string error;
     };
     // clang-format off
     const Case cases[] = {
         {"DHCP on", "ip:  \rsubmask:  255.255.255.0\rgateway:  10.0.0.1\rdhcp:  On\rspeed:  auto\r"
-                    "serial port profile:  TCP Sockets\r", "", "the template must say dhcp: Off"},
+                    "serial port profile:  TCP Sockets\r", 2, "", "the template must say dhcp: Off"},
         {"no mask", "ip:  \rsubmask:  \rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  auto\r"
-                    "serial port profile:  TCP Sockets\r", "", "mask"},
+                    "serial port profile:  TCP Sockets\r", 2, "", "mask"},
+        {"a /31, which no plan takes either", "ip:  \rsubmask:  255.255.255.254\rgateway:  0.0.0.0\rdhcp:  Off\r"
+                    "speed:  auto\rserial port profile:  TCP Sockets\r", 2, "",
+         "subnet mask 255.255.255.254 leaves no room for hosts"},
         // Judged with the first address put in, as it would go to every unit.
         {"gateway outside", "ip:  \rsubmask:  255.255.255.0\rgateway:  10.9.0.1\rdhcp:  Off\rspeed:  auto\r"
-                            "serial port profile:  TCP Sockets\r", "",
+                            "serial port profile:  TCP Sockets\r", 2, "",
                             "The gateway 10.9.0.1 is outside the subnet 10.0.0.0/24"},
         {"no mask at all", "ip:  \rsubmask:  255.0.255.0\rgateway:  \rdhcp:  Off\rspeed:  auto\r"
-                           "serial port profile:  TCP Sockets\r", "", "255.0.255.0 is no subnet mask"},
-        {"not a log", "", "name,address\r\n", "is no provisioning log"},
-        {"every address given", "", "time,serial,tty,address,result\r\nt,A,ttyUSB0,10.0.0.254,ok\r\n",
+                           "serial port profile:  TCP Sockets\r", 2, "", "255.0.255.0 is no subnet mask"},
+        {"not a log", "", 2, "name,address\r\n", "is no provisioning log"},
+        {"every address given", "", 1, "time,serial,tty,address,result\r\nt,A,ttyUSB0,10.0.0.254,ok\r\n",
          "no address is left to give from 10.0.0.254"},
     };
     // clang-format on
@@ -267,7 +271,7 @@ TEST_F(UsbProvision, RefusesATemplateOrLogItCannotUseBeforeWaiting) {
         std::filesystem::remove(Log());
         if (!c.logText.empty()) std::ofstream(Log(), std::ios::binary) << c.logText;
         auto tool = Provision({"--ip-start", "10.0.0.254"});
-        EXPECT_EQ(tool->Wait(5s), 1);
+        EXPECT_EQ(tool->Wait(5s), c.exit);
         EXPECT_NE(tool->Errors().find(c.error), std::string::npos) << tool->Errors();
         EXPECT_EQ(tool->NextLine(1s), std::nullopt) << "it went on";
         WriteTemplate();

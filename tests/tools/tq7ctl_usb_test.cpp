@@ -386,7 +386,7 @@ TEST_F(Tq7ctlOnUsb, AFileAddressThatIsNoneOrABlankStaticOneIsRefusedBeforeAnythi
         const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
         std::ofstream(file, std::ios::binary) << c.file;
         const Ran load = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
-        EXPECT_NE(load.exit, 0);
+        EXPECT_EQ(load.exit, 2);
         EXPECT_NE(load.err.find(c.why), std::string::npos) << load.err;
         EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
     }
@@ -455,8 +455,9 @@ TEST_F(Tq7ctlOnUsb, ASaveKeepsTheOldFileUntilTheNewOneIsWholeAndChecksTheFolderF
 }
 
 // A file a Linux editor saved ended in a usage error and the whole usage text; one edited by hand
-// was refused in the window's words.
-TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndHandEditingAndAFileThatCannotBeReadIsNoUsageError) {
+// was refused in the window's words. One that cannot be read or is refused ends as every command's
+// input file does: one line, no usage text, status 2.
+TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndHandEditingAndAFileThatCannotBeReadIsSaidInOneLine) {
     sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
     const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
     const std::string lines[] = {"ip:  10.0.0.9", "submask:  255.0.0.0", "gateway:  10.0.0.1",
@@ -488,7 +489,7 @@ TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndHandEditingAndAFileThatCannotBeReadI
     std::ofstream(file, std::ios::binary) << "ip: 10.0.0.9\nsubmask: 255.0.0.0\ngateway: 10.0.0.1\ndhcp: maybe\n"
                                              "speed: auto\nserial port profile: custom\n";
     const Ran refused = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
-    EXPECT_EQ(refused.exit, 1);
+    EXPECT_EQ(refused.exit, 2);
     EXPECT_NE(refused.err.find("load.txt': line 4 (dhcp): \"maybe\" is none of On, Off; nothing was sent"),
               std::string::npos)
         << refused.err;
@@ -496,7 +497,7 @@ TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndHandEditingAndAFileThatCannotBeReadI
 
     console.ClearLog();
     const Ran missing = Tq7ctl({{"usb", "load", (file.parent_path() / "none.txt").string(), "--password-stdin"}});
-    EXPECT_EQ(missing.exit, 1);
+    EXPECT_EQ(missing.exit, 2);
     EXPECT_NE(missing.err.find("none.txt': file not found (cause 2)"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.err.find("--help"), std::string::npos) << missing.err;
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;

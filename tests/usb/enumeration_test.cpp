@@ -54,16 +54,15 @@ TEST_F(UsbEnumerationTest, NoConverterLeavesTheOneEntryNoDeviceConnected) {
         sim::console::FakeDeviceTree tree;
         for (const FakeUsbSerial& device : c.devices) tree.AddPort(device);
         platform::SysfsFtdiDriver driver(tree.Roots());
-        platform::SetDefaultFtdiDriver(&driver);
-        m_link.errorState = kNoError;
+        UsbLink link(driver);
         SetControlsEnabled(false);
         g_btnConnect.EnableWindow(true);
 
-        UsbEnumerate(m_link);
+        UsbEnumerate(link);
 
         EXPECT_EQ(DeviceEntries(), QStringList{"No device connected"});
         EXPECT_EQ(g_cbDevice.GetWindowText(), "No device connected");
-        EXPECT_EQ(m_link.errorState, kLinkFailed);
+        EXPECT_EQ(link.errorState, kLinkFailed);
         EXPECT_FALSE(ConnectEnabled());
         EXPECT_FALSE(DisconnectEnabled());
         EXPECT_TRUE(ConnectionFieldsEnabled());
@@ -102,15 +101,14 @@ TEST_F(UsbEnumerationTest, ADeviceThatCannotBeOpenedChangesNothingInTheList) {
         platform::SysfsFtdiDriver otherProgram(tree.Roots());
         c.arrange(tree, otherProgram);
         platform::SysfsFtdiDriver driver(tree.Roots());
-        platform::SetDefaultFtdiDriver(&driver);
-        m_link.errorState = kNoError;
+        UsbLink link(driver);
         ClearMessages();
 
-        UsbEnumerate(m_link);
+        UsbEnumerate(link);
 
         EXPECT_EQ(DeviceEntries(), c.entries);
         EXPECT_TRUE(Messages().isEmpty());
-        EXPECT_EQ(m_link.errorState, kNoError);
+        EXPECT_EQ(link.errorState, kNoError);
         EXPECT_TRUE(ConnectEnabled());
     }
 
@@ -118,14 +116,14 @@ TEST_F(UsbEnumerationTest, ADeviceThatCannotBeOpenedChangesNothingInTheList) {
     sim::console::FakeDeviceTree tree;
     tree.AddEntry({.ttyNumber = 0});
     platform::SysfsFtdiDriver driver(tree.Roots());
-    platform::SetDefaultFtdiDriver(&driver);
+    UsbLink link(driver);
     ClearMessages();
-    UsbEnumerate(m_link);
+    UsbEnumerate(link);
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_FALSE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
+    EXPECT_FALSE(UsbOpenSelected(link, g_cbDevice.GetWindowText()));
     EXPECT_EQ(Messages(), QStringList{kConnectionError});
-    EXPECT_EQ(m_link.errorState, kLinkFailed);
-    EXPECT_FALSE(UsbIsOpen(m_link));
+    EXPECT_EQ(link.errorState, kLinkFailed);
+    EXPECT_FALSE(UsbIsOpen(link));
 }
 
 TEST_F(UsbEnumerationTest, ConvertersDifferingOnlyInTheirNumberAreListedSortedWithTheFirstSelected) {

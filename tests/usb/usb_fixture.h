@@ -21,6 +21,7 @@
 #include "settings/value_tables.h"
 #include "sim/console/device_tree.h"
 #include "tests/usb/in_turn_driver.h"
+#include "tests/usb_console/scripted_driver.h"
 #include "usb/window_controls.h"
 #include "usb_console/link.h"
 
@@ -31,7 +32,6 @@ class UsbLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetTimeScale(0.1);
-        platform::SetDefaultFtdiDriver(&m_inTurn);
         platform::ui::SetMessageBoxHandler([this](const QString& text, const QString&) {
             std::lock_guard guard(m_messagesLock);
             m_messages.push_back(text);
@@ -57,7 +57,6 @@ protected:
                                                         &g_editPassword, &g_btnConnect, &g_btnDisconnect})
             control->Detach();
         platform::ui::ResetSeams();
-        platform::SetDefaultFtdiDriver(nullptr);
         platform::SetTimeScale(1.0);
     }
 
@@ -96,7 +95,8 @@ protected:
     sim::console::FakeDeviceTree m_tree;
     platform::SysfsFtdiDriver m_driver{m_tree.Roots()};
     InTurnDriver m_inTurn{m_driver, m_tree};
-    UsbLink m_link;
+    ScriptedDriver m_scripted{m_inTurn};
+    UsbLink m_link{m_scripted};
 
 private:
     QWidget m_window;

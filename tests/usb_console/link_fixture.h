@@ -27,13 +27,9 @@ inline const std::string kToldConnectionError =
 
 class LinkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetTimeScale(0.1);
-        platform::SetDefaultFtdiDriver(&m_scripted);
-    }
+    void SetUp() override { platform::SetTimeScale(0.1); }
     void TearDown() override {
         UsbClose(m_link);
-        platform::SetDefaultFtdiDriver(nullptr);
         platform::SetTimeScale(1.0);
     }
 
@@ -76,5 +72,5 @@ protected:
     InTurnDriver m_inTurn{m_driver, m_tree};
     ScriptedDriver m_scripted{m_inTurn};
     RecordingEvents m_events;
-    UsbLink m_link;
+    UsbLink m_link{m_scripted};
 };

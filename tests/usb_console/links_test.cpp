@@ -18,7 +18,7 @@ TEST_F(LinkTest, EachLinkKeepsTheDeviceListOfItsOwnSearch) {
     StartConsole({}, {}, 0);
     EXPECT_EQ(Ports(UsbFindConverters(m_link)), std::vector<std::int32_t>{0});
     StartConsole({}, {}, 1);
-    UsbLink later;
+    UsbLink later(m_scripted);
     EXPECT_EQ(Ports(UsbFindConverters(later)), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(Ports(UsbListedConverters(m_link)), std::vector<std::int32_t>{0});
 
@@ -33,7 +33,7 @@ TEST_F(LinkTest, EachLinkKeepsTheDeviceListOfItsOwnSearch) {
 TEST_F(LinkTest, ALinkLostLeavesAnotherLoggedIn) {
     sim::console::SimulatedConsole& first = StartConsole({}, {}, 0);
     sim::console::SimulatedConsole& second = StartConsole({}, {}, 1);
-    UsbLink other;
+    UsbLink other(m_scripted);
     LogIn(m_link, 0);
     LogIn(other, 1);
 
@@ -54,7 +54,7 @@ TEST_F(LinkTest, ALinkLostLeavesAnotherLoggedIn) {
 TEST_F(LinkTest, ALinkThatGoesAwayGivesItsConverterUp) {
     StartConsole();
     {
-        UsbLink window;
+        UsbLink window(m_scripted);
         LogIn(window);
     }
     // Held by nobody: another link opens it and finds the console still logged in.

@@ -151,4 +151,47 @@ TEST_P(LogoutEventsTest, EmptyTheLogFirstAndTellTheOutcome) {
 INSTANTIATE_TEST_SUITE_P(Console, LogoutEventsTest, ::testing::ValuesIn(kLogouts),
                          [](const auto& row) { return row.param.name; });
 
+// The limits every client of the console shares: six wake-ups, six logins and six logouts at most,
+// each try's lines whole, and no seventh try.
+TEST_F(LinkTest, TheLoginAndTheLogoutGiveUpAfterSixTries) {
+    const std::string wakeUp("\0\r", 2);
+    const auto times = [](int count, const Lines& lines) {
+        Lines all;
+        for (int i = 0; i < count; ++i) all.insert(all.end(), lines.begin(), lines.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        ConsoleFaults faults;
+        std::string password;
+        Lines lines;
+    } cases[] = {
+        {"a console that never wakes", {.silent = true}, "tq7", times(6, {wakeUp})},
+        {"a password refused each time",
+         {},
+         "nope",
+         [&] {
+             Lines lines{wakeUp};
+             const Lines tries = times(6, {std::string("root\0\r", 6), "nope\r"});
+             lines.insert(lines.end(), tries.begin(), tries.end());
+             return lines;
+         }()},
+    };
+    std::int32_t tty = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::console::SimulatedConsole& console = StartConsole({}, c.faults, tty);
+        UsbLink link(m_scripted);
+        Open(link, tty++);
+        EXPECT_FALSE(ConsoleConnect(link, m_events, "root", c.password));
+        EXPECT_EQ(LinesReceived(console), c.lines);
+    }
+
+    sim::console::SimulatedConsole& console = StartConsole({}, {}, tty);
+    LogIn(m_link, tty);
+    console.SetFaults({.replies = {{"exit", "login: "}}});  // each reply as if still logged in
+    EXPECT_EQ(ConsoleLogout(m_link, m_events, LogoutCaller::kDisconnect), LogoutResult::kUndecided);
+    EXPECT_EQ(LinesReceived(console), times(6, {kExit}));
+}
+
 }  // namespace

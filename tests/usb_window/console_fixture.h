@@ -61,7 +61,6 @@ class ConsoleTest : public UsbLinkTest {
 protected:
     void SetUp() override {
         UsbLinkTest::SetUp();
-        platform::SetDefaultFtdiDriver(&m_scripted);
         g_btnRefresh.Attach(m_refresh);
         g_stStatus.Attach(m_status);
         g_lbLog.Attach(m_log);
@@ -169,7 +168,6 @@ protected:
 
     static inline const QString kStatusBefore = QStringLiteral("(status before)");
 
-    ScriptedDriver m_scripted{m_inTurn};
     sim::console::SimulatedConsole* m_console = nullptr;
 
 private:

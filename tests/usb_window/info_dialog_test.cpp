@@ -28,7 +28,7 @@ protected:
     void Open(const ConsoleFaults& faults = {}) {
         StartConsole({.startLoggedIn = true}, faults);
         OpenLoggedInLink();
-        m_info.SetDevice(m_link.handle);
+        m_info.SetDevice(m_link.driver, m_link.handle);
     }
 
     // Shows the dialog and presses the buttons in turn, then Close; returns how it ended and what

@@ -1,7 +1,7 @@
 #pragma once
 // The program's driver with a watch on the link: it records which thread uses it, so that a test
-// sees whether two workers talked to the converter at once, and it can hold one write until the
-// test lets it go, so that the test acts while a worker is in the middle of an exchange.
+// sees whether two workers talked to the converter at once, and once told to it holds one write
+// until the test lets it go, so that the test acts while a worker is in the middle of an exchange.
 
 #include <algorithm>
 #include <condition_variable>
@@ -14,9 +14,14 @@
 
 class LinkWatch final : public ScriptedDriver {
 public:
-    // Holds the first write of exactly `held` until Release.
-    LinkWatch(platform::FtdiDriver& driver, std::string held) : ScriptedDriver(driver), m_held(std::move(held)) {}
+    using ScriptedDriver::ScriptedDriver;
     ~LinkWatch() override { Release(); }
+
+    // Holds the first write of exactly `held` from now on until Release.
+    void HoldAt(std::string held) {
+        std::lock_guard guard(m_lock);
+        m_held = std::move(held);
+    }
 
     bool Holding() const {
         std::lock_guard guard(m_lock);
@@ -40,20 +45,21 @@ public:
     }
 
     platform::FtdiStatus Read(platform::FtdiHandle handle, std::span<char> buffer, std::uint32_t& got) override {
-        Used();
+        Used({});
         return ScriptedDriver::Read(handle, buffer, got);
     }
     platform::FtdiStatus Write(platform::FtdiHandle handle, std::span<const char> bytes,
                                std::uint32_t& written) override {
-        Used();
-        if (std::string_view(bytes.data(), bytes.size()) == m_held) HoldOnce();
+        if (Used(std::string_view(bytes.data(), bytes.size()))) HoldOnce();
         return ScriptedDriver::Write(handle, bytes, written);
     }
 
 private:
-    void Used() {
+    // Whether `written` is to be held.
+    bool Used(std::string_view written) {
         std::lock_guard guard(m_lock);
         m_users.push_back(std::this_thread::get_id());
+        return !m_held.empty() && written == m_held;
     }
     void HoldOnce() {
         std::unique_lock guard(m_lock);
@@ -63,7 +69,7 @@ private:
         m_holding = false;
     }
 
-    const std::string m_held;
+    std::string m_held;  // empty: none
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<std::thread::id> m_users;

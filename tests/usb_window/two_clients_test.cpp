@@ -61,17 +61,15 @@ public:
         args.insert(args.end(), {"--device", "ttyUSB1"});
         return Tq7ctl(std::move(args));
     }
-    static Tq7ctlRun Tq7ctl(std::vector<std::string> args, const std::string& password = "tq7") {
+    // Through the window's driver, as another program on the same computer.
+    Tq7ctlRun Tq7ctl(std::vector<std::string> args, const std::string& password = "tq7") {
         args.insert(args.begin(), "usb");
         args.emplace_back("--password-stdin");
         const std::vector<std::string_view> views(args.begin(), args.end());
         std::ostringstream out, err;
         std::istringstream in;
-        const tq7ctl::Surroundings surroundings{out, err, "0.1",
-                                                [&](bool, tq7ctl::PasswordUse) {
-                                                    return tq7ctl::PasswordResult{password, {}};
-                                                },
-                                                in};
+        const auto typed = [&](bool, tq7ctl::PasswordUse) { return tq7ctl::PasswordResult{password, {}}; };
+        const tq7ctl::Surroundings surroundings{out, err, "0.1", typed, in, false, &m_inTurn};
         const int exit = tq7ctl::Run(views, surroundings);
         return {exit, out.str(), err.str()};
     }
@@ -274,7 +272,7 @@ TEST_F(TwoClientsTest, Tq7ctlSaysWhatWentWrongAndItsExitStatusTellsWhich) {
          1,
          {"load", "/nonexistent/TQ7_config.txt"},
          "tq7",
-         1,
+         2,
          "cannot read '/nonexistent/TQ7_config.txt': invalid path (cause 3)"},
         {"a folder to save into",
          1,

@@ -21,6 +21,7 @@
 #include "tests/support/modal.h"
 #include "tests/usb/in_turn_driver.h"
 #include "tests/usb/usb_fixture.h"
+#include "tests/usb_window/link_watch.h"
 #include "usb/usb_window.h"
 #include "usb/window_controls.h"
 #include "usb_console/link.h"
@@ -40,7 +41,6 @@ class UsbWindowTest : public ::testing::Test {
 public:
     void SetUp() override {
         platform::SetTimeScale(0.1);
-        platform::SetDefaultFtdiDriver(&m_inTurn);
         platform::ui::SetMessageBoxHandler([this](const QString& text, const QString&) {
             std::lock_guard guard(m_lock);
             m_messages << text;
@@ -49,7 +49,6 @@ public:
     }
     void TearDown() override {
         platform::ui::ResetSeams();
-        platform::SetDefaultFtdiDriver(nullptr);
         platform::SetTimeScale(1.0);
     }
 
@@ -133,8 +132,9 @@ public:
     sim::console::FakeDeviceTree m_tree;
     platform::SysfsFtdiDriver m_driver{m_tree.Roots()};
     InTurnDriver m_inTurn{m_driver, m_tree};
+    LinkWatch m_watch{m_inTurn};
     sim::console::SimulatedConsole* m_console = nullptr;
-    CWLan m_window;
+    CWLan m_window{nullptr, m_watch};
 
 private:
     std::mutex m_lock;

@@ -425,8 +425,8 @@ TEST_F(UsbWindowTest, DeviceInformationAnsweredWithErrorLogsOutBeforeDisconnecti
 // window, or the window would go on to read the settings over a link the login still uses.
 TEST_F(UsbWindowTest, EscapeAndCloseRequestsDuringConnectLeaveTheLoginAloneOnTheLink) {
     sim::console::SimulatedConsole& console = Attach();
-    LinkWatch watch(m_inTurn, "tq7\r");  // the password line: the login is half done
-    platform::SetDefaultFtdiDriver(&watch);
+    LinkWatch& watch = m_watch;
+    watch.HoldAt("tq7\r");  // the password line: the login is half done
     bool panelStayed = false;
     QTimer meanwhile;
     meanwhile.setInterval(0);

@@ -210,10 +210,11 @@ const std::vector<CommandEntry>& Entries() {
           "what the converter answered as usb set does. A FILE of - means standard input;\n"
           "the password then comes from the terminal. Lines may end in CR, CR LF or LF,\n"
           "keys and list values may be in any case, and one space or more may follow a\n"
-          "key's colon. A file that cannot be read or applied ends with 1: a line without\n"
-          "its key, an address neither blank nor dotted or a list value that stands for\n"
-          "no entry is refused, naming its line and key, and with DHCP Off a blank\n"
-          "address or mask is refused: nothing is sent then."},
+          "key's colon. A line without its key, an address neither blank nor dotted or a\n"
+          "list value that stands for no entry is refused, naming its line and key, and\n"
+          "with DHCP Off a blank address or mask is refused: nothing is sent then. A file\n"
+          "that cannot be read or is refused ends with 2, a value the converter refuses\n"
+          "with 1."},
          ReadUsb<ReadUsbLoad>,
          OnUsb<RunUsbLoad>},
         {{"usb report",

@@ -13,6 +13,10 @@
 #include "tools/tq7ctl/common/exit_codes.h"
 #include "tools/tq7ctl/common/password.h"
 
+namespace platform {
+class FtdiDriver;
+}  // namespace platform
+
 namespace tq7ctl {
 
 // With the surroundings passed in, the command line can be exercised without a terminal or a network.
@@ -24,6 +28,7 @@ struct Surroundings {
     std::istream& in;  // what "-" reads as a file
     // Standard output is a terminal: text for people goes in aligned columns, not tab-separated.
     bool outIsTerminal = false;
+    platform::FtdiDriver* usbDriver = nullptr;  // what the usb commands reach converters through; none: the system's
 };
 
 // The command that shows the whole help, whose help is that as well.

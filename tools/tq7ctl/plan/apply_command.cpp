@@ -7,6 +7,7 @@
 #include "platform/whole_file.h"
 #include "text/terminal_text.h"
 #include "tools/command_line/parse.h"
+#include "tools/tq7ctl/common/input_file.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
@@ -34,16 +35,10 @@ struct PlanFile {
 
 PlanFile ReadPlanFile(const std::string& file, std::istream& in) {
     PlanFile plan;
-    if (file == "-") {
-        std::vector<char> start(kLongestPlan + 1);
-        in.read(start.data(), static_cast<std::streamsize>(start.size()));
-        plan.text.assign(start.data(), static_cast<std::size_t>(in.gcount()));
-    } else if (const auto outcome = platform::ReadFileStart(file, kLongestPlan + 1, plan.text);
-               outcome.cause != platform::FileCause::kNone) {
-        plan.error = cmdline::Quoted(file) + " cannot be read: " + std::string(platform::FileCauseText(outcome.cause));
-        return plan;
-    }
-    if (plan.text.size() > kLongestPlan) plan.error = cmdline::Quoted(file) + " is too long for a plan";
+    if (const auto cause = ReadInputFile(file, in, kLongestPlan + 1, plan.text); cause != platform::FileCause::kNone)
+        plan.error = cmdline::Quoted(file) + " cannot be read: " + std::string(platform::FileCauseText(cause));
+    else if (plan.text.size() > kLongestPlan)
+        plan.error = cmdline::Quoted(file) + " is too long for a plan";
     return plan;
 }
 

@@ -24,31 +24,29 @@ namespace {
 std::uint32_t HostOrder(std::uint32_t address) { return ntohl(address); }
 
 // An address for each of `answers`, in their order: its own where that lies between the start and
-// the end of the start's subnet and no one else keeps it, else the next free one counted up from
+// the end of the start's subnet and no one else keeps it, else the next free host counted up from
 // the start. Nothing when they run past the subnet's last host.
 std::optional<std::vector<std::uint32_t>> CountedAddresses(const std::vector<AddpDevice>& answers,
                                                            const PlanAddressing& addressing,
                                                            const AddressesInUse& inUse) {
     const std::uint32_t first = HostOrder(*addressing.ipStart);
     const std::uint32_t broadcast = first | ~HostOrder(addressing.subnetMask);
-    const auto usable = [&](std::uint32_t hostOrder) {
-        return hostOrder >= first && hostOrder < broadcast && htonl(hostOrder) != addressing.gateway &&
-               !inUse.thisComputer.contains(htonl(hostOrder));
+    const auto keepable = [&](std::uint32_t address) {
+        return HostOrder(address) >= first && HostOrder(address) < broadcast && address != addressing.gateway &&
+               !inUse.thisComputer.contains(address) && settings::HostProblem(address, addressing.subnetMask).empty();
     };
     std::vector<std::uint32_t> counted(answers.size(), 0);
-    std::set<std::uint32_t> given;
+    std::set<std::uint32_t> taken = inUse.thisComputer;
     for (std::size_t i = 0; i < answers.size(); ++i)
-        if (usable(HostOrder(answers[i].ipAddress)) && given.insert(answers[i].ipAddress).second)
+        if (keepable(answers[i].ipAddress) && taken.insert(answers[i].ipAddress).second)
             counted[i] = answers[i].ipAddress;
-    std::uint32_t next = first;
+    taken.insert(inUse.answered.begin(), inUse.answered.end());
     for (std::uint32_t& address : counted) {
         if (address != 0) continue;
-        while (next < broadcast &&
-               (!usable(next) || given.contains(htonl(next)) || inUse.answered.contains(htonl(next))))
-            ++next;
-        if (next >= broadcast) return std::nullopt;
-        address = htonl(next);
-        given.insert(address);
+        const auto next = settings::NextHost(*addressing.ipStart, addressing.subnetMask, addressing.gateway, taken);
+        if (!next) return std::nullopt;
+        address = *next;
+        taken.insert(address);
     }
     return counted;
 }
@@ -145,30 +143,48 @@ std::vector<PlanProblem> ClashesOnTheLan(const std::vector<PlanRow>& rows, const
 
 std::string_view DhcpText(bool dhcp) { return dhcp ? "on" : "off"; }
 
+namespace {
+
+// A DHCP row's planned addresses would be no more than a guess at what the server gives.
+std::string Planned(const PlanRow& row, std::uint32_t NetworkSettings::*address) {
+    return row.planned.dhcp ? std::string() : text::Ipv4Text(row.planned.*address);
+}
+
+constexpr PlanColumn kColumns[] = {
+    {"mac", [](const PlanRow& row) { return text::MacText(row.mac); }, PlanColumnUse::kNeeded},
+    {"name", [](const PlanRow& row) { return row.name; }, PlanColumnUse::kRead},
+    {"ip", [](const PlanRow& row) { return text::Ipv4Text(row.current.ipAddress); }, PlanColumnUse::kNow},
+    {"mask", [](const PlanRow& row) { return text::Ipv4Text(row.current.subnetMask); }, PlanColumnUse::kNow},
+    {"gateway", [](const PlanRow& row) { return text::Ipv4Text(row.current.gateway); }, PlanColumnUse::kNow},
+    {"dhcp", [](const PlanRow& row) { return std::string(DhcpText(row.current.dhcp)); }, PlanColumnUse::kNow},
+    {"planned_ip", [](const PlanRow& row) { return Planned(row, &NetworkSettings::ipAddress); },
+     PlanColumnUse::kNeeded},
+    {"planned_mask", [](const PlanRow& row) { return Planned(row, &NetworkSettings::subnetMask); },
+     PlanColumnUse::kNeeded},
+    {"planned_gateway", [](const PlanRow& row) { return Planned(row, &NetworkSettings::gateway); },
+     PlanColumnUse::kNeeded},
+    {"planned_dhcp", [](const PlanRow& row) { return std::string(DhcpText(row.planned.dhcp)); },
+     PlanColumnUse::kNeeded},
+    {"interface", [](const PlanRow& row) { return row.interface; }, PlanColumnUse::kWrittenOnly},
+};
+
+}  // namespace
+
+std::span<const PlanColumn> PlanColumns() { return kColumns; }
+
 std::vector<std::string> PlanFields(const PlanRow& row, const std::optional<NetworkSettings>& current) {
-    const bool plannedDhcp = row.planned.dhcp;
-    // A DHCP row's planned addresses would be no more than a guess at what the server gives.
-    const auto planned = [plannedDhcp](std::uint32_t address) {
-        return plannedDhcp ? std::string() : text::Ipv4Text(address);
-    };
-    const auto now = [&current](std::uint32_t NetworkSettings::*address) {
-        return current ? text::Ipv4Text((*current).*address) : std::string();
-    };
-    return {text::MacText(row.mac),
-            row.name,
-            now(&NetworkSettings::ipAddress),
-            now(&NetworkSettings::subnetMask),
-            now(&NetworkSettings::gateway),
-            current ? std::string(DhcpText(current->dhcp)) : std::string(),
-            planned(row.planned.ipAddress),
-            planned(row.planned.subnetMask),
-            planned(row.planned.gateway),
-            std::string(DhcpText(plannedDhcp)),
-            row.interface};
+    PlanRow shown = row;
+    if (current) shown.current = *current;
+    std::vector<std::string> fields;
+    for (const PlanColumn& column : kColumns)
+        fields.push_back(current || column.use != PlanColumnUse::kNow ? column.text(shown) : std::string());
+    return fields;
 }
 
 std::string PlanText(const std::vector<PlanRow>& rows) {
-    std::string text = text::CsvRecord(std::vector<std::string>(std::begin(kPlanColumns), std::end(kPlanColumns)));
+    std::vector<std::string> names;
+    for (const PlanColumn& column : kColumns) names.emplace_back(column.name);
+    std::string text = text::CsvRecord(names);
     for (const PlanRow& row : rows) text += text::CsvRecord(PlanFields(row, row.current));
     return text;
 }

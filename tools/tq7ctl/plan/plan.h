@@ -36,10 +36,18 @@ struct PlanRow {
     std::string interface;  // the card that heard it, "eth1 198.51.100.1/24"; written, never read
 };
 
-// The header's column names, in the order the plan is written.
-inline constexpr std::string_view kPlanColumns[] = {
-    "mac",          "name",     "ip", "mask", "gateway", "dhcp", "planned_ip", "planned_mask", "planned_gateway",
-    "planned_dhcp", "interface"};
+// A column of the plan: its header name, what the plan writes in it for a row, and what apply
+// makes of it.
+// kNow: what the converter has now, left empty without it; kNeeded: a plan without it is refused.
+enum class PlanColumnUse { kNow, kWrittenOnly, kRead, kNeeded };
+struct PlanColumn {
+    std::string_view name;
+    std::string (*text)(const PlanRow& row);
+    PlanColumnUse use;
+};
+
+// Every column, in the order the plan is written.
+std::span<const PlanColumn> PlanColumns();
 
 NetworkSettings SettingsOf(const AddpDevice& device);
 
@@ -76,7 +84,7 @@ struct CardSplit {
 };
 CardSplit SplitByCard(const std::vector<AddpDevice>& answers, std::uint32_t start);
 
-// A row's fields in the order of kPlanColumns; the current ones empty when there are none.
+// A row's fields in the order of PlanColumns(); the current ones empty when there are none.
 std::vector<std::string> PlanFields(const PlanRow& row, const std::optional<NetworkSettings>& current);
 
 // The plan as a file: the header, then one record per row, each ended by CR LF.

@@ -14,11 +14,6 @@ namespace {
 
 using cmdline::Quoted;
 
-enum Column { kMac, kName, kPlannedIp, kPlannedMask, kPlannedGateway, kPlannedDhcp, kColumnCount };
-constexpr std::array<std::string_view, kColumnCount> kReadColumns{
-    "mac", "name", "planned_ip", "planned_mask", "planned_gateway", "planned_dhcp"};
-constexpr std::array<bool, kColumnCount> kRequired{true, false, true, true, true, true};
-
 std::string_view Trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -45,9 +40,9 @@ std::optional<bool> ParseDhcp(std::string_view text) {
     return std::nullopt;
 }
 
-// Where each column the plan needs stands in a row; problems with the header otherwise.
+// Where each column apply reads stands in a row, by its name; problems with the header otherwise.
 struct Header {
-    std::array<std::optional<std::size_t>, kColumnCount> at;
+    std::map<std::string_view, std::size_t> at;
     std::size_t width = 0;  // fields in the header, the columns a row may fill
     std::vector<PlanProblem> problems;
 };
@@ -56,15 +51,17 @@ Header ReadHeader(const text::CsvRow& row) {
     Header header;
     header.width = row.fields.size();
     for (std::size_t i = 0; i < row.fields.size(); ++i) {
-        const auto column = std::ranges::find(kReadColumns, Lower(Trimmed(row.fields[i])));
-        if (column == kReadColumns.end()) continue;
-        auto& at = header.at[static_cast<std::size_t>(column - kReadColumns.begin())];
-        if (at) header.problems.push_back({row.line, "the column " + Quoted(*column) + " twice"});
-        at = i;
+        const std::string name = Lower(Trimmed(row.fields[i]));
+        const auto column = std::ranges::find(PlanColumns(), name, &PlanColumn::name);
+        const bool read = column != PlanColumns().end() &&
+                          (column->use == PlanColumnUse::kRead || column->use == PlanColumnUse::kNeeded);
+        if (!read) continue;
+        if (!header.at.try_emplace(column->name, i).second)
+            header.problems.push_back({row.line, "the column " + Quoted(column->name) + " twice"});
     }
-    for (std::size_t c = 0; c < kColumnCount; ++c)
-        if (kRequired[c] && !header.at[c])
-            header.problems.push_back({row.line, "no column " + Quoted(kReadColumns[c]) + " in the header"});
+    for (const PlanColumn& column : PlanColumns())
+        if (column.use == PlanColumnUse::kNeeded && !header.at.contains(column.name))
+            header.problems.push_back({row.line, "no column " + Quoted(column.name) + " in the header"});
     return header;
 }
 
@@ -80,21 +77,21 @@ public:
             std::ranges::any_of(m_row.fields.begin() + static_cast<std::ptrdiff_t>(m_header.width), m_row.fields.end(),
                                 [](const std::string& field) { return !Trimmed(field).empty(); }))
             Problem("more fields than the header names");
-        if (const auto mac = ParseMac(Field(kMac)); !mac) {
-            Problem("bad MAC address " + Quoted(Field(kMac)) +
+        if (const auto mac = ParseMac(Field("mac")); !mac) {
+            Problem("bad MAC address " + Quoted(Field("mac")) +
                     ": expected six hex pairs separated by ':' or '-', or twelve hex digits");
         } else if (IsEveryModule(*mac)) {
-            Problem(Quoted(Field(kMac)) + " addresses every converter, not one");
+            Problem(Quoted(Field("mac")) + " addresses every converter, not one");
         } else {
             plan.mac = *mac;
         }
-        plan.name = Field(kName);
-        if (const auto dhcp = ParseDhcp(Field(kPlannedDhcp)); !dhcp) {
-            Problem("bad planned_dhcp " + Quoted(Field(kPlannedDhcp)) + ": expected on or off");
+        plan.name = Field("name");
+        if (const auto dhcp = ParseDhcp(Field("planned_dhcp")); !dhcp) {
+            Problem("bad planned_dhcp " + Quoted(Field("planned_dhcp")) + ": expected on or off");
         } else if (!(plan.planned.dhcp = *dhcp)) {
-            plan.planned.ipAddress = Address(kPlannedIp, false);
-            plan.planned.subnetMask = Address(kPlannedMask, false);
-            plan.planned.gateway = Address(kPlannedGateway, true);
+            plan.planned.ipAddress = Address("planned_ip", false);
+            plan.planned.subnetMask = Address("planned_mask", false);
+            plan.planned.gateway = Address("planned_gateway", true);
         }
         if (m_problems.empty()) return plan;
         problems.insert(problems.end(), m_problems.begin(), m_problems.end());
@@ -107,19 +104,20 @@ public:
     }
 
 private:
-    std::string_view Field(Column column) const {
-        const auto at = m_header.at[column];
-        return at && *at < m_row.fields.size() ? Trimmed(m_row.fields[*at]) : std::string_view();
+    // The field of the column with that name; empty when the plan has no such column.
+    std::string_view Field(std::string_view column) const {
+        const auto at = m_header.at.find(column);
+        return at != m_header.at.end() && at->second < m_row.fields.size() ? Trimmed(m_row.fields[at->second])
+                                                                           : std::string_view();
     }
 
     // An empty gateway is none, as 0.0.0.0 is.
-    std::uint32_t Address(Column column, bool emptyIsNone) {
+    std::uint32_t Address(std::string_view column, bool emptyIsNone) {
         const std::string_view value = Field(column);
         if (emptyIsNone && value.empty()) return 0;
         const auto address = ParseIpv4(value);
         if (!address)
-            Problem("bad " + std::string(kReadColumns[column]) + " " + Quoted(value) + ": expected " +
-                    std::string(kIpv4Expected));
+            Problem("bad " + std::string(column) + " " + Quoted(value) + ": expected " + std::string(kIpv4Expected));
         return address.value_or(0);
     }
 

@@ -9,7 +9,8 @@ namespace tq7ctl {
 namespace {
 
 std::vector<std::string_view> Header() {
-    std::vector<std::string_view> header(std::begin(kPlanColumns), std::end(kPlanColumns));
+    std::vector<std::string_view> header;
+    for (const PlanColumn& column : PlanColumns()) header.push_back(column.name);
     header.insert(header.end(), std::begin(kResultColumns), std::end(kResultColumns));
     return header;
 }
@@ -32,7 +33,7 @@ std::optional<std::map<Mac, NetworkSettings>> DoneInResults(std::string_view tex
         error = "it is no results file of apply --results";
         return std::nullopt;
     }
-    const std::size_t statusAt = std::size(kPlanColumns);
+    const std::size_t statusAt = PlanColumns().size();
     std::map<std::size_t, std::string_view> statusOfLine;
     for (const text::CsvRow& row : table.rows)
         if (row.fields.size() > statusAt) statusOfLine[row.line] = row.fields[statusAt];

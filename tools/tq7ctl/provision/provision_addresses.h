@@ -15,9 +15,10 @@ struct AddressPlan {
     std::string start, mask, gateway;
 };
 
-// The first address from the plan's start up that is in the start's network, neither that network's
-// own address nor its broadcast, not the gateway and not among `given`. Nothing when none is left.
-// Any address text that does not read (a blank gateway) counts as none.
+// The first address from the plan's start up that is a host of the start's subnet by the rules
+// plans are checked by (settings::NextHost), not the gateway and not among `given`. Nothing when
+// none is left, or when the mask is none a converter can live in (a /31 or /32 among them). A
+// gateway text that does not read (a blank one) counts as none.
 std::optional<std::string> NextAddress(const AddressPlan& plan, const std::set<std::string>& given);
 
 }  // namespace tq7ctl

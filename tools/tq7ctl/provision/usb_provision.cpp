@@ -68,7 +68,8 @@ public:
           m_model(model),
           m_plan{*invocation.ipStart, model.submask.text, model.gateway.text},
           m_log(log),
-          m_password(password) {
+          m_password(password),
+          m_link(UsbDriverOf(surroundings)) {
         if (log != nullptr) {
             m_given = log->Given();
             m_doneUnits = log->DoneUnits();
@@ -240,7 +241,7 @@ ExitCode RunUsbProvision(const UsbInvocation& invocation, const cmdline::Command
     const LoadedFile model = ReadTemplate(invocation, surroundings.in);
     if (!model.shown) {
         surroundings.err << "tq7ctl: " << text::TerminalText(model.error) << '\n';
-        return kExitRefused;
+        return kExitUsage;
     }
     std::unique_ptr<ProvisionLog> log;
     if (!invocation.log)
@@ -251,7 +252,7 @@ ExitCode RunUsbProvision(const UsbInvocation& invocation, const cmdline::Command
         log = std::make_unique<ProvisionLog>(*invocation.log);
         if (!log->IsOpen()) {
             surroundings.err << "tq7ctl: " << text::TerminalText(log->Error()) << '\n';
-            return kExitRefused;
+            return kExitUsage;
         }
     }
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);

@@ -74,7 +74,7 @@ std::optional<ExitCode> NothingToCheck() { return std::nullopt; }
 // The converter chosen, the precheck, the password, the login, the work and the logout.
 ExitCode OverConsole(const UsbInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings,
                      const Precheck& precheck, const ConsoleWork& work) {
-    UsbLink link;
+    UsbLink link(UsbDriverOf(surroundings));
     const auto converters = Attached(link, surroundings.err);
     if (!converters) return kExitEngineFailure;
     std::string why;
@@ -155,7 +155,7 @@ ExitCode Report(UsbSession& session, const std::vector<int>& reports, std::ostre
     for (const int report : reports) {
         if (StopSignals::Caught() != 0) break;
         const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
-        const ReportOutcome outcome = RunConsoleReport(link.handle, which);
+        const ReportOutcome outcome = RunConsoleReport(link.driver, link.handle, which);
         if (outcome.failed) {
             // An "Error" in the reply leaves the link working and the console logged in.
             ConsoleLeave(link, session.Events());
@@ -171,7 +171,7 @@ ExitCode Report(UsbSession& session, const std::vector<int>& reports, std::ostre
 }  // namespace
 
 ExitCode RunUsbList(const UsbInvocation& invocation, const cmdline::Command&, const Surroundings& surroundings) {
-    UsbLink link;
+    UsbLink link(UsbDriverOf(surroundings));
     const auto converters = Attached(link, surroundings.err);
     if (!converters) return kExitEngineFailure;
     for (const ConverterEntry& converter : *converters)
@@ -214,10 +214,9 @@ ExitCode RunUsbLoad(const UsbInvocation& invocation, const cmdline::Command& com
         LoadedFile loaded = ReadSettingsFile(invocation.file, surroundings.in);
         if (loaded.shown)
             if (auto notSent = WhyNotAsShown(*loaded.shown, ShownUse::kSend)) loaded = {std::nullopt, *notSent};
-        // What is wrong is the file, not the command line.
         if (!loaded.shown) {
             surroundings.err << "tq7ctl: " << text::TerminalText(loaded.error) << '\n';
-            return kExitRefused;
+            return kExitUsage;
         }
         fromFile = std::move(loaded.shown);
         return std::nullopt;

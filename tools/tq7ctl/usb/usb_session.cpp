@@ -5,6 +5,7 @@
 #include "platform/ftdi_linux.h"
 #include "settings/config_file_format.h"
 #include "text/terminal_text.h"
+#include "tools/tq7ctl/common/input_file.h"
 #include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/usb/tty_access.h"
 #include "tools/tq7ctl/usb/usb_output.h"
@@ -57,19 +58,17 @@ std::string FileFailure(std::string_view verb, const std::string& file, platform
 
 LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
     std::string text;
-    if (file == "-") {
-        std::vector<char> start(settings::kLongestConfigFile);
-        in.read(start.data(), static_cast<std::streamsize>(start.size()));
-        text.assign(start.data(), static_cast<std::size_t>(in.gcount()));
-    } else {
-        const auto outcome = platform::ReadFileStart(file, settings::kLongestConfigFile, text);
-        if (outcome.cause != platform::FileCause::kNone)
-            return {std::nullopt, FileFailure("read", file, outcome.cause)};
-    }
+    if (const auto cause = ReadInputFile(file, in, settings::kLongestConfigFile, text);
+        cause != platform::FileCause::kNone)
+        return {std::nullopt, FileFailure("read", file, cause)};
     const settings::ConfigFileReading reading = settings::ReadConfigFile(text);
     if (auto why = WhyFileCannotBeShown(reading))
         return {std::nullopt, "'" + file + "': " + *why + "; nothing was sent"};
     return {ShownFromFile(reading.values), {}};
+}
+
+platform::FtdiDriver& UsbDriverOf(const Surroundings& surroundings) {
+    return surroundings.usbDriver ? *surroundings.usbDriver : platform::SystemFtdiDriver();
 }
 
 UsbSession::UsbSession(UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,

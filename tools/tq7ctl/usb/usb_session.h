@@ -44,6 +44,9 @@ private:
     std::string_view m_password;
 };
 
+// The driver the surroundings name, or the system's.
+platform::FtdiDriver& UsbDriverOf(const Surroundings& surroundings);
+
 std::string TtyPath(const ConverterEntry& converter);
 std::string TtyName(const ConverterEntry& converter);  // "ttyUSB0"
 
