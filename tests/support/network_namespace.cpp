@@ -241,6 +241,22 @@ void NetworkNamespace::SetLink(std::string_view link, std::initializer_list<std:
     Ip(args);
 }
 
+void NetworkNamespace::IpInside(std::initializer_list<std::string_view> args) {
+    std::vector<std::string> argv{"-n", m_name};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Ip(argv);
+}
+
+void NetworkNamespace::ForwardBetweenLinks() {
+    const int written = RunInside([] {
+        std::FILE* setting = std::fopen("/proc/sys/net/ipv4/ip_forward", "w");
+        if (setting == nullptr) return 1;
+        const bool done = std::fputs("1\n", setting) >= 0;
+        return std::fclose(setting) == 0 && done ? 0 : 1;
+    });
+    if (written != 0) throw std::runtime_error("cannot turn forwarding on in " + m_name);
+}
+
 NetworkNamespace::Entered::Entered(const std::string& name)
     : m_home(open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)) {
     const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);

@@ -84,6 +84,10 @@ public:
     std::string ConnectTo(NetworkNamespace& other, std::string_view cidrHere, std::string_view cidrThere);
     // `ip link set` on one of this namespace's links, e.g. SetLink("lo", {"down"}).
     void SetLink(std::string_view link, std::initializer_list<std::string_view> settings);
+    // Any `ip` command inside, e.g. IpInside({"route", "add", "default", "via", "10.1.0.254"}).
+    void IpInside(std::initializer_list<std::string_view> args);
+    // Lets it forward what arrives for other hosts, as a router does.
+    void ForwardBetweenLinks();
     // What kTestHostName resolves to inside; no address means it does not resolve.
     void SetHostAddresses(const std::vector<std::string>& addresses);
     // Maps kTestHostName to an IPv6 address only.
