@@ -92,6 +92,9 @@ enum : std::uint32_t {
 // The protocol magic of this converter family: the four ASCII bytes "DIGI".
 constexpr std::uint32_t kAddpMagicDigi = 0x44494749;
 
+// How long a request waits for its answer after its datagram left, in milliseconds of program time.
+constexpr int kAddpRequestDeadlineMilliseconds = 7500;
+
 // The longest password, in bytes, that a configuration request can carry.
 constexpr std::size_t kAddpMaxPassword = 255;
 

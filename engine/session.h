@@ -22,7 +22,8 @@ struct AddpSession {
     std::uint32_t groupAddress = 0;  // network order
     std::uint16_t port = 2362;
     timeval requestPollTimeout{0, 200000};
-    std::int64_t requestDeadline = -75'000'000;  // relative, in 100 ns units
+    std::int64_t requestDeadline =
+        -std::int64_t{kAddpRequestDeadlineMilliseconds} * 10'000;  // relative, in 100 ns units
     bool running = false;
     std::thread workerThread;
     timeval discoveryPollTimeout{0, 200000};

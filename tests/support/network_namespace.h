@@ -3,6 +3,7 @@
 // interfaces, real multicast and real host-name resolution without a datagram leaving the machine.
 // Everything made here is torn down by the destructors, also when a test fails.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -44,8 +45,8 @@ public:
     // the line the last one matched.
     bool WaitForLineWhere(const std::function<bool(std::string_view)>& matches, std::chrono::milliseconds timeout);
     const std::string& Output() const { return m_seen; }
-    // Ends it with SIGTERM and returns its exit code.
-    int Stop();
+    // Ends it with the signal and returns its exit code.
+    int Stop(int signal = SIGTERM);
 
 private:
     pid_t m_pid;

@@ -59,41 +59,48 @@ const std::vector<CommandEntry>& Entries() {
         {{"discover",
           nullptr,
           {&option::kSeconds, &option::kJson, &option::kCsv, &option::kWatch, &option::kVerbose, &option::kInterface,
-           &option::kLoopback},
+           &option::kLoopback, &option::kTo, &option::kLocal, &option::kRate, &option::kTtl},
           {},
           "Ask every converter on the LAN to describe itself and print each answer as it\n"
           "arrives, for N seconds (default 3); one heard through two interfaces is listed\n"
           "twice. One line per answer, tab-separated: IP address, MAC, name, model, the\n"
-          "interface that heard it and the remarks on it (why it cannot be reached there,\n"
-          "whom it clashes with; empty when none). With --json one JSON object per line\n"
-          "with every field. One run keeps at most 4096 answers; how many more it dropped\n"
-          "is said on standard error."},
+          "interface that heard it (and where it was asked) and the remarks on it (why it\n"
+          "cannot be reached there, whom it clashes with). With --json one JSON object per\n"
+          "line with every field. One run keeps at most 4096 answers. With --to it listens\n"
+          "until 7.5 s (or N) after the last request left. Ctrl-C exits with 130."},
          ReadLan,
          OnLan<RunDiscover>},
         {{"query",
           nullptr,
-          {&option::kJson, &option::kInterface, &option::kLoopback},
+          {&option::kJson, &option::kInterface, &option::kLoopback, &option::kToAddress, &option::kTtl},
           {mac},
           "Ask one converter to describe itself and print its answer as discover does."},
          ReadLan,
          OnLan<RunQuery>},
         {{"set-network",
           nullptr,
-          {&option::kPasswordStdin, &option::kInterface, &option::kLoopback},
+          {&option::kPasswordStdin, &option::kRebootAfterChange, &option::kInterface, &option::kLoopback,
+           &option::kToAddress, &option::kTtl},
           {mac, {"IP"}, {"MASK"}, {"GATEWAY"}},
-          "Give the converter a static IP address, subnet mask and default gateway."},
+          "Give the converter a static IP address, subnet mask and default gateway. With\n"
+          "--reboot, then reboot it where it was asked and ask it at its new address until\n"
+          "it answers (at once, then up to 40 more times, 500 ms apart)."},
          ReadLan,
          OnLan<RunSetNetwork>},
         {{"dhcp",
           nullptr,
-          {&option::kPasswordStdin, &option::kInterface, &option::kLoopback},
+          {&option::kPasswordStdin, &option::kRebootAfterChange, &option::kInterface, &option::kLoopback,
+           &option::kToAddress, &option::kTtl},
           {mac},
-          "Tell the converter to take its network settings from DHCP."},
+          "Tell the converter to take its network settings from DHCP. With --reboot, then\n"
+          "reboot it where it was asked and ask for it by its MAC through the group until\n"
+          "it answers; with --to, then also at the address it reports."},
          ReadLan,
          OnLan<RunDhcp>},
         {{"reboot",
           nullptr,
-          {&option::kPasswordStdin, &option::kWait, &option::kInterface, &option::kLoopback},
+          {&option::kPasswordStdin, &option::kWait, &option::kInterface, &option::kLoopback, &option::kToAddress,
+           &option::kTtl},
           {mac},
           "Reboot the converter. With --wait, then ask it to describe itself until it\n"
           "answers again (at once, then up to 40 more times, 500 ms apart) and print how\n"
@@ -103,7 +110,7 @@ const std::vector<CommandEntry>& Entries() {
         {{"plan",
           nullptr,
           {&option::kIpStart, &option::kMask, &option::kGateway, &option::kPlanDhcp, &option::kOnlyUnreachable,
-           &option::kSeconds, &option::kInterface, &option::kLoopback},
+           &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTtl},
           {},
           "Ask every converter on the LAN to describe itself for N seconds (default 3) and\n"
           "write a plan for them to standard output: comma-separated values with a header\n"
@@ -118,7 +125,7 @@ const std::vector<CommandEntry>& Entries() {
         {{"apply",
           nullptr,
           {&option::kDryRun, &option::kRebootEach, &option::kApplyJson, &option::kPasswordStdin, &option::kInterface,
-           &option::kLoopback},
+           &option::kLoopback, &option::kTtl},
           {planFile},
           "Carry out a plan as plan writes it (PLAN is its file, - standard input). First\n"
           "the whole plan is checked and refused, naming every problem and sending nothing,\n"

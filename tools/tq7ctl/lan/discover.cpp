@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "lan_list/conflicts.h"
@@ -12,6 +14,7 @@
 #include "text/csv.h"
 #include "text/ipv4.h"
 #include "text/mac.h"
+#include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/device_format.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
@@ -27,9 +30,10 @@ public:
     AnswerPrinter(bool json, std::ostream& out) : m_json(json), m_out(out), m_own(lanlist::OwnAddresses()) {}
 
     void Print(const std::vector<AddpDevice>& batch) {
-        if (batch.empty()) return;
         const std::size_t first = m_heard.size();
-        m_heard.insert(m_heard.end(), batch.begin(), batch.end());
+        for (const AddpDevice& device : batch)
+            if (!HeardTheOtherWay(device)) m_heard.push_back(device);
+        if (m_heard.size() == first) return;
         std::vector<const AddpDevice*> heard;
         for (const AddpDevice& device : m_heard) heard.push_back(&device);
         std::vector<lanlist::Conflicts> conflicts = lanlist::FindConflicts(heard, m_own);
@@ -60,11 +64,40 @@ public:
     }
 
 private:
+    // Printed already as heard through the group while this was asked by address, or the other way
+    // round, through the same interface: one converter, listed once.
+    bool HeardTheOtherWay(const AddpDevice& device) const {
+        return std::any_of(m_heard.begin(), m_heard.end(), [&](const AddpDevice& heard) {
+            return std::memcmp(heard.mac, device.mac, sizeof heard.mac) == 0 &&
+                   heard.localAddress == device.localAddress && (heard.askedAt == 0) != (device.askedAt == 0);
+        });
+    }
+
     bool m_json;
     std::ostream& m_out;
     std::vector<std::uint32_t> m_own;
     std::vector<AddpDevice> m_heard;
 };
+
+// How long the run listens after the last request left: --seconds when given, and without targets
+// from the start; else as long as a request waits for its answer.
+std::chrono::nanoseconds ListeningTime(const LanInvocation& invocation) {
+    if (invocation.targets.empty() || invocation.secondsGiven) return std::chrono::seconds(invocation.seconds);
+    return std::chrono::milliseconds(kAddpRequestDeadlineMilliseconds);
+}
+
+// Gives the engine the addresses to ask; false, said on `err`, when it refused them.
+bool AskTargets(AddpHandle handle, const LanInvocation& invocation, std::ostream& err) {
+    if (invocation.targets.empty()) return true;
+    if (AddpSetDiscoveryTargets(handle, invocation.targets.data(), static_cast<int>(invocation.targets.size()),
+                                invocation.rate, invocation.local) == 0) {
+        if (invocation.verbose)
+            err << "tq7ctl: asking " << invocation.targets.size() << " addresses, " << invocation.rate << " a second\n";
+        return true;
+    }
+    err << "tq7ctl: the engine refused the addresses to ask\n";
+    return false;
+}
 
 // Every converter and interface once, as the list keeps them, with every field, at the end.
 void WriteCsv(const lanlist::CurrentList& list, std::ostream& out) {
@@ -81,18 +114,21 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
     if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
-    EngineInstance engine;
+    EngineInstance engine(invocation);
     if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    if (!ReportInterfaces(invocation.verbose, err)) return kExitEngineFailure;
+    // Asked by address alone, a computer without a link that can multicast still reaches them.
+    const bool group = invocation.targets.empty() || invocation.local;
+    if (group && !ReportInterfaces(invocation.verbose, err)) return kExitEngineFailure;
+    if (!AskTargets(engine.Handle(), invocation, err)) return kExitEngineFailure;
     platform::MessageQueue window;
     if (AddpStartDiscovery(engine.Handle(), window.Handle(), kDiscoveryMessage, 0) != 0) {
         err << "tq7ctl: the discovery could not be started\n";
         return kExitEngineFailure;
     }
-    if (invocation.watch) return Watch(engine.Handle(), window, invocation.json, out, err);
+    if (invocation.watch) return Watch(engine.Handle(), window, invocation, out, err);
 
     AnswerPrinter printer(invocation.json, out);
     lanlist::CurrentList list;
@@ -103,11 +139,19 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
         else
             printer.Print(batch);
     };
-    const auto end = platform::DeadlineAfter(std::chrono::seconds(invocation.seconds));
-    for (auto now = platform::Clock::now(); now < end; now = platform::Clock::now()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
-        const auto message = window.Wait(left);
-        if (message && message->message == kDiscoveryMessage && message->second == 0) take();
+    // Ctrl-C ends a long sweep at once and keeps what answered.
+    const StopSignals stopSignals;
+    std::optional<platform::Clock::time_point> end;
+    if (invocation.targets.empty()) end = platform::DeadlineAfter(ListeningTime(invocation));
+    for (auto now = platform::Clock::now(); StopSignals::Caught() == 0 && (!end || now < *end);
+         now = platform::Clock::now()) {
+        const auto left = end ? std::chrono::ceil<std::chrono::milliseconds>(*end - now) : kSignalCheck;
+        const auto message = window.Wait(std::clamp(left, std::chrono::milliseconds(0), kSignalCheck));
+        if (!message || message->message != kDiscoveryMessage || message->second != 0) continue;
+        if (message->first == AddpNotifySweepDone)
+            end = platform::DeadlineAfter(ListeningTime(invocation));
+        else
+            take();
     }
     AddpStopDiscovery(engine.Handle());
     // Replies of the last cycle may have been queued after its notification was handled.
@@ -118,6 +162,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
         err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
             << '\n';
     if (invocation.verbose && printer.HeardNothing() && list.Rows().empty()) ReportSilence(err);
+    if (const int signal = StopSignals::Caught(); signal != 0) return static_cast<ExitCode>(ExitForSignal(signal));
     return kExitOk;
 }
 

@@ -18,8 +18,6 @@ namespace {
 
 // How often the watch asks again; program time, so tests can shorten it.
 constexpr auto kRound = std::chrono::seconds(5);
-// How long a wait for answers lasts at most, so that a signal is seen in time.
-constexpr auto kSignalCheck = std::chrono::milliseconds(200);
 
 // The lines printed so far, one per row, to tell what has changed since.
 class WatchPrinter {
@@ -68,20 +66,28 @@ private:
 
 }  // namespace
 
-ExitCode Watch(AddpHandle handle, platform::MessageQueue& window, bool json, std::ostream& out, std::ostream&) {
+ExitCode Watch(AddpHandle handle, platform::MessageQueue& window, const LanInvocation& invocation, std::ostream& out,
+               std::ostream&) {
     const StopSignals stopSignals;
     lanlist::CurrentList list;
-    WatchPrinter printer(json, out);
+    WatchPrinter printer(invocation.json, out);
     auto roundEnds = platform::DeadlineAfter(kRound);
+    // A round that asks by address waits for its sweep: rounds never overlap.
+    bool sweeping = !invocation.targets.empty();
     while (StopSignals::Caught() == 0) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(roundEnds - platform::Clock::now());
         const auto message = window.Wait(std::clamp(left, std::chrono::milliseconds(0), kSignalCheck));
-        if (message && message->message == kDiscoveryMessage && message->second == 0)
-            for (const AddpDevice& device : TakeWaiting(handle)) list.Take(device);
-        if (platform::Clock::now() >= roundEnds) {
+        if (message && message->message == kDiscoveryMessage && message->second == 0) {
+            if (message->first == AddpNotifySweepDone)
+                sweeping = false;
+            else
+                for (const AddpDevice& device : TakeWaiting(handle)) list.Take(device);
+        }
+        if (platform::Clock::now() >= roundEnds && !sweeping) {
             list.EndRound();
             AddpAskAgain(handle);
             roundEnds = platform::DeadlineAfter(kRound);
+            sweeping = !invocation.targets.empty();
         }
         printer.PrintChanges(list);
     }

@@ -77,7 +77,7 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
     std::string password;
     const PasswordWipe wipe(password);
     if (!apply.dryRun && !TakeLanPassword(lan.passwordStdin, surroundings, command, password)) return kExitUsage;
-    EngineInstance engine;
+    EngineInstance engine(lan);
     if (!apply.dryRun && !engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;

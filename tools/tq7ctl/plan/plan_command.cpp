@@ -51,7 +51,7 @@ ExitCode RunPlan(const LanInvocation& lan, const PlanInvocation& plan, const cmd
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
     if (!SearchAsAsked(lan, command, err)) return kExitUsage;
-    EngineInstance engine;
+    EngineInstance engine(lan);
     if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;
