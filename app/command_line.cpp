@@ -32,9 +32,9 @@ QList<QCommandLineOption> Options() {
     };
 }
 
-// The argument the parser could not take, as it was given: an option it does not know, a value
-// given to one that takes none, or an operand, which the program takes none of. Empty when each
-// is known: an option's value is what is missing then.
+// What is wrong with the arguments, naming the one the parser could not take as it was given: an
+// option it does not know, a value given to one that takes none, or an operand, which the program
+// takes none of; or an option given without the value it needs.
 QString Refused(const QStringList& arguments, const QList<QCommandLineOption>& options) {
     QStringList taken;
     for (const QCommandLineOption& option : options)
@@ -46,8 +46,14 @@ QString Refused(const QStringList& arguments, const QList<QCommandLineOption>& o
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        if (!taken.contains(argument) && (equals < 0 || !taken.contains(argument.left(equals + 1)))) return argument;
-        if (argument == QLatin1String("--interface")) ++i;  // its value
+        if (!taken.contains(argument) && (equals < 0 || !taken.contains(argument.left(equals + 1))))
+            return QStringLiteral("unknown argument \"%1\"").arg(argument);
+        for (const QCommandLineOption& option : options)
+            if (!option.valueName().isEmpty() && option.names().contains(argument.mid(2))) {
+                if (i + 1 == arguments.size())
+                    return QStringLiteral("%1 needs a %2 after it").arg(argument, option.valueName());
+                ++i;  // its value
+            }
     }
     return {};
 }
@@ -61,6 +67,7 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         error = Refused(arguments, options);
         if (error.isEmpty()) error = parser.errorText();
+        error += QStringLiteral(" (tq7config --help lists the options)");
         return std::nullopt;
     }
     return CommandLine{parser.isSet(QStringLiteral("help")), parser.isSet(QStringLiteral("version")),

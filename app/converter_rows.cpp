@@ -52,8 +52,20 @@ std::string ConverterRows::ConflictText(std::size_t row) const {
     return lanlist::ConflictText(m_list.Rows()[row].device, m_conflicts[row]);
 }
 
-bool ConverterRows::Marked(std::size_t row) const {
-    return m_conflicts[row].Any() || lanlist::WhyUnreachable(m_list.Rows()[row].device).has_value();
+ConverterRows::Mark ConverterRows::MarkOf(std::size_t row) const {
+    if (m_conflicts[row].Any()) return Mark::kClash;
+    if (lanlist::WhyUnreachable(m_list.Rows()[row].device)) return Mark::kUnreachable;
+    if (Silent(row)) return Mark::kSilent;
+    return Mark::kNone;
+}
+
+std::optional<std::string> ConverterRows::WhyNotReached(std::size_t row) const {
+    const AddpDevice& device = m_list.Rows()[row].device;
+    if (auto why = lanlist::WhyUnreachable(device)) return why;
+    if (m_conflicts[row].thisComputer)
+        return lanlist::ConflictText(device, lanlist::Conflicts{.thisComputer = true}) +
+               " What answers there is this computer, not the converter.";
+    return std::nullopt;
 }
 
 std::string ConverterRows::Note(std::size_t row) const {
@@ -65,6 +77,6 @@ std::string ConverterRows::Note(std::size_t row) const {
     };
     if (Silent(row)) add("Silent: it has stopped answering.");
     if (const auto why = lanlist::WhyUnreachable(m_list.Rows()[row].device)) add("Not reachable: " + *why);
-    add(ConflictText(row));
+    if (const std::string clash = ConflictText(row); !clash.empty()) add("Conflict: " + clash);
     return note;
 }

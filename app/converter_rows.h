@@ -33,8 +33,13 @@ public:
     lanlist::JudgedRow Judged(std::size_t row) const;
     // The clash in one sentence; empty when there is none.
     std::string ConflictText(std::size_t row) const;
-    // Unreachable where it was heard, or clashing.
-    bool Marked(std::size_t row) const;
+    // What a row's mark tells, the most pressing first when several hold: its address clashes,
+    // it cannot be reached where it was heard, it has stopped answering.
+    enum class Mark { kNone, kClash, kUnreachable, kSilent };
+    Mark MarkOf(std::size_t row) const;
+    // Why nothing sent to the converter's address reaches it: out of reach where it was heard, or
+    // holding an address of this computer; nothing when it can be reached.
+    std::optional<std::string> WhyNotReached(std::size_t row) const;
     // Everything the row is marked with, a sentence a line; empty when nothing.
     std::string Note(std::size_t row) const;
 

@@ -12,6 +12,7 @@
 #include "app/app_icon.h"
 #include "app/list_export.h"
 #include "app/list_menu.h"
+#include "app/window_size.h"
 #include "lan_dialogs/config_ip.h"
 #include "lan_dialogs/device_info.h"
 #include "lan_dialogs/device_text.h"
@@ -54,6 +55,18 @@ QString AddressSortKey(std::uint32_t networkOrder) {
     return QStringLiteral("%1").arg(ntohl(networkOrder), 8, 16, QLatin1Char('0'));
 }
 
+// Each mark an icon of its own; the row's tooltip says what it means.
+QIcon MarkIcon(ConverterRows::Mark mark) {
+    const QStyle* style = QApplication::style();
+    switch (mark) {
+        case ConverterRows::Mark::kNone: return {};
+        case ConverterRows::Mark::kClash: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+        case ConverterRows::Mark::kUnreachable: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        case ConverterRows::Mark::kSilent: return style->standardIcon(QStyle::SP_MediaVolumeMuted);
+    }
+    return {};
+}
+
 }  // namespace
 
 CFinderDlg::CFinderDlg(platform::ui::CDialog* parent) : CDialog(kTemplate, parent) {
@@ -77,6 +90,7 @@ bool CFinderDlg::OnInitDialog() {
     m_list.InsertColumn(kInterfaceColumn, QStringLiteral("Interface"), kInterfaceWidth);
     UpdateData(false);
     SetUpList();
+    RestoreWindowSize(*Window());
 
     m_hAddp = AddpOpen(kAddpMagicDigi);
     if (m_hAddp == nullptr) {
@@ -90,6 +104,7 @@ bool CFinderDlg::OnInitDialog() {
 void CFinderDlg::SetUpList() {
     m_list.EnableHeaderSorting();
     m_list.FitColumnsToWidth();
+    m_list.ReserveRoomForMarks();
     auto* list = qobject_cast<QTreeWidget*>(GetDlgItem(kList));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(list, &QWidget::customContextMenuRequested, list,
@@ -104,6 +119,7 @@ void CFinderDlg::SetUpList() {
 }
 
 void CFinderDlg::OnDestroy() {
+    RememberWindowSize(*Window());
     KillTimer(kAskAgainTimer);
     AddpStopDiscovery(m_hAddp);
     AddpClose(m_hAddp);
@@ -123,7 +139,7 @@ void CFinderDlg::OnRefreshList() {
     m_list.DeleteAllItems();
     m_rows.Clear();
     m_firstRoundEnded = false;
-    m_list.InsertItem(0, Text(kSearching));
+    m_list.SpanItem(m_list.InsertItem(0, Text(kSearching)));
     m_list.SetRedraw(true);
     // The run starts when the window comes back to its loop, so "Searching..." is painted first.
     platform::PostMessage(GetSafeHwnd(), kStartMessage, 0, 0);
@@ -173,7 +189,7 @@ void CFinderDlg::ShowConflicts() {
 
 void CFinderDlg::ShowStatus(const QString& text) {
     m_list.DeleteAllItems();
-    m_list.InsertItem(0, text);
+    m_list.SpanItem(m_list.InsertItem(0, text));
 }
 
 void CFinderDlg::AppendRow(std::size_t row) {
@@ -201,8 +217,7 @@ void CFinderDlg::ShowTexts(int item, const AddpDevice& record) {
 }
 
 void CFinderDlg::ShowMarks(int item, std::size_t row) {
-    const QStyle* style = QApplication::style();
-    m_list.SetItemIcon(item, m_rows.Marked(row) ? style->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+    m_list.SetItemIcon(item, MarkIcon(m_rows.MarkOf(row)));
     m_list.SetItemToolTip(item, Utf8(m_rows.Note(row)));
     m_list.SetItemGrayed(item, m_rows.Silent(row));
 }
@@ -220,7 +235,7 @@ void CFinderDlg::OnOpenWebInterface() {
         platform::ui::MessageBox(Text(kNothingSelected));
         return;
     }
-    if (const auto why = lanlist::WhyUnreachable(*record)) {
+    if (const auto why = m_rows.WhyNotReached(*m_rows.RowOf(record))) {
         const QString question = QStringLiteral("The web page of %1 will not load. %2\n\nSet its IP address now?")
                                      .arg(lan::Ipv4Text(record->ipAddress), Utf8(*why));
         if (platform::ui::AskYesNo(question) == platform::ui::kIdYes) OnConfigureIp();

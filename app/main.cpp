@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
     const std::optional<CommandLine> line = ParseCommandLine(QApplication::arguments(), bad);
     if (!line) {
-        std::fprintf(stderr, "tq7config: unknown argument \"%s\"\n\n%s", qPrintable(bad), qPrintable(UsageText()));
+        std::fprintf(stderr, "tq7config: %s\n", qPrintable(bad));
         return 2;
     }
     if (line->help || line->version) return PrintHelpOrVersion(*line);

@@ -24,12 +24,16 @@ constexpr int kManualRadio = 1038;
 constexpr int kModeDhcp = 0;
 constexpr int kModeManual = 1;
 
-// What a manual address needs before it is sent: every field whole or wholly blank. A blank
-// number would go out as 0 and give the converter an address nobody typed.
-std::optional<QString> WhyNotWhole(const platform::ui::CIPAddressCtrl& field, const char* name) {
+// What a manual address needs before it is sent: every field whole, and only the gateway may be
+// wholly blank. A blank number would go out as 0 and give the converter an address nobody typed.
+std::optional<QString> WhyNotWhole(const platform::ui::CIPAddressCtrl& field, const char* name, bool blankAllowed) {
     std::uint32_t ignored = 0;
     const int filled = field.GetAddress(ignored);
-    if (filled == 0 || filled == 4) return std::nullopt;
+    if (filled == 4 || (filled == 0 && blankAllowed)) return std::nullopt;
+    if (filled == 0)
+        return QStringLiteral(
+                   "%1: blank, but with fixed settings the converter has no other address to use. Fill it in.")
+            .arg(QString::fromUtf8(name));
     return QStringLiteral("%1: \"%2\" is not a whole address. Fill in all four numbers, or clear the field.")
         .arg(QString::fromUtf8(name), field.GetWindowText());
 }
@@ -112,9 +116,14 @@ bool CConfigIP::Apply(AddpHandle instance) {
 }
 
 bool CConfigIP::AddressesAreWhole() const {
-    for (const auto& [field, name] : {std::pair{&m_ipAddress, "IP Address"}, std::pair{&m_ipMask, "Subnet Mask"},
-                                      std::pair{&m_ipGateway, "Default Gateway"}}) {
-        if (const std::optional<QString> why = WhyNotWhole(*field, name)) {
+    struct Field {
+        const platform::ui::CIPAddressCtrl* control;
+        const char* name;
+        bool blankAllowed;  // a blank gateway is no gateway
+    };
+    for (const Field& field : {Field{&m_ipAddress, "IP Address", false}, Field{&m_ipMask, "Subnet Mask", false},
+                               Field{&m_ipGateway, "Default Gateway", true}}) {
+        if (const std::optional<QString> why = WhyNotWhole(*field.control, field.name, field.blankAllowed)) {
             platform::ui::MessageBox(*why);
             return false;
         }

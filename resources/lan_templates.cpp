@@ -49,7 +49,8 @@ constexpr ControlTemplate kReboot[] = {
     {1036, K::Static, "<MAC Address>", 57, 20, 66, 8},
     {-1, K::Static, "Password:", 7, 35, 34, 8},
     {1034, K::Edit, "", 57, 33, 79, 14, kBorder | kPassword | kAutoHScroll},
-    {1032, K::Static, "Status: Reboot", 41, 52, 99, 8},
+    // Two lines across the dialog: the wait's status carries its seconds counter.
+    {1032, K::Static, "Status: Reboot", 7, 50, 129, 18},
     {1043, K::DefaultButton, "Reboot", 14, 70, 50, 14},
     {1, K::PushButton, "Close", 79, 70, 50, 14},
     {-1, K::Static, "Name:", 7, 7, 30, 11},

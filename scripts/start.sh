@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it: scripts/start.sh [--simulate] [--help]
-# Only the program is built; scripts/test.sh builds the tests, the benchmarks and the other tools.
+# Installs what is missing, builds the programs and starts the window: scripts/start.sh [--simulate] [--help]
+# tq7config, tq7ctl and tq7sim are built, so that every command of the README runs after it;
+# scripts/test.sh builds the tests and the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,9 +22,9 @@ has_display() {
 }
 if $needs_display && ! has_display "$@"; then
     echo "scripts/start.sh: no display: start it in a desktop session, or use tq7ctl for the LAN side" \
-        "(scripts/test.sh builds it)" >&2
+        "(scripts/build.sh default tq7ctl builds it)" >&2
     exit 1
 fi
 
-scripts/build.sh default tq7config >&2
+scripts/build.sh default tq7config tq7ctl tq7sim >&2
 exec build/default/app/tq7config "$@"

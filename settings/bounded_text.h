@@ -22,4 +22,13 @@ inline std::string_view Between(std::string_view text, std::size_t first, std::s
     return first < end && end <= text.size() ? text.substr(first, end - first) : std::string_view{};
 }
 
+// Whether two texts are the same letters, A to Z taken in either case; other bytes must match.
+inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t at = 0; at < a.size(); ++at)
+        if (lower(a[at]) != lower(b[at])) return false;
+    return true;
+}
+
 }  // namespace settings

@@ -1,8 +1,10 @@
 #pragma once
 // The configuration file: six lines, each a key, its value and a CR, in a fixed order; no LF, no
-// header, nothing escaped. Reading takes a CR, CR LF or LF as a line's end, and looks for each key
-// after the line before it, so that a file an editor saved with other line ends reads the same.
+// header, nothing escaped. Files are written exactly so. Files people edit by hand are read as
+// they mean them: a line may end in CR, CR LF or LF, a key may be written in any case and be
+// followed by one space or more, and blanks at a value's end are not part of it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,10 +26,21 @@ struct ConfigFileValues {
     bool operator==(const ConfigFileValues&) const = default;
 };
 
+// A line that is not the one the file must have there.
+struct ConfigFileFault {
+    int line;                          // counted from 1
+    std::string_view key;              // the key that line must carry, without its colon: "dhcp"
+    std::optional<std::string> found;  // the line as it stands; nothing when the file ended before it
+};
+
+struct ConfigFileReading {
+    ConfigFileValues values;  // those before a fault; empty from the fault on
+    std::optional<ConfigFileFault> fault;
+};
+
 std::string ConfigFileText(const ConfigFileValues& values);
 
-// The values in line order. A key that is missing, or whose line has no end, yields an empty
-// value, and so does every key after it. A zero byte ends the text.
-ConfigFileValues ParseConfigFile(std::string_view text);
+// The values in line order; a zero byte ends the text.
+ConfigFileReading ReadConfigFile(std::string_view text);
 
 }  // namespace settings

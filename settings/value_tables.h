@@ -11,6 +11,8 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/bounded_text.h"
+
 namespace settings {
 
 // A list position; kNoPosition when nothing is selected.
@@ -128,6 +130,14 @@ template <typename Table, typename Column>
 std::optional<int> PositionOf(const Table& table, Column column, std::string_view value) {
     for (std::size_t position = 0; position < table.size(); ++position)
         if (table[position].*column == value) return static_cast<int>(position);
+    return std::nullopt;
+}
+
+// The same for a text a person typed: the letters A to Z may be in either case.
+template <typename Table, typename Column>
+std::optional<int> PositionOfAnyCase(const Table& table, Column column, std::string_view value) {
+    for (std::size_t position = 0; position < table.size(); ++position)
+        if (SameIgnoringCase(table[position].*column, value)) return static_cast<int>(position);
     return std::nullopt;
 }
 

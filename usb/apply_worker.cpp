@@ -6,7 +6,8 @@
 
 void ApplyWorker(UsbLink& link) {
     ApplySettings(link, WindowEvents(), ShownInWindow());
-    EnableConnectionFields(true);
+    // Locked for as long as the converter stays connected: a lost link has been closed by now.
+    EnableConnectionFields(!UsbIsOpen(link));
     // Before the panel ends, so that the window sees every change once it goes on.
     ShowWindowControls(true);
     g_dlgProgress.Finish();

@@ -47,10 +47,10 @@ void OnLoadFromFile() {
     std::string text;
     const auto outcome = platform::ReadFileStart(path->toStdString(), settings::kLongestConfigFile, text);
     if (outcome.cause != platform::FileCause::kNone) return ReportFileFailure(outcome.cause);
-    const settings::ConfigFileValues values = settings::ParseConfigFile(text);
-    if (auto why = WhyFileCannotBeShown(values)) {
+    const settings::ConfigFileReading reading = settings::ReadConfigFile(text);
+    if (auto why = WhyFileCannotBeShown(reading)) {
         platform::ui::MessageBox(FromUtf8("The file was not loaded: " + *why + "."));
         return;
     }
-    ShowInWindow(ShownFromFile(values));
+    ShowInWindow(ShownFromFile(reading.values));
 }

@@ -8,7 +8,6 @@
 #include "usb/window_events.h"
 #include "usb/window_text.h"
 #include "usb_console/converters.h"
-#include "usb_console/line_settings.h"
 
 namespace {
 
@@ -35,7 +34,6 @@ void Rebuild(UsbLink& link, const QString& chosen) {
     for (int entry = g_cbDevice.GetCount() - 1; entry >= 0; --entry) g_cbDevice.DeleteString(entry);
 
     const std::vector<ConverterEntry> converters = UsbFindConverters(link);
-    LatchLineSettingsFromLists(link);
     for (const ConverterEntry& converter : converters) {
         g_cbDevice.AddString(EntryText(converter));
         g_btnConnect.EnableWindow(true);
@@ -76,8 +74,4 @@ bool UsbOpenSelected(UsbLink& link, const QString& entry) {
     for (const ConverterEntry& converter : UsbListedConverters(link))
         if (EntryText(converter) == entry) bytes = converter.text;
     return UsbOpenConverter(link, WindowEvents(), bytes);
-}
-
-void LatchLineSettingsFromLists(UsbLink& link) {
-    UsbLatchLineSettings(link, g_cbBaudRate.GetCurSel(), g_cbLineMode.GetCurSel());
 }

@@ -22,8 +22,3 @@ void UsbFollowPlugging(UsbLink& link);
 
 // Opens the converter of the last enumeration listed under `entry` (see UsbOpenConverter).
 bool UsbOpenSelected(UsbLink& link, const QString& entry);
-
-// Takes the selected positions of the Baud rate and Transmission mode lists into the link's line
-// settings; a list with no selected entry (the user typed a text of their own) leaves the settings
-// it controls as they were. Any thread.
-void LatchLineSettingsFromLists(UsbLink& link);

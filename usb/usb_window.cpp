@@ -8,6 +8,7 @@
 #include "usb/config_file.h"
 #include "usb/connect_worker.h"
 #include "usb/device_list.h"
+#include "usb/line_fields.h"
 #include "usb/setting_checks.h"
 #include "usb/setting_fields.h"
 #include "usb/settings_workers.h"
@@ -41,6 +42,11 @@ CWLan::CWLan(platform::ui::CDialog* parent) : CDialog(settings::kUsbWindowTempla
     });
     OnCommand(kIdLoadFromFile, [] { OnLoadFromFile(); });
     OnSelectionChange(kIdDhcp, [] { OnDhcpSelChange(); });
+    // Enter after typing the login or the password connects, as Connect would.
+    for (const int field : {kIdLogin, kIdPassword})
+        OnEnterIn(field, [this] {
+            if (g_btnConnect.IsWindowEnabled()) OnConnect();
+        });
 }
 
 void CWLan::DoDataExchange(platform::ui::DataExchange& dx) {
@@ -97,8 +103,11 @@ void CWLan::DisableWhatNeedsTheConsole() {
     EnableConfigurationControls(false);
 }
 
+// The line opens at the Baud rate and Transmission mode the fields show now, whatever they showed
+// when the window opened.
 void CWLan::OnConnect() {
     UpdateData(true);  // a field over its limit has been reported; the login goes ahead as typed
+    if (!LatchLineSettingsAsShown(m_link)) return;
     RunBehindProgress(m_connectWorker, ConnectWorker);
     if (m_link.errorState != kNoError) {
         ShowWindowControls(true);

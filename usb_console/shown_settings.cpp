@@ -96,22 +96,60 @@ settings::ConfigFileValues FileValuesOf(const ShownSettings& shown) {
     };
 }
 
+namespace {
+
+// The list position a file's value stands for: the entry whose file text or list text it is, in
+// any case.
+template <typename Table, typename Entry>
+std::optional<int> FilePosition(const Table& table, std::string_view Entry::*fileText, std::string_view value) {
+    if (auto position = settings::PositionOfAnyCase(table, fileText, value)) return position;
+    return settings::PositionOfAnyCase(table, &Entry::text, value);
+}
+
+std::optional<int> FileDhcp(std::string_view value) {
+    return FilePosition(settings::kDhcpModes, &settings::DhcpEntry::text, value);
+}
+std::optional<int> FileSpeed(std::string_view value) {
+    return FilePosition(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::fileText, value);
+}
+std::optional<int> FileProfile(std::string_view value) {
+    return FilePosition(settings::kSerialProfiles, &settings::SerialProfileEntry::fileText, value);
+}
+
+template <typename Table, typename Entry>
+std::string FileTexts(const Table& table, std::string_view Entry::*fileText) {
+    std::string texts;
+    for (const Entry& entry : table) texts += (texts.empty() ? "" : ", ") + std::string(entry.*fileText);
+    return texts;
+}
+
+std::string LineAndKey(int line, std::string_view key) {
+    return "line " + std::to_string(line) + " (" + std::string(key) + ")";
+}
+
+}  // namespace
+
 ShownSettings ShownFromFile(const settings::ConfigFileValues& values) {
     ShownSettings shown;
     shown.ipAddress.text = ShownAddressText(values.ipAddress);
     shown.submask.text = ShownAddressText(values.submask);
     shown.gateway.text = ShownAddressText(values.gateway);
-    shown.dhcp =
-        Loaded(PositionOf(settings::kDhcpModes, &settings::DhcpEntry::text, values.dhcp), values.dhcp, ChoiceOfDhcp);
-    shown.speed = Loaded(PositionOf(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::fileText, values.speed),
-                         values.speed, ChoiceOfSpeed);
-    shown.profile =
-        Loaded(PositionOf(settings::kSerialProfiles, &settings::SerialProfileEntry::fileText, values.profile),
-               values.profile, ChoiceOfProfile);
+    shown.dhcp = Loaded(FileDhcp(values.dhcp), values.dhcp, ChoiceOfDhcp);
+    shown.speed = Loaded(FileSpeed(values.speed), values.speed, ChoiceOfSpeed);
+    shown.profile = Loaded(FileProfile(values.profile), values.profile, ChoiceOfProfile);
     return shown;
 }
 
-std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileValues& values) {
+std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileReading& reading) {
+    if (const auto& fault = reading.fault) {
+        const std::string expected =
+            "the " + std::string(fault->key) + " line (\"" + std::string(fault->key) + ":\", a space and the value)";
+        if (!fault->found)
+            return "line " + std::to_string(fault->line) + ": the file ends where " + expected + " belongs";
+        return "line " + std::to_string(fault->line) + ": \"" + text::Latin1ToUtf8(*fault->found) + "\" is not " +
+               expected;
+    }
+    const settings::ConfigFileValues& values = reading.values;
     struct AddressLine {
         int number;
         std::string_view key;
@@ -120,7 +158,24 @@ std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileValues
     for (const AddressLine& line : {AddressLine{1, "ip", values.ipAddress}, AddressLine{2, "submask", values.submask},
                                     AddressLine{3, "gateway", values.gateway}})
         if (!line.value.empty() && ShownAddressText(line.value).empty())
-            return "line " + std::to_string(line.number) + " (" + std::string(line.key) + "): \"" +
-                   text::Latin1ToUtf8(line.value) + "\" is not a dotted address";
+            return LineAndKey(line.number, line.key) + ": \"" + text::Latin1ToUtf8(line.value) +
+                   "\" is not a dotted address";
+    struct ListLine {
+        int number;
+        std::string_view key;
+        const std::string& value;
+        std::optional<int> position;
+        std::string texts;
+    };
+    for (const ListLine& line :
+         {ListLine{4, "dhcp", values.dhcp, FileDhcp(values.dhcp),
+                   FileTexts(settings::kDhcpModes, &settings::DhcpEntry::text)},
+          ListLine{5, "speed", values.speed, FileSpeed(values.speed),
+                   FileTexts(settings::kEthernetSpeeds, &settings::EthernetSpeedEntry::fileText)},
+          ListLine{6, "serial port profile", values.profile, FileProfile(values.profile),
+                   FileTexts(settings::kSerialProfiles, &settings::SerialProfileEntry::fileText)}})
+        if (!line.position)
+            return LineAndKey(line.number, line.key) + ": \"" + text::Latin1ToUtf8(line.value) + "\" is none of " +
+                   line.texts;
     return std::nullopt;
 }

@@ -53,11 +53,13 @@ std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, ShownUse us
 // The configuration file's values for what is shown (the lists by their selected entries).
 settings::ConfigFileValues FileValuesOf(const ShownSettings& shown);
 
-// What loading a file shows: each list selects the entry whose file text the value is, exactly,
-// and a value that is none shows as the list's text with no entry selected; a value that is no
-// whole address blanks its field. The file's text is Latin-1.
+// What loading a file shows: each list selects the entry whose file text or list text the value
+// is, in any case, and a value that is none shows as the list's text with no entry selected; a
+// value that is no whole address blanks its field. The file's text is Latin-1.
 ShownSettings ShownFromFile(const settings::ConfigFileValues& values);
 
-// Why a file's values cannot be loaded (UTF-8): an address value that is neither blank nor a
-// dotted address, named with its line; blanking it would send or save what the file does not say.
-std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileValues& values);
+// Why a file cannot be loaded (UTF-8), naming its line and key: a line that is not the key the
+// file must have there, an address value that is neither blank nor a dotted address, or a list
+// value that stands for no entry of its list; loading it would send or save what the file does not
+// say.
+std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileReading& reading);

@@ -96,7 +96,9 @@ void CDialog::CreateWindow() {
     } else {
         Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (style & resources::kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
-        // No maximise button, whatever the template asks: a window never grows past its template.
+        // Only a window with a maximise button grows past its template, its report lists taking
+        // the room.
+        if (Resizable()) flags |= Qt::WindowMaximizeButtonHint;
         window.setWindowFlags(flags);
     }
     window.setWindowTitle(
@@ -110,6 +112,10 @@ void CDialog::CreateWindow() {
     auto* client = new QWidget;
     m_built = BuildControls(*m_template, *client);
     window.setFont(client->font());
+    if (Resizable()) {
+        LetReportListsTakeTheRoom(m_built, *client);
+        scroller->setWidgetResizable(true);
+    }
     scroller->setWidget(client);
     layout->addWidget(scroller);
     FitToScreen();
@@ -239,13 +245,15 @@ void CDialog::FitToScreen() {
     QDialog& window = *m_window;
     const auto* scroller = window.findChild<QScrollArea*>();
     const QWidget* bar = window.layout()->menuBar();
-    const QSize whole = scroller->widget()->size() + QSize(0, bar != nullptr ? bar->sizeHint().height() : 0);
-    // Never larger than the template, so never a maximise button; smaller where the screen is.
-    window.setMaximumSize(whole);
+    const QSize whole = scroller->widget()->minimumSize() + QSize(0, bar != nullptr ? bar->sizeHint().height() : 0);
+    // Never larger than the template unless the window can be resized; smaller where the screen is.
+    window.setMaximumSize(Resizable() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : whole);
     window.setMinimumSize(whole.boundedTo(kSmallestWindow));
     const QRect available = window.screen()->availableGeometry();
     const QSize decorations = window.isVisible() ? window.frameGeometry().size() - window.size() : kTypicalDecorations;
-    window.resize(whole.boundedTo(available.size() - decorations));
+    // A resizable window keeps the size it was given before it showed.
+    const QSize wanted = Resizable() && window.isVisible() ? window.size() : whole;
+    window.resize(wanted.boundedTo(available.size() - decorations));
     if (window.isVisible() && !available.contains(window.frameGeometry())) {
         QRect frame = window.frameGeometry();
         frame.moveRight(std::min(frame.right(), available.right()));
@@ -264,10 +272,13 @@ void CDialog::ExecuteCommand(int id) {
 
 void CDialog::HandleEnter() {
     // A focused push button takes Enter itself; otherwise the default button, or OK.
-    if (auto* focused = qobject_cast<QPushButton*>(m_window ? m_window->focusWidget() : nullptr)) {
+    QWidget* focus = m_window ? m_window->focusWidget() : nullptr;
+    if (auto* focused = qobject_cast<QPushButton*>(focus)) {
         if (focused->isEnabled()) focused->click();
         return;
     }
+    for (const auto& [id, handler] : m_enterIn)
+        if (focus != nullptr && focus == GetDlgItem(id)) return handler();
     if (!m_enterReachesDefault) return;
     const int id = m_built.defaultButtonId != 0 ? m_built.defaultButtonId : kIdOk;
     const QWidget* button = GetDlgItem(id);
@@ -307,6 +318,8 @@ void CDialog::OnCancel() { EndDialog(kIdCancel); }
 void CDialog::OnCommand(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
 
 void CDialog::OnSelectionChange(int id, std::function<void()> handler) { m_selectionChanges[id] = std::move(handler); }
+
+void CDialog::OnEnterIn(int id, std::function<void()> handler) { m_enterIn[id] = std::move(handler); }
 
 void CDialog::OnMessage(unsigned message, std::function<void(std::uintptr_t, std::intptr_t)> handler) {
     m_messages[message] = std::move(handler);

@@ -79,6 +79,9 @@ protected:
     void OnCommand(int id, std::function<void()> handler);
     // The user picked an entry of the drop-down list with that identifier.
     void OnSelectionChange(int id, std::function<void()> handler);
+    // Enter pressed while control `id` has the keyboard runs `handler` instead of reaching the
+    // default button.
+    void OnEnterIn(int id, std::function<void()> handler);
     void OnMessage(unsigned message, std::function<void(std::uintptr_t first, std::intptr_t second)> handler);
     // Enter then reaches only a focused push button: for a window whose default button does
     // something that cannot be undone, where Enter typed in a field must not set it off. The
@@ -98,6 +101,8 @@ private:
     void HandleEnter();
     // Sizes the window to its template and menu, within the available part of its screen.
     void FitToScreen();
+    // The template asks for a maximise button: the window can grow past its template.
+    bool Resizable() const { return (m_template->style & resources::kMaximizeBox) != 0; }
     const BuiltDialog& Built() const { return m_built; }
 
     const resources::DialogTemplate* m_template;
@@ -108,6 +113,7 @@ private:
     std::atomic<platform::WindowHandle> m_handle{platform::kNoWindow};
     std::map<int, std::function<void()>> m_commands;
     std::map<int, std::function<void()>> m_selectionChanges;
+    std::map<int, std::function<void()>> m_enterIn;
     std::map<unsigned, std::function<void(std::uintptr_t, std::intptr_t)>> m_messages;
     std::map<int, class QTimer*> m_timers;
 

@@ -4,8 +4,10 @@
 #include <QHelpEvent>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace platform::ui {
 namespace {
@@ -36,6 +38,32 @@ private:
     quint64 m_sequence;
 };
 
+// Rows of one height, enough for a mark, and the first column's text after the mark's room in
+// every row: a row's height would otherwise follow whichever row the view measured first, and
+// marked rows would be indented.
+class MarkRoom : public QStyledItemDelegate {
+public:
+    explicit MarkRoom(QTreeWidget& list) : QStyledItemDelegate(&list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int margin = m_list.style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, &m_list) + 1;
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(m_list.fontMetrics().height(), m_list.iconSize().height()) + 2 * margin);
+        return size;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() != 0) return;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = m_list.iconSize();
+    }
+
+private:
+    QTreeWidget& m_list;
+};
+
 // Tooltips of the list's cells: the text when the column is too narrow for it, and the row's note.
 class CellTips : public QObject {
 public:
@@ -49,9 +77,11 @@ public:
         QStringList lines;
         if (item != nullptr) {
             const QString text = item->text(cell.column());
+            const bool markRoom = !item->icon(cell.column()).isNull() ||
+                                  (cell.column() == 0 && dynamic_cast<MarkRoom*>(m_list.itemDelegate()) != nullptr);
             const int room = m_list.visualRect(cell).width() -
                              2 * m_list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) -
-                             (item->icon(cell.column()).isNull() ? 0 : m_list.iconSize().width() + 4);
+                             (markRoom ? m_list.iconSize().width() + 4 : 0);
             if (m_list.fontMetrics().horizontalAdvance(text) > room) lines << text;
             const QString note = item->data(0, kNoteRole).toString();
             if (!note.isEmpty()) lines << note;
@@ -186,6 +216,20 @@ void CListCtrl::SetItemToolTip(int row, const QString& note) {
 void CListCtrl::SetItemIcon(int row, const QIcon& icon) {
     With<QTreeWidget>([&](QTreeWidget* list) {
         if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setIcon(0, icon);
+    });
+}
+
+void CListCtrl::ReserveRoomForMarks() {
+    With<QTreeWidget>([](QTreeWidget* list) {
+        const int side = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+        list->setIconSize(QSize(side, side));
+        list->setItemDelegate(new MarkRoom(*list));
+    });
+}
+
+void CListCtrl::SpanItem(int row) {
+    With<QTreeWidget>([&](QTreeWidget* list) {
+        if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setFirstColumnSpanned(true);
     });
 }
 

@@ -34,6 +34,11 @@ public:
     void SetItemToolTip(int row, const QString& note);
     void SetItemIcon(int row, const QIcon& icon);  // in the first column; a null icon takes it away
     void SetItemGrayed(int row, bool grayed);
+    // Every row gets the height a mark (a small icon) needs and keeps it, sorted or refilled, and
+    // the first column's text starts after the mark's room whether or not the row has a mark.
+    void ReserveRoomForMarks();
+    // The row's first column holds its text across the whole row, as a status row does.
+    void SpanItem(int row);
 
     // A click on a column's header sorts by it, a second click the other way round. Rows sort by
     // their sort keys (their texts where they have none); rows with equal keys stay in the order

@@ -1,6 +1,7 @@
 #include "platform/ui/template_builder.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -80,6 +81,50 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& window) {
     return new QWidget(&window);
 }
 
+// A text the template's box is too low for would be cut off at the bottom: its label grows to what
+// the text needs at its width, and what lies below it moves down with it. Returns how much lower
+// the dialog's content reaches.
+int GrowLabelsToTheirText(const BuiltDialog& built) {
+    int grown = 0;
+    for (const BuiltControl& control : built.controls) {
+        auto* label = qobject_cast<QLabel*>(control.widget);
+        if (label == nullptr || label->text().isEmpty()) continue;
+        const int needed = label->heightForWidth(label->width());
+        const int more = needed - label->height();
+        if (more <= 0) continue;
+        const int oldBottom = label->geometry().bottom();
+        label->resize(label->width(), needed);
+        for (const BuiltControl& other : built.controls)
+            if (other.widget != label && other.widget->y() > oldBottom)
+                other.widget->move(other.widget->pos() + QPoint(0, more));
+        grown += more;
+    }
+    return grown;
+}
+
+// Gives the room a client gains over its template's size to its report lists.
+class RoomForLists : public QObject {
+public:
+    RoomForLists(QWidget& client, std::vector<QWidget*> lists)
+        : QObject(&client), m_client(client), m_base(client.size()) {
+        for (QWidget* list : lists) m_lists.push_back({list, list->geometry()});
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_client && event->type() == QEvent::Resize) {
+            const QSize gained = m_client.size() - m_base;
+            for (const auto& [list, place] : m_lists)
+                list->setGeometry(QRect(place.topLeft(), place.size() + gained.expandedTo(QSize(0, 0))));
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_client;
+    QSize m_base;
+    std::vector<std::pair<QWidget*, QRect>> m_lists;
+};
+
 }  // namespace
 
 QFont DialogFont(const resources::DialogTemplate& dialog) {
@@ -125,8 +170,17 @@ BuiltDialog BuildControls(const resources::DialogTemplate& dialog, QWidget& wind
     for (const BuiltControl& control : built.controls)
         if (control.control->kind == ControlKind::GroupBox) control.widget->lower();
     const QRect size = DialogUnitsToPixels(font, 0, 0, dialog.width, dialog.height);
-    window.setFixedSize(size.size());
+    window.setFixedSize(size.size() + QSize(0, GrowLabelsToTheirText(built)));
     return built;
+}
+
+void LetReportListsTakeTheRoom(const BuiltDialog& built, QWidget& client) {
+    std::vector<QWidget*> lists;
+    for (const BuiltControl& control : built.controls)
+        if (control.control->kind == ControlKind::ReportList) lists.push_back(control.widget);
+    client.setMinimumSize(client.size());
+    client.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    client.installEventFilter(new RoomForLists(client, std::move(lists)));
 }
 
 }  // namespace platform::ui

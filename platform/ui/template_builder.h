@@ -31,4 +31,8 @@ QRect DialogUnitsToPixels(const QFont& font, int x, int y, int width, int height
 
 BuiltDialog BuildControls(const resources::DialogTemplate& dialog, QWidget& window);
 
+// For a window that can be resized: `client`, built at its template's size, may grow from then on,
+// and its report lists take the room it gains; every other control keeps its place.
+void LetReportListsTakeTheRoom(const BuiltDialog& built, QWidget& client);
+
 }  // namespace platform::ui

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,6 +40,11 @@ PseudoTerminal::PseudoTerminal() {
     ::cfmakeraw(&raw);
     ::tcsetattr(m_slave, TCSANOW, &raw);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_closedWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_closedWatch >= 0 && ::inotify_add_watch(m_closedWatch, name, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+        ::close(m_closedWatch);
+        m_closedWatch = -1;
+    }
 }
 
 PseudoTerminal::~PseudoTerminal() { Close(); }
@@ -46,8 +52,16 @@ PseudoTerminal::~PseudoTerminal() { Close(); }
 void PseudoTerminal::Close() {
     if (m_slave >= 0) ::close(m_slave);
     if (m_master >= 0) ::close(m_master);
+    if (m_closedWatch >= 0) ::close(m_closedWatch);
     m_slave = -1;
     m_master = -1;
+    m_closedWatch = -1;
+}
+
+void PseudoTerminal::TakeClosedEvents() {
+    alignas(inotify_event) char events[4096];
+    while (m_closedWatch >= 0 && ::read(m_closedWatch, events, sizeof events) > 0) {
+    }
 }
 
 bool PseudoTerminal::ClearAbandonedExclusiveMark() {

@@ -23,8 +23,14 @@ public:
     // sees that last close, since it holds the slave itself. The program's serial layer locks
     // (flock) the tty it marks, and the lock goes with its process, however that ends: a mark
     // without a lock is a client's that is gone, and is cleared here. True while a client still
-    // holds the mark, for the caller to look again soon.
+    // holds the mark.
     bool ClearAbandonedExclusiveMark();
+
+    // Readable (poll) when a client has closed the slave, also by ending; -1 when the system
+    // cannot tell, and the mark must be looked at from time to time instead.
+    int ClosedWatch() const { return m_closedWatch; }
+    // Takes what made ClosedWatch readable.
+    void TakeClosedEvents();
 
     // Closes both ends: whoever has the slave open sees a hang-up, as when a cable is pulled.
     void Close();
@@ -33,6 +39,7 @@ public:
 private:
     int m_master = -1;
     int m_slave = -1;
+    int m_closedWatch = -1;
     std::string m_slavePath;
 };
 

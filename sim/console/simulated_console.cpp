@@ -17,8 +17,13 @@ namespace {
 
 using platform::Clock;
 
-// How often a tty marked by a client is looked at, to see whether the client is gone.
+// How often a tty marked by a client is looked at, to see whether the client is gone, where the
+// system does not say when the tty is closed.
 constexpr std::chrono::milliseconds kLookForAbandonedMark{50};
+// A closing client drops its lock just after the close is reported: how long, and how often, the
+// mark is looked at again after a close.
+constexpr std::chrono::milliseconds kAfterClose{100};
+constexpr std::chrono::milliseconds kLookAfterClose{1};
 
 int PollMilliseconds(Clock::duration wait) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
@@ -153,6 +158,7 @@ bool SimulatedConsole::Unplugged() const {
 void SimulatedConsole::Run() {
     std::string pending;
     Clock::time_point nextByte = Clock::now();
+    Clock::time_point closedUntil{};
     char input[4096];
     for (;;) {
         std::optional<Clock::time_point> due;
@@ -169,18 +175,27 @@ void SimulatedConsole::Run() {
         const Clock::time_point now = Clock::now();
         const bool writeNow = !pending.empty() && now >= nextByte;
         Clock::duration wait = std::chrono::hours(1);
-        // A client that goes away without closing its tty properly must not leave it marked busy.
-        if (m_pty.ClearAbandonedExclusiveMark()) wait = kLookForAbandonedMark;
+        // A client that goes away without closing its tty properly must not leave it marked busy
+        // for a moment longer than a real tty would.
+        if (m_pty.ClearAbandonedExclusiveMark()) {
+            if (m_pty.ClosedWatch() < 0) wait = kLookForAbandonedMark;
+            if (now < closedUntil) wait = kLookAfterClose;
+        }
         if (due) wait = std::min<Clock::duration>(wait, *due - now);
         if (!pending.empty() && !writeNow) wait = std::min<Clock::duration>(wait, nextByte - now);
 
-        pollfd fds[2] = {{m_pty.Master(), static_cast<short>(POLLIN | (writeNow ? POLLOUT : 0)), 0},
-                         {m_wake, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, writeNow ? 0 : PollMilliseconds(wait));
+        pollfd fds[3] = {{m_pty.Master(), static_cast<short>(POLLIN | (writeNow ? POLLOUT : 0)), 0},
+                         {m_wake, POLLIN, 0},
+                         {m_pty.ClosedWatch(), POLLIN, 0}};
+        const int ready = ::poll(fds, 3, writeNow ? 0 : PollMilliseconds(wait));
         if (ready < 0 && errno != EINTR) return;
         if ((fds[1].revents & POLLIN) != 0) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t ignored = ::read(m_wake, &count, sizeof count);
+        }
+        if ((fds[2].revents & POLLIN) != 0) {
+            m_pty.TakeClosedEvents();
+            closedUntil = Clock::now() + kAfterClose;
         }
         if ((fds[0].revents & POLLIN) != 0) {
             const ssize_t got = ::read(m_pty.Master(), input, sizeof input);

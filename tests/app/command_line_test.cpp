@@ -31,25 +31,27 @@ TEST(CommandLine, ReadsEachOption) {
     }
 }
 
-// Qt's own options are refused too: they are read only once Qt has taken them out.
+// Qt's own options are refused too: they are read only once Qt has taken them out. The problem is
+// one line, and says where the options are listed.
 TEST(CommandLine, NamesTheArgumentItRefusesAsGiven) {
     const struct {
         QStringList arguments;
         const char* refused;
     } cases[] = {
-        {Arguments({"--bogus"}), "--bogus"},
-        {Arguments({"--simulate", "-x"}), "-x"},
-        {Arguments({"--simulate=yes"}), "--simulate=yes"},
-        {Arguments({"-simulate"}), "-simulate"},
-        {Arguments({"converter"}), "converter"},
-        {Arguments({"-platform", "offscreen", "--help"}), "-platform"},
-        {Arguments({"--interface", "eth0", "extra"}), "extra"},
-        {Arguments({"--interface"}), "Missing value after '--interface'."},
+        {Arguments({"--bogus"}), "unknown argument \"--bogus\""},
+        {Arguments({"--simulate", "-x"}), "unknown argument \"-x\""},
+        {Arguments({"--simulate=yes"}), "unknown argument \"--simulate=yes\""},
+        {Arguments({"-simulate"}), "unknown argument \"-simulate\""},
+        {Arguments({"converter"}), "unknown argument \"converter\""},
+        {Arguments({"-platform", "offscreen", "--help"}), "unknown argument \"-platform\""},
+        {Arguments({"--interface", "eth0", "extra"}), "unknown argument \"extra\""},
+        {Arguments({"--interface"}), "--interface needs a NAME after it"},
+        {Arguments({"--simulate", "--interface"}), "--interface needs a NAME after it"},
     };
     for (const auto& c : cases) {
         QString error;
         EXPECT_FALSE(ParseCommandLine(c.arguments, error)) << c.refused;
-        EXPECT_EQ(error, QString::fromUtf8(c.refused));
+        EXPECT_EQ(error, QString::fromUtf8(c.refused) + " (tq7config --help lists the options)");
     }
 }
 

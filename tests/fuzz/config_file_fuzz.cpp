@@ -24,10 +24,11 @@ void RequireOneLine(const std::string& value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // An exact-size copy: a read past the file is a read past the allocation.
     const std::vector<char> file(data, data + size);
-    const settings::ConfigFileValues values = settings::ParseConfigFile({file.data(), file.size()});
+    const settings::ConfigFileValues values = settings::ReadConfigFile({file.data(), file.size()}).values;
     for (const std::string* value :
          {&values.ipAddress, &values.submask, &values.gateway, &values.dhcp, &values.speed, &values.profile})
         RequireOneLine(*value);
-    Require(settings::ParseConfigFile(settings::ConfigFileText(values)) == values);
+    const settings::ConfigFileReading again = settings::ReadConfigFile(settings::ConfigFileText(values));
+    Require(!again.fault && again.values == values);
     return 0;
 }

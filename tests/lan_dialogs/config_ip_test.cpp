@@ -13,6 +13,7 @@
 #include "platform/ui/ip_address_field.h"
 #include "tests/lan_dialogs/lan_dialog_fixture.h"
 #include "tests/support/modal.h"
+#include "tests/support/text_fit.h"
 
 namespace landialogs {
 namespace {
@@ -82,6 +83,7 @@ TEST_F(ConfigIPOpening, ShowsTheModelAsTheUserKnowsItAndTheMacInLowerCase) {
         RunModal(dialog, [&] {
             EXPECT_EQ(Item<QLabel>(dialog, kName)->text(), c.shown);
             EXPECT_EQ(Item<QLabel>(dialog, kMac)->text(), "0a:1b:2c:3d:4e:5f");
+            testsupport::ExpectTextsFit(*dialog.Window());
             dialog.EndDialog(platform::ui::kIdCancel);
         });
         // The row's record keeps the shown name, for every later dialog and the list alike.
@@ -138,7 +140,8 @@ TEST_F(ConfigIPApply, ManualModeSendsTheTypedAddressesWithABlankGatewayAsZero) {
     EXPECT_EQ(simulator->Description(0).ipAddress, Ip("10.77.2.9"));
 }
 
-// A partly blank address would go out with its blank numbers as 0: it is refused, naming the field.
+// A partly blank address would go out with its blank numbers as 0, and a wholly blank address or
+// mask as 0.0.0.0: each is refused, naming the field.
 TEST_F(ConfigIPApply, APartlyBlankAddressIsRefusedNamingItsFieldAndNothingIsSent) {
     struct Case {
         int field;
@@ -148,6 +151,8 @@ TEST_F(ConfigIPApply, APartlyBlankAddressIsRefusedNamingItsFieldAndNothingIsSent
         {kIpAddress, "10.77.2.", "IP Address: \"10.77.2.\" is not a whole address."},
         {kSubnetMask, "255..255.0", "Subnet Mask: \"255..255.0\" is not a whole address."},
         {kGateway, ".1..", "Default Gateway: \".1..\" is not a whole address."},
+        {kIpAddress, "...", "IP Address: blank, but with fixed settings the converter has no other address to use."},
+        {kSubnetMask, "...", "Subnet Mask: blank, but with fixed settings the converter has no other address to use."},
     };
     StartConverter(Converter());
     for (const Case& c : cases) {

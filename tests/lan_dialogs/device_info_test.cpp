@@ -5,6 +5,7 @@
 
 #include "tests/lan_dialogs/lan_dialog_fixture.h"
 #include "tests/support/modal.h"
+#include "tests/support/text_fit.h"
 
 namespace landialogs {
 namespace {
@@ -23,6 +24,7 @@ QString DetailsOf(AddpDevice& record, const QString& conflict = {}) {
     QString details;
     const int result = RunModal(dialog, [&] {
         details = Item<QLabel>(dialog, kDetails)->text();
+        testsupport::ExpectTextsFit(*dialog.Window());
         QTest::keyClick(dialog.Window(), Qt::Key_Escape);
     });
     EXPECT_EQ(result, platform::ui::kIdCancel) << "Esc cancels";

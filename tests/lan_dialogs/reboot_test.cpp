@@ -10,6 +10,7 @@
 
 #include "tests/lan_dialogs/lan_dialog_fixture.h"
 #include "tests/support/modal.h"
+#include "tests/support/text_fit.h"
 
 namespace landialogs {
 namespace {
@@ -47,6 +48,7 @@ protected:
                 [&] { return Item<QPushButton>(dialog, kRebootButton)->isEnabled(); }, 120000));
             EXPECT_TRUE(dialog.Window()->isVisible()) << "the dialog stays open whatever the outcome";
             status = Item<QLabel>(dialog, kStatus)->text();
+            testsupport::ExpectTextsFit(*dialog.Window());
             dialog.EndDialog(platform::ui::kIdOk);
         });
         return status;
@@ -67,6 +69,7 @@ TEST_F(RebootDialog, OpensWithTheModelNameTheMacAndAnEmptyStatusLine) {
         EXPECT_EQ(Item<QLabel>(dialog, kName)->text(), "TQ7 Converter");
         EXPECT_EQ(Item<QLabel>(dialog, kMac)->text(), "0a:1b:2c:3d:4e:5f");
         EXPECT_EQ(Item<QLabel>(dialog, kStatus)->text(), "");
+        testsupport::ExpectTextsFit(*dialog.Window());
         dialog.EndDialog(platform::ui::kIdOk);
     });
     EXPECT_STREQ(record.modelName, "TQ7 Converter");
@@ -101,8 +104,9 @@ TEST_F(RebootDialog, PollsUntilTheConverterIsBackOrFortyRetriesHaveFailed) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
-// A converter that does not come back: the window stays alive, says how long it has waited, and
-// Escape or Close ends the wait at once without asking the converter anything more.
+// A converter that does not come back: the window stays alive, says how long it has waited (the
+// counter in sight), and Escape or Close ends the wait at once without asking the converter
+// anything more.
 TEST_F(RebootDialog, TheWaitShowsHowLongAndEndsWhenTheUserLeaves) {
     struct Case {
         const char* how;
@@ -124,6 +128,7 @@ TEST_F(RebootDialog, TheWaitShowsHowLongAndEndsWhenTheUserLeaves) {
             QLabel* status = Item<QLabel>(dialog, kStatus);
             EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return status->text().contains("(2 s)"); }))
                 << status->text().toStdString();
+            testsupport::ExpectTextsFit(*dialog.Window());
             EXPECT_FALSE(Item<QPushButton>(dialog, kRebootButton)->isEnabled()) << "a second reboot during the wait";
             c.leave(dialog);
         });

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# cmake --install puts the product where a system looks for it, for the package's prefix and for an
-# administrator's: install_rules_test.sh BUILD_DIR. Below /usr the files are those the package
-# holds (package_files.txt); below /usr/local the same, but with the udev rule and the firewalld
-# service in /etc and the zsh completion in site-functions, where an administrator's go.
+# cmake --install puts the product where a system looks for it, and nothing outside the prefix and
+# DESTDIR it is given: install_rules_test.sh BUILD_DIR. Below /usr the files are those the package
+# holds (package_files.txt); below any other prefix the same below that prefix, with the zsh
+# completion in site-functions, where an administrator's go.
 set -uo pipefail
 build_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,8 +11,15 @@ trap 'rm -rf "$work"' EXIT
 
 # shellcheck source=same_lines.sh
 . "$here/same_lines.sh"
-rule=udev/rules.d/99-tq7-converter.rules
-service=firewalld/services/tq7config.xml
+# What the package holds, below PREFIX instead of /usr.
+package_files_below() {
+    if [ "$1" = /usr ]; then
+        cat "$here/package_files.txt"
+    else
+        sed -e 's|/zsh/vendor-completions/|/zsh/site-functions/|' -e "s|^\./usr/|.$1/|" "$here/package_files.txt" |
+            LC_ALL=C sort
+    fi
+}
 for prefix in /usr /usr/local; do
     destination=$work/$prefix
     if ! DESTDIR=$destination cmake --install "$build_dir" --prefix "$prefix" >"$work/log" 2>&1; then
@@ -21,12 +28,23 @@ for prefix in /usr /usr/local; do
         failures=$((failures + 1))
         continue
     fi
-    if [ "$prefix" = /usr ]; then
-        expected=$(cat "$here/package_files.txt")
-    else
-        expected=$(sed -e "s|^\./usr/lib/$rule\$|./etc/$rule|" -e "s|^\./usr/lib/$service\$|./etc/$service|" -e 's|/zsh/vendor-completions/|/zsh/site-functions/|' \
-            -e 's|^\./usr/|./usr/local/|' "$here/package_files.txt" | LC_ALL=C sort)
-    fi
-    same_lines "the files installed below $prefix" "$expected" "$(cd "$destination" && find . -type f | LC_ALL=C sort)"
+    same_lines "the files installed below $prefix" "$(package_files_below "$prefix")" \
+        "$(cd "$destination" && find . -type f | LC_ALL=C sort)"
 done
+
+# A staging prefix without DESTDIR, as a user tries an install without root: all of it lands below
+# the prefix, and the folders of the system's udev rules and firewalld services are left as they were.
+stage=$work/stage
+touch "$work/before"
+if ! cmake --install "$build_dir" --prefix "$stage" >"$work/log" 2>&1; then
+    cat "$work/log"
+    echo "FAILED: cmake --install --prefix $stage"
+    failures=$((failures + 1))
+fi
+same_lines "the files installed below the staging prefix" "$(package_files_below "$stage")" \
+    "$(cd / && find ".$stage" -type f | LC_ALL=C sort)"
+same_lines "what the staging install wrote outside its prefix" "" \
+    "$(grep -v "^$stage/" "$build_dir/install_manifest.txt")"
+same_lines "the system's udev rules and firewalld services after it" "" \
+    "$(find /etc/udev /etc/firewalld /usr/lib/udev/rules.d /usr/lib/firewalld -newer "$work/before" 2>/dev/null)"
 exit $((failures > 0))

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 
 # Each case: what it shows | exit status | first line of standard output ("" for none) |
-# standard error: "empty", "only:LINE", "first:LINE", "begins:TEXT" (its first line) or "last:LINE" |
+# standard error: "empty", "only:LINE", "begins:TEXT" (its first line) or "last:LINE" |
 # environment | arguments
 cases=(
     "help|0|Usage: tq7config [--simulate] [--interface NAME]... [--help] [--version]|empty||--help"
@@ -22,7 +22,8 @@ cases=(
     "a Qt platform that does not exist|1||last:$no_display|QT_QPA_PLATFORM=tq7-no-such-platform|"
     "an X display with no server|1||last:$no_display|DISPLAY=:9999|"
     "a Wayland display alone, no X display|1||last:$no_display|WAYLAND_DISPLAY=tq7-no-such-display|"
-    "a display named by Qt's option, a bad argument|2||first:tq7config: unknown argument \"--bogus\"||-platform offscreen --bogus"
+    "a display named by Qt's option, a bad argument|2||only:tq7config: unknown argument \"--bogus\" (tq7config --help lists the options)||-platform offscreen --bogus"
+    "an interface option without its name|2||only:tq7config: --interface needs a NAME after it (tq7config --help lists the options)||-platform offscreen --interface"
     "an interface that cannot be searched through|2||begins:tq7config: no usable interface 'tq7-none' (it must be up and able to multicast); usable: ||-platform offscreen --interface tq7-none"
 )
 
@@ -43,7 +44,6 @@ for entry in "${cases[@]}"; do
     case $error in
         empty) [ ! -s "$work/err" ] || problems+=("printed on standard error") ;;
         only:*) [ "$(cat "$work/err")" = "${error#only:}" ] || problems+=("standard error is not just \"${error#only:}\"") ;;
-        first:*) [ "$(head -n 1 "$work/err")" = "${error#first:}" ] || problems+=("standard error does not begin with \"${error#first:}\"") ;;
         begins:*) [[ "$(head -n 1 "$work/err")" == "${error#begins:}"* ]] || problems+=("standard error does not begin with \"${error#begins:}\"") ;;
         last:*) [ "$(tail -n 1 "$work/err")" = "${error#last:}" ] || problems+=("standard error does not end with \"${error#last:}\"") ;;
     esac

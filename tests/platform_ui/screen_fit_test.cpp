@@ -13,6 +13,7 @@
 #include "platform/ui/seams.h"
 #include "resources/templates.h"
 #include "tests/support/modal.h"
+#include "tests/support/text_fit.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ constexpr int kUsbWindow = 141;
 constexpr int kUsbMenu = 153;
 
 // Where the screen has room for it, a window shows whole; where it has not, it is shrunk to the
-// screen and its controls are reached by scrolling. No window shows a maximise button, since none
-// grows past its template.
+// screen and its controls are reached by scrolling. Only a window whose template asks for a
+// maximise button shows one, since only such a window grows past its template.
 TEST(ScreenFit, EveryWindowIsOnTheScreen) {
     for (const auto templates : {resources::LanDialogTemplates(), resources::UsbDialogTemplates()}) {
         for (const resources::DialogTemplate& dialogTemplate : templates) {
@@ -39,7 +40,8 @@ TEST(ScreenFit, EveryWindowIsOnTheScreen) {
                     << "window " << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " at "
                     << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on " << available.width()
                     << "x" << available.height();
-                EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+                EXPECT_EQ((window.windowFlags() & Qt::WindowMaximizeButtonHint) != 0,
+                          (dialogTemplate.style & resources::kMaximizeBox) != 0);
 
                 const auto* scroller = window.findChild<QScrollArea*>();
                 ASSERT_NE(scroller, nullptr);
@@ -53,6 +55,21 @@ TEST(ScreenFit, EveryWindowIsOnTheScreen) {
                     EXPECT_GE(shown.width() + scroller->horizontalScrollBar()->maximum(), client.width());
                     EXPECT_GE(shown.height() + scroller->verticalScrollBar()->maximum(), client.height());
                 }
+                dialog.EndDialog(platform::ui::kIdOk);
+            });
+        }
+    }
+}
+
+// Every text of every template shows whole in the control that holds it, the screen's scale
+// whatever it is.
+TEST(ScreenFit, EveryTemplateTextShowsWhole) {
+    for (const auto templates : {resources::LanDialogTemplates(), resources::UsbDialogTemplates()}) {
+        for (const resources::DialogTemplate& dialogTemplate : templates) {
+            SCOPED_TRACE(dialogTemplate.id);
+            platform::ui::CDialog dialog(dialogTemplate);
+            testsupport::RunModal(dialog, [&] {
+                testsupport::ExpectTextsFit(*dialog.Window());
                 dialog.EndDialog(platform::ui::kIdOk);
             });
         }

@@ -53,7 +53,8 @@ TEST_F(ApplyWorkerTest, SendsTheAddressLinesOnlyForAStaticAddress) {
         EXPECT_EQ(LinesReceived(), c.lines);
         EXPECT_EQ(console.Settings(), c.after);
         EXPECT_EQ(Messages(), QStringList{kSaved});
-        for (const platform::ui::CWnd* field : ConnectionFields()) EXPECT_TRUE(field->IsWindowEnabled());
+        // Still connected: the fields stay locked, for they no longer say what the link runs at.
+        for (const platform::ui::CWnd* field : ConnectionFields()) EXPECT_FALSE(field->IsWindowEnabled());
         EXPECT_TRUE(UsbIsOpen(m_link));
     }
 }

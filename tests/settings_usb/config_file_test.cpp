@@ -18,6 +18,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/seams.h"
+#include "settings/config_file_format.h"
 #include "settings/value_tables.h"
 #include "tests/support/modal.h"
 #include "usb/setting_fields.h"
@@ -195,78 +196,45 @@ TEST_F(ConfigFileTest, ProfileFileTextsSelectTheirEntries) {
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 
-// Each list selects the entry its value stands for, exactly, or none; whatever it held before
-// the load is gone either way.
-TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
+// A file as an editor leaves it loads as it was meant: any line ends, keys in any case with one
+// space or more after the colon, list values in any case, by their file or their list text.
+TEST_F(ConfigFileTest, LoadsAFileAsItsLinesMeanIt) {
     const Shown all{"10.1.1.5", "255.255.0.0", "10.1.0.1", "Off", "10 Mbit/s", "Custom"};
     const Selected allSelected{settings::kDhcpOff, 1, 7};
-    const Shown none{};
-    const Selected noneSelected{kNone, kNone, kNone};
     struct Case {
         const char* name;
         std::string file;
         Shown shown;
         Selected selected;
-        bool fieldsBefore, fieldsAfter;
+        bool fieldsAfter;
     } const cases[] = {
         {"CR",
          "ip:  10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  Off\rspeed:  10 Mbit/s\r"
          "serial port profile:  Custom\r",
-         all, allSelected, false, true},
+         all, allSelected, true},
         {"CR LF",
          "ip:  10.1.1.5\r\nsubmask:  255.255.0.0\r\ngateway:  10.1.0.1\r\ndhcp:  Off\r\n"
          "speed:  10 Mbit/s\r\nserial port profile:  Custom\r\n",
-         all, allSelected, false, true},
-        {"LF only, as Linux editors write",
+         all, allSelected, true},
+        {"LF only, as Linux editors write, and no end on the last line",
          "ip:  10.1.1.5\nsubmask:  255.255.0.0\ngateway:  10.1.0.1\ndhcp:  Off\nspeed:  10 Mbit/s\n"
-         "serial port profile:  Custom\n",
-         all, allSelected, false, true},
-        {"one space after ip",
-         "ip: 10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  Off\r"
-         "speed:  10 Mbit/s\rserial port profile:  Custom\r",
-         none, noneSelected, false, false},
-        {"one space after dhcp",
-         "ip:  10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp: On\r"
-         "speed:  10 Mbit/s\rserial port profile:  Custom\r",
-         {"10.1.1.5", "255.255.0.0", "10.1.0.1", "", "", ""},
-         noneSelected,
-         true,
-         true},
-        {"Off with a trailing space",
-         "ip:  10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  Off \r"
-         "speed:  10 Mbit/s\rserial port profile:  Custom\r",
-         {"10.1.1.5", "255.255.0.0", "10.1.0.1", "Off ", "10 Mbit/s", "Custom"},
-         {kNone, 1, 7},
-         false,
+         "serial port profile:  Custom",
+         all, allSelected, true},
+        {"one space or three, keys in capitals, blanks after values",
+         "IP: 10.1.1.5\rSubmask:   255.255.0.0\rGateway: 10.1.0.1 \rDHCP: Off \t\r"
+         "Speed: 10 Mbit/s\rSerial Port Profile: Custom\r",
+         all, allSelected, true},
+        {"list values in other cases and as the lists show them",
+         "ip:  10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  on\rspeed:  10 mbit/s\r"
+         "serial port profile:  PPP SERVER\r",
+         {"10.1.1.5", "255.255.0.0", "10.1.0.1", "On", "10 Mbit/s", "PPP Server"},
+         {settings::kDhcpOn, 1, 9},
          false},
-        {"texts that differ in case or are list texts",
-         "ip:  10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  off\rspeed:  10 mbit/s\r"
-         "serial port profile:  PPP Server\r",
-         {"10.1.1.5", "255.255.0.0", "10.1.0.1", "off", "10 mbit/s", "PPP Server"},
-         noneSelected,
-         true,
-         true},
-        {"On", "dhcp:  On\r", {"", "", "", "", "", ""}, noneSelected, true, true},
-        {"keys out of order",
-         "submask:  255.255.0.0\rip:  10.1.1.5\rgateway:  10.1.0.1\r",
-         {"10.1.1.5", "", "", "", "", ""},
-         noneSelected,
-         true,
-         true},
-        {"last line without its CR",
-         "ip:  10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  Off\r"
-         "speed:  10 Mbit/s\rserial port profile:  Custom",
-         {"10.1.1.5", "255.255.0.0", "10.1.0.1", "Off", "10 Mbit/s", ""},
-         {settings::kDhcpOff, 1, kNone},
-         false,
-         true},
-        {"zero byte",
-         "ip:  10.1.1.5\rsubmask:  255.255.0.0\r\0gateway:  10.1.0.1\rdhcp:  Off\r"s,
-         {"10.1.1.5", "255.255.0.0", "", "", "", ""},
-         noneSelected,
-         true,
-         true},
-        {"empty file", "", none, noneSelected, true, true},
+        {"blank addresses, their spaces gone",
+         "ip:\rsubmask:\rgateway:  \rdhcp:  On\rspeed:  auto\rserial port profile:  Serial bridge\r",
+         {"", "", "", "On", "auto", "Serial Brigde"},
+         {settings::kDhcpOn, 0, 5},
+         false},
     };
     WithWindow([&] {
         for (const Case& c : cases) {
@@ -279,7 +247,7 @@ TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
             g_cbDhcp.SetCurSel(settings::kDhcpOn);
             g_cbSpeed.SetCurSel(2);
             g_cbProfile.SetCurSel(4);
-            EnableAddressFields(c.fieldsBefore);
+            EnableAddressFields(!c.fieldsAfter);
             Load(c.file);
             EXPECT_EQ(ShownValues(), c.shown);
             EXPECT_EQ(SelectedPositions(), c.selected);
@@ -289,31 +257,58 @@ TEST_F(ConfigFileTest, LoadsEachValueAfterTheKeyBeforeIt) {
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 
-// Blanking an address no field can hold would send a static converter a blank one.
-TEST_F(ConfigFileTest, AnAddressNoFieldCanHoldRefusesTheFileNamingItsLine) {
+// A file that does not say all six settings, or says one no field or list can hold, is refused
+// whole, naming its line and key; blanking or guessing would send or save what the file does not
+// say.
+TEST_F(ConfigFileTest, RefusesAFileNamingItsLineAndKey) {
+    const std::string head = "ip:  10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\r";
+    const std::string tail = "speed:  auto\rserial port profile:  Custom\r";
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* message;
+    } const cases[] = {
+        {"empty file", "", "line 1: the file ends where the ip line (\"ip:\", a space and the value) belongs"},
+        {"keys out of order", "submask:  255.255.0.0\rip:  10.1.1.5\r",
+         "line 1: \"submask:  255.255.0.0\" is not the ip line (\"ip:\", a space and the value)"},
+        {"no space after the colon", head + "dhcp:Off\r" + tail,
+         "line 4: \"dhcp:Off\" is not the dhcp line (\"dhcp:\", a space and the value)"},
+        {"zero byte", "ip:  10.1.1.5\rsubmask:  255.255.0.0\r\0gateway:  10.1.0.1\r"s,
+         "line 3: the file ends where the gateway line (\"gateway:\", a space and the value) belongs"},
+        {"no whole address", "ip:  10.1.1.5\rsubmask:  255.255.0\rgateway:  10.1.0.1 \rdhcp:  Off\r" + tail,
+         "line 2 (submask): \"255.255.0\" is not a dotted address"},
+        {"a DHCP value of neither", head + "dhcp:  yes\r" + tail, "line 4 (dhcp): \"yes\" is none of On, Off"},
+        {"no speed", head + "dhcp:  On\rspeed:  \rserial port profile:  Custom\r",
+         "line 5 (speed): \"\" is none of auto, 10 Mbit/s, 100 Mbit/s"},
+        {"an unknown profile", head + "dhcp:  On\rspeed:  auto\rserial port profile:  Telnet\r",
+         "line 6 (serial port profile): \"Telnet\" is none of Console management, Industrial automation, Modem "
+         "emulation, RealPort, TCP Sockets, Serial Bridge, UDP Sockets, Custom, Local configuration, PP Server"},
+    };
     WithWindow([&] {
         g_ipAddress.SetWindowText("9.9.9.9");
         g_cbDhcp.SetCurSel(settings::kDhcpOff);
         const Shown before = ShownValues();
-        Load("ip:  10.1.1.5\rsubmask:  255.255.0\rgateway:  10.1.0.1 \rdhcp:  Off\r");
-        EXPECT_EQ(ShownValues(), before);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_messages.clear();
+            Load(c.file);
+            EXPECT_EQ(ShownValues(), before);
+            EXPECT_EQ(m_messages, QStringList{QStringLiteral("The file was not loaded: %1.").arg(c.message)});
+        }
     });
-    EXPECT_EQ(m_messages,
-              QStringList{"The file was not loaded: line 2 (submask): \"255.255.0\" is not a dotted address."});
 }
 
-// Only the first 1000 bytes are read: a line that ends beyond them is not there.
+// Only the first 1000 bytes are read: the profile beyond them is not there.
 TEST_F(ConfigFileTest, ReadsNoFurtherThanTheFirstThousandBytes) {
-    std::string file = "ip:  10.1.1.5\rsubmask:  255.255.0.0\r";
-    file.resize(990, 'x');
-    file += "gateway:  10.1.0.1\rdhcp:  On\rspeed:  auto\rserial port profile:  Custom\r";
-    file.resize(5000, 'x');
-    WithWindow([&] {
-        EnableAddressFields(true);
-        Load(file);
-        EXPECT_EQ(ShownValues(), (Shown{"10.1.1.5", "255.255.0.0", "", "", "", ""}));
-        EXPECT_TRUE(AddressFieldsEnabled()) << "the dhcp line past the limit was read";
-    });
+    std::string file =
+        "ip:  10.1.1.5\rsubmask:  255.255.0.0\rgateway:  10.1.0.1\rdhcp:  On\rspeed:  auto\r"
+        "serial port profile:  ";
+    file.resize(settings::kLongestConfigFile, ' ');
+    file += "Custom\r";
+    WithWindow([&] { Load(file); });
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("The file was not loaded: line 6 (serial port profile): \"\" is none of"))
+        << m_messages[0].toStdString();
 }
 
 TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsReportedWithItsCause) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/addp.h"
+#include "tests/tools/flattened.h"
 #include "tests/tools/refused_command_lines.h"
 #include "tools/tq7ctl/command_table.h"
 #include "tools/tq7ctl/help.h"
@@ -147,7 +148,7 @@ TEST(CommandLine, EachCommandsHelpIsItsOwn) {
             continue;
         const std::string help = CommandHelp(command);
         EXPECT_TRUE(help.starts_with("usage: tq7ctl " + std::string(command.path) + " ")) << help;
-        EXPECT_NE(help.find(command.about), std::string::npos) << command.path;
+        EXPECT_NE(Flattened(help).find(Flattened(command.about)), std::string::npos) << command.path;
         for (const cmdline::Option* option : cmdline::OptionsOf(command))
             EXPECT_NE(help.find("\n  " + std::string(option->name) + " "), std::string::npos)
                 << command.path << " " << option->name;

@@ -1,6 +1,7 @@
 // The shell completion made at build time. Bash's, driven as bash drives it, offers each command
-// exactly the options its parser takes, and every value and operand it offers is one the parser
-// takes; zsh's is valid zsh and names the same options.
+// exactly the options its parser takes, and every value and operand it offers, typed after a
+// quote or not and found on this computer or not, is one the parser takes; zsh's is valid zsh and
+// names the same options.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "tools/command_line/parse.h"
+#include "tools/completion/tq7config_options.h"
 #include "tools/tq7ctl/command_line.h"
 #include "tools/tq7ctl/command_table.h"
 #include "tools/tq7sim/command_line.h"
@@ -99,6 +102,16 @@ const std::vector<ProgramUnderTest>& Programs() {
              return tq7sim::ParseCommandLine(args).invocation.has_value();
          },
          {{"", {"--usb"}}}},
+        // Read by Qt's parser, with the program's name first.
+        {completion::Tq7configProgram(),
+         [](const std::vector<std::string_view>& args) {
+             QStringList arguments{"tq7config"};
+             for (const std::string_view arg : args)
+                 arguments << QString::fromUtf8(arg.data(), static_cast<qsizetype>(arg.size()));
+             QString error;
+             return ParseCommandLine(arguments, error).has_value();
+         },
+         {}},
     };
     return programs;
 }
@@ -110,11 +123,45 @@ protected:
         ASSERT_NE(mkdtemp(directory), nullptr);
         m_directory = directory;
         std::ofstream(m_directory / "saved.txt") << "ip 10.0.0.7\r";
+        // Two USB serial ttys: a converter's and another FTDI bridge's.
+        char tree[] = "/tmp/tq7-completion-sysfs-XXXXXX";  // apart from the files offered
+        ASSERT_NE(mkdtemp(tree), nullptr);
+        m_sysfs = tree;
+        const std::filesystem::path& sysfs = m_sysfs;
+        for (const auto& [tty, product] : {std::pair{"ttyUSB3", "6009"}, std::pair{"ttyUSB4", "6001"}}) {
+            const std::filesystem::path device = sysfs / "devices" / tty / "1-1";
+            std::filesystem::create_directories(device / "1-1:1.0" / tty);
+            std::ofstream(device / "idVendor") << "0403\n";
+            std::ofstream(device / "idProduct") << product << "\n";
+            std::filesystem::create_directories(sysfs / "bus" / "usb-serial" / "devices");
+            std::filesystem::create_directory_symlink(device / "1-1:1.0" / tty,
+                                                      sysfs / "bus" / "usb-serial" / "devices" / tty);
+        }
+        setenv("TQ7_SYSFS_ROOT", sysfs.c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(m_directory); }
+    void TearDown() override {
+        unsetenv("TQ7_SYSFS_ROOT");
+        std::filesystem::remove_all(m_directory);
+        std::filesystem::remove_all(m_sysfs);
+    }
+
+    // What the completion should find on this computer: its interfaces that are up and can
+    // multicast, or the converter in the fixture's device tree.
+    static std::vector<std::string> Found(cmdline::FoundValues found) {
+        if (found == cmdline::FoundValues::kConverterTtys) return {"ttyUSB3"};
+        constexpr unsigned kUp = 0x1, kMulticast = 0x1000;
+        std::vector<std::string> cards;
+        for (const auto& card : std::filesystem::directory_iterator("/sys/class/net")) {
+            unsigned flags = 0;
+            std::ifstream(card.path() / "flags") >> std::hex >> flags;
+            if ((flags & kUp) && (flags & kMulticast)) cards.push_back(card.path().filename());
+        }
+        return Sorted(cards);
+    }
 
     // What bash offers for the word after `words`, which it is given as typed so far. The offers
-    // come unquoted, as the shell reads them back.
+    // come unquoted, as the shell reads them back: after an opening quote readline puts the offer
+    // inside the quotes and closes them.
     std::vector<std::string> Offered(const cmdline::Program& program, std::vector<std::string> words,
                                      const std::string& typed) {
         const std::string name(program.name);
@@ -123,8 +170,10 @@ protected:
                                       "--noprofile",
                                       "-c",
                                       "source \"$1\" && cd \"$2\" && name=$3 && shift 3 && COMP_WORDS=(\"$@\") && "
-                                      "COMP_CWORD=$(($# - 1)) && _$name && for reply in \"${COMPREPLY[@]}\"; do "
-                                      "eval \"printf '%s\\n' $reply\"; done",
+                                      "COMP_CWORD=$(($# - 1)) && quote=${@: -1} && quote=${quote:0:1} && "
+                                      "{ [[ $quote == [\\\"\\'] ]] || quote=; } && _$name && "
+                                      "for reply in \"${COMPREPLY[@]}\"; do "
+                                      "eval \"printf '%s\\n' $quote$reply$quote\"; done",
                                       "bash",
                                       (kScripts / "bash" / name).string(),
                                       m_directory.string(),
@@ -141,6 +190,7 @@ protected:
     }
 
     std::filesystem::path m_directory;
+    std::filesystem::path m_sysfs;
 };
 
 // The command's words after the program's name, ready for more.
@@ -209,13 +259,18 @@ TEST_F(Completion, EveryValueAndOperandOfferedIsOneTheParserTakes) {
                 typed.emplace_back(option->name);
                 const std::vector<std::string> offered = Offered(program.table, typed, "");
                 const std::vector<std::string> expected =
-                    option->completion.files ? std::vector<std::string>{"saved.txt"} : option->completion.words;
-                EXPECT_EQ(offered, expected) << shown;
+                    option->completion.files                                  ? std::vector<std::string>{"saved.txt"}
+                    : option->completion.found != cmdline::FoundValues::kNone ? Found(option->completion.found)
+                                                                              : option->completion.words;
+                EXPECT_EQ(option->completion.found == cmdline::FoundValues::kNone ? offered : Sorted(offered), expected)
+                    << shown;
                 for (const std::string& value : offered)
                     EXPECT_TRUE(Accepts(program, LineWith(program, command, *option, &value))) << shown << " " << value;
             }
             for (const cmdline::Operand& operand : command.operands) {
-                if (operand.completion.words.empty() && !operand.completion.files) continue;
+                if (operand.completion.words.empty() && !operand.completion.files &&
+                    operand.completion.found == cmdline::FoundValues::kNone)
+                    continue;
                 const std::vector<std::string> offered = Offered(program.table, Line(program, command), "");
                 EXPECT_FALSE(offered.empty()) << command.path;
                 for (const std::string& value : offered) {
@@ -234,6 +289,20 @@ TEST_F(Completion, EveryValueAndOperandOfferedIsOneTheParserTakes) {
         }
 }
 
+// tq7config's table names every option its own help lists.
+TEST_F(Completion, Tq7configsTableHoldsEveryOptionOfItsHelp) {
+    std::vector<std::string> listed;
+    const std::string usage = UsageText().toStdString();
+    const std::regex option(R"(^  (--[a-z-]+))");
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch match; std::regex_search(line, match, option)) listed.push_back(match[1]);
+    ASSERT_FALSE(listed.empty()) << usage;
+    std::vector<std::string> completed =
+        cmdline::OptionsTheParserTakes(completion::Tq7configProgram(), completion::Tq7configProgram().commands.front());
+    EXPECT_EQ(Sorted(listed), completed);
+}
+
 TEST_F(Completion, ReadsTheLineAsTheParserDoes) {
     const cmdline::Program& tq7ctl = tq7ctl::Tq7ctlProgram();
     const struct {
@@ -241,8 +310,11 @@ TEST_F(Completion, ReadsTheLineAsTheParserDoes) {
         std::string typed;
         std::vector<std::string> offered;
     } cases[] = {
-        // A value, in any case, and one with a space, as the shell reads it back.
+        // A value, in any case, and one with a space, as the shell reads it back, also after an
+        // opening quote.
         {{"tq7ctl", "usb", "set", "--profile"}, "tcp", {"TCP Sockets"}},
+        {{"tq7ctl", "usb", "set", "--profile"}, "\"Se", {"Serial Brigde"}},
+        {{"tq7ctl", "usb", "set", "--profile"}, "'tcp", {"TCP Sockets"}},
         {{"tq7ctl", "usb", "set", "--dhcp"}, "o", {"On", "Off"}},
         // bash gives '=' a word of its own.
         {{"tq7ctl", "usb", "show", "--baud", "="}, "96", {"9600"}},

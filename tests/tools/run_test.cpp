@@ -48,6 +48,23 @@ protected:
     void TearDown() override { platform::SetTimeScale(1.0); }
 };
 
+// Every help fits a terminal of 80 columns, and the whole help names every option of discover.
+TEST_F(RunTest, EveryHelpFitsEightyColumns) {
+    for (const cmdline::Command& command : Tq7ctlProgram().commands) {
+        std::vector<std::string_view> args;
+        for (const auto word : std::views::split(command.path, ' ')) args.emplace_back(word.begin(), word.end());
+        if (command.path.empty()) args.clear();
+        args.push_back("--help");
+        const Outcome help = RunWith(args);
+        SCOPED_TRACE(command.path);
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    }
+    const Outcome whole = RunWith({"--help"});
+    for (const char* option : {"--csv", "--watch", "--json", "--seconds"})
+        EXPECT_NE(whole.out.find(option), std::string::npos) << option;
+}
+
 // The whole help, or the help of the command --help follows, without the others'.
 TEST_F(RunTest, HelpGoesToStdoutWithStatusZero) {
     struct Case {

@@ -28,6 +28,8 @@ const std::string kTwinB = "mac=00:40:9d:00:00:32,ip=198.51.100.7,mask=255.255.2
 const std::string kSquatter = "mac=00:40:9d:00:00:33,ip=198.51.100.1,mask=255.255.255.0,name=Squatter,password=secret";
 // Switched on late.
 const std::string kLate = "mac=00:40:9d:00:00:34,ip=198.51.100.9,mask=255.255.255.0,name=Late,password=secret";
+const std::string kLateRenamed =
+    "mac=00:40:9d:00:00:34,ip=198.51.100.9,mask=255.255.255.0,name=Renamed,password=secret";
 
 class TwoSubnets : public DeskTest {
 protected:
@@ -146,7 +148,7 @@ TEST_F(TwoSubnets, NamedInterfacesAreTheOnlyOnesSearched) {
     }
 }
 
-TEST_F(TwoSubnets, WatchTellsWhatAppearsAndFallsSilentUntilStopped) {
+TEST_F(TwoSubnets, WatchTellsWhatAppearsChangesAndFallsSilentUntilStopped) {
     setenv("TQ7_TIME_SCALE", "0.02", 1);  // a round of 100 ms
     testsupport::BackgroundProcess watch = m_desk->Spawn({kCtl, "discover", "--watch"});
     unsetenv("TQ7_TIME_SCALE");
@@ -159,16 +161,27 @@ TEST_F(TwoSubnets, WatchTellsWhatAppearsAndFallsSilentUntilStopped) {
 
     std::optional<testsupport::BackgroundProcess> late(ServeOnSecond({kLate}));
     EXPECT_TRUE(watch.WaitForLineWhere(event("appeared", "00:40:9d:00:00:34"), 10s)) << watch.Output();
+    // Renamed: what changed is said, old and new, whether or not it fell silent meanwhile.
+    late.reset();
+    late.emplace(ServeOnSecond({kLateRenamed}));
+    EXPECT_TRUE(watch.WaitForLineWhere(
+        [](std::string_view line) { return line.ends_with("\tName: Late \u2192 Renamed"); }, 10s))
+        << watch.Output();
     late.reset();
     EXPECT_TRUE(watch.WaitForLineWhere(event("silent", "00:40:9d:00:00:34"), 10s)) << watch.Output();
     EXPECT_EQ(watch.Stop(), 0) << watch.Output();
-    std::size_t appeared = 0, silent = 0;
+    std::size_t appeared = 0, changed = 0;
     for (const std::string& line : Lines(watch.Output())) {
         appeared += line.starts_with("appeared\t");
-        silent += line.starts_with("silent\t");
+        // Only the renamed converter changed, but for a twin whose twin was heard after it.
+        if (line.starts_with("appeared\t")) continue;
+        if (line.find("00:40:9d:00:00:34") != std::string::npos)
+            ++changed;
+        else
+            EXPECT_NE(line.find("\tSame Address As: none \u2192 "), std::string::npos) << line;
     }
     EXPECT_EQ(appeared, 6u) << watch.Output();
-    EXPECT_EQ(silent, 1u) << "the others kept answering\n" << watch.Output();
+    EXPECT_GE(changed, 2u) << watch.Output();
 }
 
 }  // namespace

@@ -83,11 +83,36 @@ TEST_F(Tq7ctlOnTheLan, DiscoverPrintsEveryConverterOnceWithEveryField) {
         << Shown(text);
 }
 
-TEST_F(Tq7ctlOnTheLan, DiscoverWithNobodyThereCompletesEmpty) {
+// On a terminal the same lines as a table: each column starts at one place, whatever the names.
+TEST_F(Tq7ctlOnTheLan, DiscoverAlignsItsColumnsOnATerminal) {
+    ASSERT_NO_FATAL_FAILURE(Serve({kBench, kShelf, kRack}));
+    const std::string command = std::string(kCtl) + " discover --seconds 1";
+    const CommandResult result =
+        m_desk->Exec({"/usr/bin/script", "--quiet", "--return", "--command", command, "/dev/null"}, {}, 60s);
+    EXPECT_EQ(result.exitCode, 0) << Shown(result);
+    std::vector<std::size_t> interfaceColumns;
+    for (std::string line : Lines(result.out)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+        const std::size_t at = line.find(m_deskLink + " 10.77.1.1/24");
+        ASSERT_NE(at, std::string::npos) << line;
+        // Characters before it, not bytes: the bench's name holds an e with an accent.
+        interfaceColumns.push_back(static_cast<std::size_t>(
+            std::count_if(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                          [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; })));
+    }
+    ASSERT_EQ(interfaceColumns.size(), 3u) << Shown(result);
+    EXPECT_EQ(std::count(interfaceColumns.begin(), interfaceColumns.end(), interfaceColumns[0]), 3) << Shown(result);
+}
+
+// Nothing on stdout, and on stderr the likely cause, without --verbose having to ask.
+TEST_F(Tq7ctlOnTheLan, DiscoverWithNobodyThereSaysSoAndWhy) {
     ASSERT_NO_FATAL_FAILURE(Serve({kBench + ",silent"}));
     const CommandResult result = Ctl({"discover", "--seconds", "1"});
     EXPECT_EQ(result.exitCode, 0) << Shown(result);
     EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("tq7ctl: nothing answered.")) << Shown(result);
+    EXPECT_NE(result.err.find("firewall"), std::string::npos) << Shown(result);
 }
 
 TEST_F(Tq7ctlOnTheLan, QueryPrintsTheOneConverterAsDiscoverDoes) {

@@ -419,8 +419,9 @@ TEST_F(Tq7ctlOnUsb, ASaveKeepsTheOldFileUntilTheNewOneIsWholeAndChecksTheFolderF
     EXPECT_TRUE(console.ReceivedLines().empty()) << "logged in for a file that cannot be written";
 }
 
-// A file a Linux editor saved ended in a usage error and the whole usage text.
-TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndAFileThatCannotBeReadIsNoUsageError) {
+// A file a Linux editor saved ended in a usage error and the whole usage text; one edited by hand
+// was refused in the window's words.
+TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndHandEditingAndAFileThatCannotBeReadIsNoUsageError) {
     sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
     const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
     const std::string lines[] = {"ip:  10.0.0.9", "submask:  255.0.0.0", "gateway:  10.0.0.1",
@@ -439,6 +440,24 @@ TEST_F(Tq7ctlOnUsb, LoadTakesEveryLineEndAndAFileThatCannotBeReadIsNoUsageError)
                                                                      .speed = "100",
                                                                      .profile = "custom"}));
     }
+
+    // As an editor leaves it: one space after a colon, keys and values in other cases.
+    console.SetSettings({});
+    std::ofstream(file, std::ios::binary) << "IP: 10.0.0.9\nsubmask: 255.0.0.0\nGateway:   10.0.0.1\ndhcp: off\n"
+                                             "speed: 100 mbit/s\nserial port profile: custom\n";
+    const Ran edited = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
+    EXPECT_EQ(edited.exit, 0) << edited.err;
+    EXPECT_EQ(console.Settings().profile, "custom");
+    // One it cannot take is named by its line and key, and nothing is sent.
+    console.ClearLog();
+    std::ofstream(file, std::ios::binary) << "ip: 10.0.0.9\nsubmask: 255.0.0.0\ngateway: 10.0.0.1\ndhcp: maybe\n"
+                                             "speed: auto\nserial port profile: custom\n";
+    const Ran refused = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_NE(refused.err.find("load.txt': line 4 (dhcp): \"maybe\" is none of On, Off; nothing was sent"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(console.ReceivedLines().empty());
 
     console.ClearLog();
     const Ran missing = Tq7ctl({{"usb", "load", (file.parent_path() / "none.txt").string(), "--password-stdin"}});
@@ -537,7 +556,7 @@ TEST_F(Tq7ctlOnUsb, ARestartOrReportAnsweredWithErrorLogsOutBeforeClosing) {
     }
 }
 
-// A change and its restart cost two logins.
+// A change and its restart cost two logins; the restart is said.
 TEST_F(Tq7ctlOnUsb, RestartFollowsAnAcceptedChangeInTheSameLogin) {
     sim::console::SimulatedConsole& console =
         m_tree.AddConsole({.ttyNumber = 0}, {.bootSilence = std::chrono::hours(1)});
@@ -551,13 +570,17 @@ TEST_F(Tq7ctlOnUsb, RestartFollowsAnAcceptedChangeInTheSameLogin) {
     const Ran refused = Tq7ctl({{"usb", "set", "--speed", "auto", "--restart", "--password-stdin"}});
     EXPECT_EQ(refused.exit, 1);
     EXPECT_EQ(count("boot action=r\n"), 0) << "restarted after a refusal";
+    EXPECT_EQ(refused.out.find("restarted"), std::string::npos) << refused.out;
     EXPECT_EQ(console.State(), sim::console::ConsoleState::kLoginPrompt);
 
     console.SetFaults({});
     console.ClearLog();
     const Ran set = Tq7ctl({{"usb", "set", "--speed", "10 Mbit/s", "--restart", "--password-stdin"}});
     EXPECT_EQ(set.exit, 0) << set.err;
-    EXPECT_TRUE(set.out.ends_with("set ethernet speed=10\tok\nset profile profile=tcp_sockets\tok\n")) << set.out;
+    EXPECT_TRUE(
+        set.out.ends_with("set ethernet speed=10\tok\nset profile profile=tcp_sockets\tok\n"
+                          "restarted: the converter uses its settings once it has started again\n"))
+        << set.out;
     EXPECT_EQ(count(login), 1);
     const std::vector<std::string> lines = console.ReceivedLines();
     ASSERT_FALSE(lines.empty());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/flattened.h"
 #include "tests/tools/refused_command_lines.h"
 #include "tools/tq7ctl/command_line.h"
 #include "tools/tq7ctl/command_table.h"
@@ -258,7 +259,7 @@ TEST(UsbCommandLine, HelpNamesTheCommandsOptionsAndEveryListValue) {
     for (const auto& entry : settings::kEthernetSpeeds) words.emplace_back(entry.text);
     for (const auto& entry : settings::kSerialProfiles) words.emplace_back(entry.text);
     for (const std::string_view name : kUsbReportNames) words.emplace_back(name);
-    for (const std::string& word : words) EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
+    for (const std::string& word : words) EXPECT_NE(Flattened(HelpText()).find(word), std::string::npos) << word;
     const std::string usbHelp =
         CommandHelp(*std::ranges::find(Tq7ctlProgram().commands, "usb", &cmdline::Command::path));
     for (std::string_view word : {"usb list", "usb set", "usb report", "--password-stdin"})

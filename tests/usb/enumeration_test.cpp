@@ -7,6 +7,7 @@
 #include "tests/support/open_watch.h"
 #include "tests/usb/usb_fixture.h"
 #include "usb/device_list.h"
+#include "usb/line_fields.h"
 
 namespace {
 
@@ -158,17 +159,20 @@ TEST_F(UsbEnumerationTest, TheEntryIsTheDescriptionCommaComAndTheNumber) {
                                             QString::fromStdString(longest + ", COM 9")}));
 }
 
-TEST_F(UsbEnumerationTest, LatchesTheSelectedSpeedAndFraming) {
+// Connect opens the line the fields show, picked from the lists or typed, in any case; a field
+// that shows no entry of its list is named and nothing is taken.
+TEST_F(UsbEnumerationTest, TheLineIsTakenAsTheSpeedAndFramingFieldsShowIt) {
     struct Case {
         int ratePosition;
         int modePosition;
+        const char* rateTyped;
         std::uint32_t rate, wordLength, stopBits, parity;
     };
     const Case cases[] = {
-        {5, 1, 9600, 8, 0, 0},  // the lists' first selections
-        {7, 0, 38400, 8, 2, 0},
-        {0, 2, 300, 8, 0, 2},
-        {9, 3, 115200, 8, 0, 1},
+        {5, 1, nullptr, 9600, 8, 0, 0},  // the lists' first selections
+        {7, 0, nullptr, 38400, 8, 2, 0},         {0, 2, nullptr, 300, 8, 0, 2},
+        {9, 3, nullptr, 115200, 8, 0, 1},        {0, 1, "19200 bit/s", 19200, 8, 0, 0},  // typed over a picked entry
+        {-1, 1, " 57600 BIT/S", 57600, 8, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratePosition);
@@ -177,26 +181,25 @@ TEST_F(UsbEnumerationTest, LatchesTheSelectedSpeedAndFraming) {
         m_link.stopBits = 9;
         m_link.parity = 9;
         g_cbBaudRate.SetCurSel(c.ratePosition);
+        if (c.rateTyped != nullptr) g_cbBaudRate.SetWindowText(c.rateTyped);
         g_cbLineMode.SetCurSel(c.modePosition);
-        UsbEnumerate(m_link);
+        EXPECT_TRUE(LatchLineSettingsAsShown(m_link));
         EXPECT_EQ(m_link.baudRate, c.rate);
         EXPECT_EQ(m_link.wordLength, c.wordLength);
         EXPECT_EQ(m_link.stopBits, c.stopBits);
         EXPECT_EQ(m_link.parity, c.parity);
     }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 
-    // A text of the user's own is no selection: the settings it controls stay as they were.
-    g_cbBaudRate.SetCurSel(-1);
     g_cbBaudRate.SetWindowText("14400 bit/s");
-    g_cbLineMode.SetCurSel(1);
-    LatchLineSettingsFromLists(m_link);
-    EXPECT_EQ(m_link.baudRate, 115200u);
-    EXPECT_EQ(m_link.parity, 0u);
+    EXPECT_FALSE(LatchLineSettingsAsShown(m_link));
     g_cbBaudRate.SetCurSel(0);
-    g_cbLineMode.SetCurSel(-1);
-    LatchLineSettingsFromLists(m_link);
-    EXPECT_EQ(m_link.baudRate, 300u);
-    EXPECT_EQ(m_link.parity, 0u);
+    g_cbLineMode.SetWindowText("7E1");
+    EXPECT_FALSE(LatchLineSettingsAsShown(m_link));
+    EXPECT_EQ(m_link.baudRate, 57600u) << "a refused field changed the line";
+    EXPECT_EQ(Messages(),
+              (QStringList{"Baud rate: \"14400 bit/s\" is no entry of the list. Choose one from the list.",
+                           "Transmission mode: \"7E1\" is no entry of the list. Choose one from the list."}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/open_watch.h"
 #include "tests/usb/usb_fixture.h"
 #include "usb/device_list.h"
+#include "usb/line_fields.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
     sim::console::PseudoTerminal& m_port = m_tree.AddPort({.ttyNumber = 4});
 };
 
-TEST_F(UsbOpenTest, TheLineGetsTheSpeedAndFramingLatchedAtTheLastEnumeration) {
+TEST_F(UsbOpenTest, TheLineGetsTheSpeedAndFramingTheListsShow) {
     struct Case {
         int ratePosition;
         int modePosition;
@@ -57,6 +58,7 @@ TEST_F(UsbOpenTest, TheLineGetsTheSpeedAndFramingLatchedAtTheLastEnumeration) {
         g_cbBaudRate.SetCurSel(c.ratePosition);
         g_cbLineMode.SetCurSel(c.modePosition);
         UsbEnumerate(m_link);
+        ASSERT_TRUE(LatchLineSettingsAsShown(m_link));
         ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
         EXPECT_EQ(m_link.lastStatus, FtdiStatus::kOk);
         const termios line = LineOf(m_port);
@@ -68,23 +70,18 @@ TEST_F(UsbOpenTest, TheLineGetsTheSpeedAndFramingLatchedAtTheLastEnumeration) {
     }
 }
 
-TEST_F(UsbOpenTest, AChangeOfTheListsWithoutRefreshIsNotUsed) {
+// The lists' speed and framing latched when the device list was last built used to open the line,
+// whatever the lists showed by the time of the open.
+TEST_F(UsbOpenTest, AChangeOfTheListsIsUsedWithoutARefresh) {
     g_cbBaudRate.SetCurSel(7);  // "38400 bit/s"
     g_cbLineMode.SetCurSel(0);  // "8N2"
     UsbEnumerate(m_link);
     g_cbBaudRate.SetCurSel(2);  // "1200 bit/s"
     g_cbLineMode.SetCurSel(3);  // "8O1"
 
+    ASSERT_TRUE(LatchLineSettingsAsShown(m_link));
     ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
-    termios line = LineOf(m_port);
-    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B38400));
-    EXPECT_NE(line.c_cflag & CSTOPB, 0u);
-    EXPECT_EQ(line.c_cflag & PARODD, 0u);
-    UsbClose(m_link);
-
-    UsbEnumerate(m_link);  // Refresh list
-    ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
-    line = LineOf(m_port);
+    const termios line = LineOf(m_port);
     EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B1200));
     EXPECT_EQ(line.c_cflag & CSTOPB, 0u);
     EXPECT_NE(line.c_cflag & PARODD, 0u);

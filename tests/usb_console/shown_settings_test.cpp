@@ -30,22 +30,29 @@ TEST(ShownAddressText, KeepsAWholeAddressAndBlanksAnythingElse) {
     for (const Case& c : cases) EXPECT_EQ(ShownAddressText(c.text), c.shown) << c.text;
 }
 
+// A list value selects the entry it stands for in any case, by the file's text or the list's; any
+// other text shows unselected and cannot be sent or saved.
 TEST(ShownFromFile, SelectsWhatAFileTextStandsForAndShowsAnyOtherTextUnselected) {
     const ShownSettings shown = ShownFromFile({.ipAddress = "10.0.0.9",
                                                .submask = "255.0.0",
                                                .gateway = "",
-                                               .dhcp = "Off",
+                                               .dhcp = "off",
                                                .speed = "10 mbit/s",
                                                .profile = "Serial Bridge"});
     EXPECT_EQ(shown.ipAddress.text, "10.0.0.9");
     EXPECT_EQ(shown.submask.text, "");  // no whole address
     EXPECT_EQ(shown.dhcp.position, settings::kDhcpOff);
-    EXPECT_EQ(shown.speed.position, settings::kNoPosition);  // exactly, case included
-    EXPECT_EQ(shown.speed.text, "10 mbit/s");
+    EXPECT_EQ(shown.speed.position, 1);
+    EXPECT_EQ(shown.speed.text, "10 Mbit/s");
     EXPECT_EQ(shown.profile.position, 5);  // the file's text, though the list shows "Serial Brigde"
     EXPECT_EQ(shown.profile.text, "Serial Brigde");
-    EXPECT_EQ(WhyNotAsShown(shown, ShownUse::kSave),
-              "Speed: no entry of the list is chosen; the field shows \"10 mbit/s\". Choose an entry from the list.");
+    EXPECT_EQ(ShownFromFile({.profile = "ppp server"}).profile.position, 9);  // the list's text
+
+    const ShownSettings other = ShownFromFile({.dhcp = "On", .speed = "1 Gbit/s", .profile = "Custom"});
+    EXPECT_EQ(other.speed.position, settings::kNoPosition);
+    EXPECT_EQ(other.speed.text, "1 Gbit/s");
+    EXPECT_EQ(WhyNotAsShown(other, ShownUse::kSave),
+              "Speed: no entry of the list is chosen; the field shows \"1 Gbit/s\". Choose an entry from the list.");
 }
 
 }  // namespace

@@ -111,9 +111,9 @@ TEST_F(UsbWindowSettingsTest, ALoadedFileIsWhatIsAppliedAndSavedWhereverTheFocus
     });
 }
 
-// Each list takes the entry whose file text the value is, exactly; the profile by the texts its
-// files carry, which differ from what its list shows.
-TEST_F(UsbWindowSettingsTest, EachFileTextSelectsTheEntryItStandsForAndNoOtherText) {
+// Each list takes the entry the value stands for, in any case: the profile by the texts its files
+// carry, which differ from what its list shows, or by the list's own.
+TEST_F(UsbWindowSettingsTest, EachFileTextSelectsTheEntryItStandsForInAnyCase) {
     struct Case {
         int id;
         const char* key;
@@ -124,15 +124,14 @@ TEST_F(UsbWindowSettingsTest, EachFileTextSelectsTheEntryItStandsForAndNoOtherTe
         {kIdProfile, "serial port profile:  ", "PP Server", 9, "PPP Server"},
         {kIdProfile, "serial port profile:  ", "Serial Bridge", 5, "Serial Brigde"},
         {kIdProfile, "serial port profile:  ", "Console management", 0, "Console Management"},
-        {kIdProfile, "serial port profile:  ", "PPP Server", -1, "PPP Server"},  // the list's text, not a file's
-        {kIdProfile, "serial port profile:  ", "Console Management", -1, "Console Management"},
-        {kIdProfile, "serial port profile:  ", "custom", -1, "custom"},
-        {kIdProfile, "serial port profile:  ", "", -1, ""},
+        {kIdProfile, "serial port profile:  ", "PPP Server", 9, "PPP Server"},  // the list's text
+        {kIdProfile, "serial port profile:  ", "Console Management", 0, "Console Management"},
+        {kIdProfile, "serial port profile:  ", "custom", 7, "Custom"},
         {kIdSpeed, "speed:  ", "10 Mbit/s", 1, "10 Mbit/s"},
-        {kIdSpeed, "speed:  ", "10 mbit/s", -1, "10 mbit/s"},
+        {kIdSpeed, "speed:  ", "10 mbit/s", 1, "10 Mbit/s"},
         {kIdDhcp, "dhcp:  ", "On", 0, "On"},
-        {kIdDhcp, "dhcp:  ", "off", -1, "off"},
-        {kIdDhcp, "dhcp:  ", "Off ", -1, "Off "},
+        {kIdDhcp, "dhcp:  ", "off", 1, "Off"},
+        {kIdDhcp, "dhcp:  ", "Off ", 1, "Off"},
     };
     Attach();
     InWindow([&] {
@@ -151,28 +150,18 @@ TEST_F(UsbWindowSettingsTest, EachFileTextSelectsTheEntryItStandsForAndNoOtherTe
     });
 }
 
-// The old rule kept the list's earlier entry under a loaded text, and leaving the field then picked
-// the entry that matched it in any case: what was sent hung on the focus.
+// The old rule kept the list's earlier entry under a text of the user's own, and leaving the field
+// then picked the entry that matched it in any case: what was sent hung on the focus.
 TEST_F(UsbWindowSettingsTest, AListWithNoEntryChosenRefusesApplyAndSaveWhereverTheFocusGoes) {
     struct Case {
         const char* name;
-        std::string file;
         int id;
+        const char* typed;  // into the list's field
         QString message;
     } const cases[] = {
-        {"a profile in other case",
-         "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  auto\r"
-         "serial port profile:  custom\r",
-         kIdProfile, NoEntryChosen("Serial port profile", "custom")},
-        {"a DHCP value in other case",
-         "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  off\rspeed:  auto\r"
-         "serial port profile:  Custom\r",
-         kIdDhcp, NoEntryChosen("DHCP", "off")},
-        // A missing line blanks every field from it on.
-        {"a file without its dhcp line",
-         "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rspeed:  auto\r"
-         "serial port profile:  Custom\r",
-         kIdDhcp, NoEntryChosen("DHCP", "")},
+        {"a profile of the user's own", kIdProfile, "custom", NoEntryChosen("Serial port profile", "custom")},
+        {"a DHCP value in other case", kIdDhcp, "off", NoEntryChosen("DHCP", "off")},
+        {"an emptied DHCP field", kIdDhcp, "", NoEntryChosen("DHCP", "")},
     };
     sim::console::SimulatedConsole& console = Attach();
     const sim::console::ConsoleSettings before = console.Settings();
@@ -180,7 +169,10 @@ TEST_F(UsbWindowSettingsTest, AListWithNoEntryChosenRefusesApplyAndSaveWhereverT
         Connect();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            LoadFromFile(c.file);
+            LoadFromFile(
+                "ip:  10.0.0.9\rsubmask:  255.0.0.0\rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  auto\r"
+                "serial port profile:  Custom\r");
+            List(c.id)->setEditText(QString::fromUtf8(c.typed));
             const QString shown = Shown(c.id);
             ClickIntoAndOut(c.id);
             EXPECT_EQ(Selected(c.id), -1);

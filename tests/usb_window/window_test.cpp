@@ -2,6 +2,7 @@
 // the program's real driver: what each event leaves the window, the link and the console in.
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include "sim/console/device_tree.h"
 #include "sim/console/simulated_console.h"
 #include "tests/support/modal.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/typing.h"
 #include "tests/usb/usb_fixture.h"
 #include "tests/usb_window/link_watch.h"
@@ -139,6 +141,75 @@ TEST_F(UsbWindowTest, AnEmptyPasswordNeverReachesTheConsole) {
     EXPECT_TRUE(console.ReceivedLines().empty());
 }
 
+// Enter after typing the login or the password connects, as Connect does.
+TEST_F(UsbWindowTest, EnterInTheLoginOrThePasswordConnects) {
+    for (const int field : {kIdLogin, kIdPassword}) {
+        SCOPED_TRACE(field);
+        sim::console::SimulatedConsole& console = Attach();
+        InWindow(
+            [&] {
+                Type(kIdLogin, "root");
+                Type(kIdPassword, "tq7");
+                testsupport::Activate(*m_window.Window());
+                m_window.GetDlgItem(field)->setFocus();
+                testsupport::Press(Qt::Key_Return);
+                EXPECT_EQ(console.State(), ConsoleState::kLoggedIn);
+                testsupport::ExpectTextsFit(*m_window.Window());  // connected, its settings read
+            },
+            kConnected);
+        m_tree.Remove(0);
+    }
+}
+
+// The line opens at the speed and framing the fields show when Connect is pressed, picked or
+// typed after the window opened; the speed latched at the window's start is not used.
+TEST_F(UsbWindowTest, ConnectOpensTheLineAtTheSpeedAndFramingTheFieldsShow) {
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        speed_t speed;
+        bool twoStopBits;
+    } const cases[] = {
+        {"picked from the lists",
+         [] {
+             g_cbBaudRate.SetCurSel(7);
+             g_cbLineMode.SetCurSel(0);
+         },
+         B38400, true},
+        {"typed", [] { g_cbBaudRate.SetWindowText("19200 bit/s"); }, B19200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::console::SimulatedConsole& console = Attach();
+        InWindow(
+            [&] {
+                c.choose();
+                Connect();
+                termios line{};
+                ASSERT_EQ(::tcgetattr(console.SlaveFd(), &line), 0);
+                EXPECT_EQ(cfgetospeed(&line), c.speed);
+                EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.twoStopBits);
+            },
+            kConnected);
+        m_tree.Remove(0);
+    }
+
+    // A speed that is no entry of the list opens nothing.
+    sim::console::SimulatedConsole& console = Attach();
+    ClearMessages();
+    InWindow(
+        [&] {
+            g_cbBaudRate.SetWindowText("14400 bit/s");
+            Connect();
+            EXPECT_TRUE(console.ReceivedLines().empty());
+        },
+        {.status = "Disconnected",
+         .connect = true,
+         .fields = true,
+         .linkOpen = false,
+         .messages = QStringList{"Baud rate: \"14400 bit/s\" is no entry of the list. Choose one from the list."}});
+}
+
 TEST_F(UsbWindowTest, AConsoleLeftLoggedInIsLoggedOutBeforeTheLogin) {
     sim::console::SimulatedConsole& console = Attach({.startLoggedIn = true});
     // Looked at before the window closes, since leaving logs out too.
@@ -207,11 +278,22 @@ TEST_F(UsbWindowTest, EventsWhileConnectedLeaveTheWindowAsTheyShould) {
              return seen;
          }(),
          ConsoleState::kLoggedIn},
+        // The connection fields stay locked: they no longer say what the link runs at.
         {"Save configration writes", [](UsbWindowTest& t) { t.Click(kIdSaveConfig); },
          [] {
              Seen seen = kConnected;
-             seen.fields = true;  // the apply worker gives them back, connected as it is
              seen.messages = QStringList{"Configuration saved. Please restart the device to set configuration."};
+             return seen;
+         }(),
+         ConsoleState::kLoggedIn},
+        {"a Save configration the converter refuses",
+         [](UsbWindowTest& t) {
+             t.m_console->SetFaults({.refusedSettings = {{"profile", "not now"}}});
+             t.Click(kIdSaveConfig);
+         },
+         [] {
+             Seen seen = kConnected;
+             seen.errorState = 2;
              return seen;
          }(),
          ConsoleState::kLoggedIn},

@@ -62,7 +62,16 @@ std::string Summary(std::string_view help) {
 
 std::string BashValues(const std::string& prefix, const Completion& completion) {
     if (completion.files) return prefix + "_offer_files \"$cur\"";
+    switch (completion.found) {
+        case FoundValues::kInterfaces: return prefix + "_offer \"$cur\" $(" + prefix + "_interfaces)";
+        case FoundValues::kConverterTtys: return prefix + "_offer \"$cur\" $(" + prefix + "_converter_ttys)";
+        case FoundValues::kNone: break;
+    }
     return prefix + "_offer \"$cur\"" + Words(completion.words);
+}
+
+bool Offers(const Completion& completion) {
+    return completion.files || !completion.words.empty() || completion.found != FoundValues::kNone;
 }
 
 // `case` entries for the operands that have something to offer, by how many came before.
@@ -71,7 +80,7 @@ std::string BashOperands(const std::string& prefix, const Command& command) {
     bool offers = false;
     for (std::size_t i = 0; i < command.operands.size(); ++i) {
         const Operand& operand = command.operands[i];
-        const bool some = operand.completion.files || !operand.completion.words.empty();
+        const bool some = Offers(operand.completion);
         offers = offers || some;
         const std::string values = some ? BashValues(prefix, operand.completion) : std::string();
         entries +=
@@ -101,6 +110,11 @@ std::string ZshSpecLine(std::string_view spec) {
 
 std::string ZshAction(const Completion& completion) {
     if (completion.files) return "_files";
+    switch (completion.found) {
+        case FoundValues::kInterfaces: return "_net_interfaces";
+        case FoundValues::kConverterTtys: return "_path_files -W ${TQ7_DEV_ROOT:-/dev} -g ttyUSB\\*";
+        case FoundValues::kNone: break;
+    }
     if (completion.words.empty()) return " ";
     std::string action = "(";
     for (const std::string& word : completion.words)
@@ -140,7 +154,7 @@ std::string BashCompletion(const Program& program) {
             if (option->value.empty()) continue;
             const std::string key = ShellWord(path + "/" + std::string(option->name));
             valued += (valued.empty() ? "" : " | ") + key;
-            if (option->completion.files || !option->completion.words.empty())
+            if (Offers(option->completion))
                 values += "            " + key + ") " + BashValues(prefix, option->completion) + " ;;\n";
         }
         const std::vector<const Command*> below = CommandsBelow(program, command);
@@ -156,14 +170,38 @@ std::string BashCompletion(const Program& program) {
     return "# bash completion for " + name +
            ", made from its option table when it was built\n"
            "\n"
-           "# Offers each word that begins with the first argument, in any case, quoted for the shell.\n" +
+           "# Offers each word that begins with the first argument, in any case, quoted for the shell;\n"
+           "# after an opening quote as it is, since readline puts it inside the quotes and closes them.\n" +
            prefix +
            "_offer() {\n"
-           "    local cur=${1#[\\\"\\']} word\n"
+           "    local typed=$1 cur=${1#[\\\"\\']} word\n"
            "    shift\n"
            "    for word; do\n"
-           "        [[ ${word,,} == \"${cur,,}\"* ]] && COMPREPLY+=(\"$(printf '%q' \"$word\")\")\n"
+           "        [[ ${word,,} == \"${cur,,}\"* ]] || continue\n"
+           "        if [[ $cur == \"$typed\" ]]; then COMPREPLY+=(\"$(printf '%q' \"$word\")\"); else COMPREPLY+=(\"$word\"); fi\n"
            "    done\n"
+           "}\n"
+           "\n"
+           "# The network interfaces that are up and can multicast, the ones a search can go through.\n" +
+           prefix +
+           "_interfaces() {\n"
+           "    local card flags\n"
+           "    for card in /sys/class/net/*; do\n"
+           "        read -r flags 2>/dev/null <\"$card/flags\" || continue\n"
+           "        ((flags & 0x1 && flags & 0x1000)) && printf '%s\\n' \"${card##*/}\"\n"
+           "    done\n"
+           "}\n"
+           "\n"
+           "# The ttys of the converters attached: USB serial devices of product 0403:6009.\n" +
+           prefix +
+           "_converter_ttys() {\n"
+           "    local tty device\n"
+           "    for tty in \"${TQ7_SYSFS_ROOT:-/sys}\"/bus/usb-serial/devices/ttyUSB*; do\n"
+           "        device=$(cd -P \"$tty\" 2>/dev/null && pwd) || continue\n"
+           "        while [[ -n $device && ! -e $device/idProduct ]]; do device=${device%/*}; done\n"
+           "        [[ -n $device && $(<\"$device/idVendor\") == 0403 && $(<\"$device/idProduct\") == 6009 ]] &&\n"
+           "            printf '%s\\n' \"${tty##*/}\"\n"
+           "    done 2>/dev/null\n"
            "}\n"
            "\n" +
            prefix +

@@ -70,4 +70,50 @@ std::string Indented(std::string_view text, std::size_t indent) {
     return indented;
 }
 
+namespace {
+
+std::size_t IndentOf(std::string_view line) { return std::min(line.find_first_not_of(' '), line.size()); }
+
+// Where a broken line's text goes on: under the description of an entry ("  --seconds N  the
+// time ..."), else under the line's first character.
+std::size_t HangingIndent(std::string_view line) {
+    constexpr std::size_t kWidestName = 40;
+    const std::size_t indent = IndentOf(line);
+    if (indent == 0 || indent == line.size()) return indent;
+    const std::size_t gap = line.find("  ", indent);
+    if (gap == std::string_view::npos) return indent;
+    const std::size_t text = line.find_first_not_of(' ', gap);
+    return text != std::string_view::npos && text < kWidestName ? text : indent;
+}
+
+}  // namespace
+
+std::string FittedToWidth(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        lines.emplace_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].size() <= width) continue;
+        const std::size_t cut = lines[i].rfind(' ', width);
+        if (cut == std::string::npos || cut <= IndentOf(lines[i])) continue;  // one word wider than the line
+        const std::size_t hang = HangingIndent(lines[i]);
+        const std::string rest = lines[i].substr(cut + 1);
+        lines[i].erase(lines[i].find_last_not_of(' ', cut) + 1);
+        // The next line goes on with this text when it stands under it: a paragraph's next line, or
+        // the next line of an entry's description. The line made longer is fitted in turn.
+        const bool nextGoesOn =
+            i + 1 < lines.size() && IndentOf(lines[i + 1]) < lines[i + 1].size() && IndentOf(lines[i + 1]) == hang;
+        if (nextGoesOn)
+            lines[i + 1] = std::string(hang, ' ') + rest + ' ' + lines[i + 1].substr(hang);
+        else
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string(hang, ' ') + rest);
+    }
+    std::string fitted;
+    for (std::size_t i = 0; i < lines.size(); ++i) fitted += (i == 0 ? "" : "\n") + lines[i];
+    return fitted;
+}
+
 }  // namespace cmdline

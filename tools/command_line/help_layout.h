@@ -21,4 +21,9 @@ std::string OptionList(std::span<const Option* const> options, bool withHelp);
 // Each line of `text` after `indent` spaces, every line ended.
 std::string Indented(std::string_view text, std::size_t indent);
 
+// `text` with every line longer than `width` broken at a space: what follows goes under the
+// line's text (below an entry's description, not its name) and joins the next line where that
+// goes on with the same text, so the help fits a terminal of 80 columns.
+std::string FittedToWidth(std::string_view text, std::size_t width = 80);
+
 }  // namespace cmdline

@@ -10,13 +10,23 @@
 namespace cmdline {
 
 // What the shell offers where a value or an operand goes.
+// Values looked up on this computer as the line is completed.
+enum class FoundValues {
+    kNone,
+    kInterfaces,     // its network interfaces that are up and can multicast
+    kConverterTtys,  // the ttys of the converters attached (ttyUSB0)
+};
+
 struct Completion {
     std::vector<std::string> words;  // the values taken; empty: any text
     bool files = false;              // a path
+    FoundValues found = FoundValues::kNone;
 };
 
 // Any path: a file's operand or option.
 inline const Completion kAnyFile{{}, true};
+inline const Completion kInterfaceNames{{}, false, FoundValues::kInterfaces};
+inline const Completion kConverterTtys{{}, false, FoundValues::kConverterTtys};
 
 struct Option {
     std::string_view name;   // "--seconds"

@@ -1,4 +1,4 @@
-// Writes the shell completion of tq7ctl and tq7sim, made from their option tables, for the build
+// Writes the shell completion of tq7ctl, tq7sim and tq7config, made from their option tables, for the build
 // to install: tq7_completions DIRECTORY makes DIRECTORY/bash/NAME and DIRECTORY/zsh/_NAME.
 
 #include <filesystem>
@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "tools/command_line/completion.h"
+#include "tools/completion/tq7config_options.h"
 #include "tools/tq7ctl/command_table.h"
 #include "tools/tq7sim/command_line.h"
 
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path directory = argv[1];
     bool written = true;
-    for (const cmdline::Program* program : {&tq7ctl::Tq7ctlProgram(), &tq7sim::Tq7simProgram()}) {
+    for (const cmdline::Program* program :
+         {&tq7ctl::Tq7ctlProgram(), &tq7sim::Tq7simProgram(), &completion::Tq7configProgram()}) {
         const std::string name(program->name);
         written = Write(directory / "bash" / name, cmdline::BashCompletion(*program)) && written;
         written = Write(directory / "zsh" / ("_" + name), cmdline::ZshCompletion(*program)) && written;

@@ -12,8 +12,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -194,6 +196,9 @@ void PictureTheMarks(Pictures& pictures, CFinderDlg& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The windows at their first size, whatever size the user's own main window was left at.
+    const QTemporaryDir configuration;
+    setenv("XDG_CONFIG_HOME", configuration.path().toLocal8Bit().constData(), 1);
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fputs("Usage: tq7shots FOLDER\n", stderr);

@@ -62,12 +62,13 @@ const std::vector<CommandEntry>& Entries() {
            &option::kLoopback, &option::kTo, &option::kLocal, &option::kRate, &option::kTtl},
           {},
           "Ask every converter on the LAN to describe itself and print each answer as it\n"
-          "arrives, for N seconds (default 3); one heard through two interfaces is listed\n"
-          "twice. One line per answer, tab-separated: IP address, MAC, name, model, the\n"
-          "interface that heard it (and where it was asked) and the remarks on it (why it\n"
-          "cannot be reached there, whom it clashes with). With --json one JSON object per\n"
-          "line with every field. One run keeps at most 4096 answers. With --to it listens\n"
-          "until 7.5 s (or N) after the last request left. Ctrl-C exits with 130."},
+          "arrives, for N seconds (default 3), or with --to until 7.5 s (or N) after the\n"
+          "last request left. One line per answer, tab-separated: IP address, MAC, name,\n"
+          "model, the interface that heard it (and where it was asked) and the remarks on\n"
+          "it (why it cannot be reached there, whom it clashes with); on a terminal, one\n"
+          "aligned table at the end. With --json one JSON object per line with every field.\n"
+          "When nothing answered it says why on standard error. One run keeps at most 4096\n"
+          "answers; one heard through two interfaces is listed twice."},
          ReadLan,
          OnLan<RunDiscover>},
         {{"query",
@@ -207,9 +208,11 @@ const std::vector<CommandEntry>& Entries() {
           "Read a configuration file (as usb save or the window writes it) and apply its\n"
           "values to the converter by the rules of the window's \"Load from file\"; prints\n"
           "what the converter answered as usb set does. A FILE of - means standard input;\n"
-          "the password then comes from the terminal. Lines may end in CR, CR LF or LF.\n"
-          "A file that cannot be read or applied ends with 1. An address in the file that is\n"
-          "neither blank nor dotted is refused, naming its line, and with DHCP Off a blank\n"
+          "the password then comes from the terminal. Lines may end in CR, CR LF or LF,\n"
+          "keys and list values may be in any case, and one space or more may follow a\n"
+          "key's colon. A file that cannot be read or applied ends with 1: a line without\n"
+          "its key, an address neither blank nor dotted or a list value that stands for\n"
+          "no entry is refused, naming its line and key, and with DHCP Off a blank\n"
           "address or mask is refused: nothing is sent then."},
          ReadUsb<ReadUsbLoad>,
          OnUsb<RunUsbLoad>},

@@ -30,17 +30,17 @@ constexpr std::string_view kShared =
     "MAC is six hex pairs separated by ':' or '-' (00:40:9d:01:02:03). Addresses are\n"
     "dotted IPv4 (192.168.1.10).\n"
     "\n"
-    "A converter's texts are single bytes, read as Latin-1. The lines print them in UTF-8,\n"
-    "with control characters as \\xNN and the backslash doubled, so a name never breaks a\n"
-    "column or a line; JSON writes each byte above 0x7e as \\u00NN.\n"
+    "A converter's texts are single bytes, read as Latin-1. The lines print them in\n"
+    "UTF-8, with control characters as \\xNN and the backslash doubled, so a name never\n"
+    "breaks a column or a line; JSON writes each byte above 0x7e as \\u00NN.\n"
     "\n"
     "Password: set-network, dhcp, reboot and apply carry the converter's password. It\n"
     "is never taken from the command line. With --password-stdin the first line of\n"
     "standard input is the password; otherwise it is asked for without echo on the\n"
     "terminal tq7ctl runs in, also when standard input is a pipe or a file; with no\n"
-    "terminal (cron, a service) that is a usage error. It is read as UTF-8 and sent in Latin-1, the\n"
-    "converter's own text: at most 255 characters, each of them Latin-1 (a password with\n"
-    "any other character is refused, nothing is sent).\n"
+    "terminal (cron, a service) that is a usage error. It is read as UTF-8 and sent in\n"
+    "Latin-1, the converter's own text: at most 255 characters, each of them Latin-1\n"
+    "(a password with any other character is refused, nothing is sent).\n"
     "Every usb command but list logs in to the converter's console instead, with the\n"
     "console user's password: taken the same way, from standard input with\n"
     "--password-stdin or else asked for on the terminal, never from the command line,\n"
@@ -78,8 +78,7 @@ constexpr std::string_view kShared =
     "                  (default /sys and /dev); tq7sim prints the two for the converter\n"
     "                  it simulates on USB.\n";
 
-constexpr std::string_view kElsewhere =
-    "The password, the exit statuses and the environment: tq7ctl --help, or man tq7ctl.\n";
+constexpr std::string_view kElsewhere = "The password, exit statuses and environment: tq7ctl --help, or man tq7ctl.\n";
 
 // Each command at or below `group` that does something, with its synopsis and what it does.
 std::string CommandEntries(const cmdline::Command& group) {
@@ -105,26 +104,28 @@ std::string UsbOptions() {
 }
 
 std::string GroupHelp(const cmdline::Command& group) {
-    return "usage: tq7ctl " + std::string(group.path) + " COMMAND ...\n\n" + std::string(group.about) +
-           "\n\nCommands:\n" + CommandEntries(group) + "\n" + UsbOptions() + "\ntq7ctl " + std::string(group.path) +
-           " COMMAND --help shows one command's help.\n" + std::string(kElsewhere);
+    return cmdline::FittedToWidth("usage: tq7ctl " + std::string(group.path) + " COMMAND ...\n\n" +
+                                  std::string(group.about) + "\n\nCommands:\n" + CommandEntries(group) + "\n" +
+                                  UsbOptions() + "\ntq7ctl " + std::string(group.path) +
+                                  " COMMAND --help shows one command's help.\n" + std::string(kElsewhere));
 }
 
 }  // namespace
 
 std::string HelpText() {
     const cmdline::Command& program = Tq7ctlProgram().commands.front();
-    return std::string(kIntro) + "\nCommands:\n" + CommandEntries(program) + "  help, --help\n" +
-           cmdline::Indented(HelpEntry().about, 6) + "  --version\n      Show the version.\n\n" +
-           std::string(kRequests) + "\n" + UsbOptions() + std::string(kShared);
+    return cmdline::FittedToWidth(std::string(kIntro) + "\nCommands:\n" + CommandEntries(program) + "  help, --help\n" +
+                                  cmdline::Indented(HelpEntry().about, 6) + "  --version\n      Show the version.\n\n" +
+                                  std::string(kRequests) + "\n" + UsbOptions() + std::string(kShared));
 }
 
 std::string CommandHelp(const cmdline::Command& command) {
     if (command.path.empty() || command.path == kHelpCommand) return HelpText();
     if (!cmdline::CommandsBelow(Tq7ctlProgram(), command).empty()) return GroupHelp(command);
     const std::vector<const cmdline::Option*> options = cmdline::OptionsOf(command);
-    return cmdline::Synopsis(command, "usage: tq7ctl ") + "\n\n" + std::string(command.about) + "\n\nOptions:\n" +
-           cmdline::OptionList(options, true) + "\n" + std::string(kElsewhere);
+    return cmdline::FittedToWidth(cmdline::Synopsis(command, "usage: tq7ctl ") + "\n\n" + std::string(command.about) +
+                                  "\n\nOptions:\n" + cmdline::OptionList(options, true) + "\n" +
+                                  std::string(kElsewhere));
 }
 
 std::string VersionText() { return std::string("tq7ctl ") + kProductVersion + "\n"; }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,8 +23,11 @@ int ExitAfterOutput(int exit) {
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const char* timeScale = std::getenv("TQ7_TIME_SCALE");
-    const tq7ctl::Surroundings surroundings{std::cout, std::cerr,
+    const tq7ctl::Surroundings surroundings{std::cout,
+                                            std::cerr,
                                             timeScale ? std::optional<std::string_view>(timeScale) : std::nullopt,
-                                            tq7ctl::ReadPassword, std::cin};
+                                            tq7ctl::ReadPassword,
+                                            std::cin,
+                                            ::isatty(STDOUT_FILENO) == 1};
     return ExitAfterOutput(tq7ctl::Run(args, surroundings));
 }

@@ -22,6 +22,8 @@ struct Surroundings {
     std::optional<std::string_view> timeScale;  // TQ7_TIME_SCALE, when set
     std::function<PasswordResult(bool fromStdin, PasswordUse use)> readPassword;
     std::istream& in;  // what "-" reads as a file
+    // Standard output is a terminal: text for people goes in aligned columns, not tab-separated.
+    bool outIsTerminal = false;
 };
 
 // The command that shows the whole help, whose help is that as well.

@@ -14,6 +14,7 @@
 #include "text/csv.h"
 #include "text/ipv4.h"
 #include "text/mac.h"
+#include "tools/tq7ctl/common/aligned_columns.h"
 #include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/device_format.h"
@@ -24,10 +25,12 @@
 namespace tq7ctl {
 namespace {
 
-// The answers of a run, each printed as it is taken out and judged against those before it.
+// The answers of a run, each judged against those before it as it is taken out, and printed then;
+// for people at a terminal, as one table once the run has ended.
 class AnswerPrinter {
 public:
-    AnswerPrinter(bool json, std::ostream& out) : m_json(json), m_out(out), m_own(lanlist::OwnAddresses()) {}
+    AnswerPrinter(bool json, bool aligned, std::ostream& out)
+        : m_json(json), m_aligned(aligned && !json), m_out(out), m_own(lanlist::OwnAddresses()) {}
 
     void Print(const std::vector<AddpDevice>& batch) {
         const std::size_t first = m_heard.size();
@@ -40,9 +43,16 @@ public:
         for (std::size_t i = first; i < m_heard.size(); ++i) {
             const lanlist::JudgedRow row{m_heard[i], false, lanlist::WhyUnreachable(m_heard[i]),
                                          std::move(conflicts[i])};
-            m_out << (m_json ? DeviceJson(row) : DeviceLine(row)) << '\n';
+            if (m_aligned)
+                m_table.push_back(DeviceLine(row));
+            else
+                m_out << (m_json ? DeviceJson(row) : DeviceLine(row)) << '\n';
         }
         m_out.flush();
+    }
+
+    void PrintTable() {
+        if (m_aligned) m_out << AlignedColumns(m_table) << std::flush;
     }
 
     bool HeardNothing() const { return m_heard.empty(); }
@@ -74,7 +84,9 @@ private:
     }
 
     bool m_json;
+    bool m_aligned;
     std::ostream& m_out;
+    std::vector<std::string> m_table;
     std::vector<std::uint32_t> m_own;
     std::vector<AddpDevice> m_heard;
 };
@@ -130,7 +142,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     }
     if (invocation.watch) return Watch(engine.Handle(), window, invocation, out, err);
 
-    AnswerPrinter printer(invocation.json, out);
+    AnswerPrinter printer(invocation.json, surroundings.outIsTerminal, out);
     lanlist::CurrentList list;
     const auto take = [&] {
         const std::vector<AddpDevice> batch = TakeWaiting(engine.Handle());
@@ -157,11 +169,13 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     // Replies of the last cycle may have been queued after its notification was handled.
     take();
     if (invocation.csv) WriteCsv(list, out);
+    printer.PrintTable();
     printer.SumUpClashes(err);
     if (const int dropped = AddpGetDroppedCount(engine.Handle()); dropped > 0)
         err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
             << '\n';
-    if (invocation.verbose && printer.HeardNothing() && list.Rows().empty()) ReportSilence(err);
+    // Said whether or not --verbose asked: an empty output alone tells nobody to look at the firewall.
+    if (printer.HeardNothing() && list.Rows().empty()) ReportSilence(err);
     if (const int signal = StopSignals::Caught(); signal != 0) return static_cast<ExitCode>(ExitForSignal(signal));
     return kExitOk;
 }

@@ -7,7 +7,7 @@ namespace tq7ctl {
 
 namespace option {
 
-const cmdline::Option kSeconds{"--seconds", "N", "how long to listen, a whole number of seconds above 0\n(default 3)"};
+const cmdline::Option kSeconds{"--seconds", "N", "how long to listen, whole seconds above 0 (default 3)"};
 const cmdline::Option kJson{"--json", "", "each answer as one JSON object on a line, with every field\nof the answer"};
 const cmdline::Option kVerbose{"--verbose", "",
                                "first name, on standard error, each local address it\n"
@@ -16,13 +16,11 @@ const cmdline::Option kVerbose{"--verbose", "",
 const cmdline::Option kLoopback{"--loopback", "",
                                 "this computer's loopback alone: that is where tq7sim serves\n"
                                 "its converters unless told otherwise"};
-const cmdline::Option kInterface{"--interface",
-                                 "NAME",
+const cmdline::Option kInterface{"--interface", "NAME",
                                  "search through this interface alone, every IPv4 address of\n"
                                  "it; repeat it for more. A name that is not up and able to\n"
                                  "multicast is a usage error that lists the usable ones.",
-                                 {},
-                                 true};
+                                 cmdline::kInterfaceNames, true};
 const cmdline::Option kWatch{"--watch", "",
                              "ask again every 5 seconds until interrupted (Ctrl-C), and\n"
                              "print a line each time a converter appears, changes, falls\n"
@@ -37,17 +35,12 @@ const cmdline::Option kWait{"--wait", "",
                             "then ask the converter to describe itself until it answers\n"
                             "again, and print how long that took"};
 
-const cmdline::Option kTo{"--to",
-                          "TARGET",
-                          "ask by address, past routers: A, A/N (/16 to /32), A-B or\n"
-                          "@FILE (one a line); repeatable, at most 65536 addresses",
-                          {},
-                          true};
+const cmdline::Option kTo{"--to", "TARGET", "ask by address, past routers: A, A/N, A-B or @FILE; repeatable", {}, true};
 const cmdline::Option kToAddress{"--to", "ADDRESS",
                                  "send the request to this address instead of the group, as\n"
                                  "to a converter beyond a router; the MAC still selects it"};
 const cmdline::Option kLocal{"--local", "", "with --to: ask through the group on the local links as well"};
-const cmdline::Option kRate{"--rate", "N", "with --to: addresses asked a second, 1 to 10000 (default 200)"};
+const cmdline::Option kRate{"--rate", "N", "with --to: addresses a second, 1 to 10000 (default 200)"};
 const cmdline::Option kTtl{"--ttl", "N", "multicast time-to-live, 1 to 255 (default 64)"};
 const cmdline::Option kRebootAfterChange{"--reboot", "",
                                          "then reboot the converter where it was asked and wait\n"

@@ -118,14 +118,22 @@ ExitCode Save(UsbSession& session, const std::string& file, std::ostream& out) {
     return session.Refuse(FileFailure("write", file, outcome.cause));
 }
 
+// The restart, and a line saying it was made: the converter answers nothing while it starts again.
+ExitCode RestartAndSay(UsbSession& session, std::ostream& out) {
+    const ExitCode restarted = session.Restart();
+    if (restarted == kExitOk)
+        out << "restarted: the converter uses its settings once it has started again\n" << std::flush;
+    return restarted;
+}
+
 // One login for the change and its restart; a run a signal stopped is not restarted.
-ExitCode ApplyAndRestart(UsbSession& session, const ShownSettings& wanted, bool restart) {
+ExitCode ApplyAndRestart(UsbSession& session, const ShownSettings& wanted, bool restart, std::ostream& out) {
     const ExitCode applied = session.Apply(wanted);
-    if (applied == kExitOk && restart && StopSignals::Caught() == 0) return session.Restart();
+    if (applied == kExitOk && restart && StopSignals::Caught() == 0) return RestartAndSay(session, out);
     return applied;
 }
 
-ExitCode Set(UsbSession& session, const UsbInvocation& invocation) {
+ExitCode Set(UsbSession& session, const UsbInvocation& invocation, std::ostream& out) {
     if (!session.Read()) return kExitNoAnswer;
     ShownSettings wanted = session.Shown();
     if (invocation.ipAddress) wanted.ipAddress = {*invocation.ipAddress};
@@ -139,7 +147,7 @@ ExitCode Set(UsbSession& session, const UsbInvocation& invocation) {
         return session.Refuse(
             "the converter takes its address from DHCP, so --ip, --mask and --gateway would not be "
             "sent: add --dhcp off");
-    return ApplyAndRestart(session, wanted, invocation.restart);
+    return ApplyAndRestart(session, wanted, invocation.restart, out);
 }
 
 ExitCode Report(UsbSession& session, const std::vector<int>& reports, std::ostream& out) {
@@ -181,7 +189,7 @@ ExitCode RunUsbShow(const UsbInvocation& invocation, const cmdline::Command& com
 
 ExitCode RunUsbSet(const UsbInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
     return OverConsole(invocation, command, surroundings, NothingToCheck,
-                       [&](UsbSession& session) { return Set(session, invocation); });
+                       [&](UsbSession& session) { return Set(session, invocation, surroundings.out); });
 }
 
 ExitCode RunUsbSave(const UsbInvocation& invocation, const cmdline::Command& command,
@@ -217,7 +225,7 @@ ExitCode RunUsbLoad(const UsbInvocation& invocation, const cmdline::Command& com
     // The file's values replace all six, after the read a connect makes.
     return OverConsole(invocation, command, surroundings, readable, [&](UsbSession& session) {
         if (!session.Read()) return kExitNoAnswer;
-        return ApplyAndRestart(session, *fromFile, invocation.restart);
+        return ApplyAndRestart(session, *fromFile, invocation.restart, surroundings.out);
     });
 }
 
@@ -230,7 +238,7 @@ ExitCode RunUsbReport(const UsbInvocation& invocation, const cmdline::Command& c
 ExitCode RunUsbRestart(const UsbInvocation& invocation, const cmdline::Command& command,
                        const Surroundings& surroundings) {
     return OverConsole(invocation, command, surroundings, NothingToCheck,
-                       [](UsbSession& session) { return session.Restart(); });
+                       [&](UsbSession& session) { return RestartAndSay(session, surroundings.out); });
 }
 
 }  // namespace tq7ctl

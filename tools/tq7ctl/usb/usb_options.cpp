@@ -28,7 +28,7 @@ const cmdline::Option kDevice{"--device", "TEXT",
                               "(ttyUSB0) or a path that leads to the tty (/dev/ttyUSB0,\n"
                               "/dev/serial/by-id/...). Default: the only one attached;\n"
                               "with several, a usage error names them.",
-                              cmdline::kAnyFile};
+                              cmdline::kConverterTtys};
 const cmdline::Option kBaud{"--baud",
                             "N",
                             "the line speed in bit/s: 300, 600, 1200, 2400, 4800, 9600\n"

@@ -66,10 +66,10 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
         if (outcome.cause != platform::FileCause::kNone)
             return {std::nullopt, FileFailure("read", file, outcome.cause)};
     }
-    const settings::ConfigFileValues values = settings::ParseConfigFile(text);
-    if (auto why = WhyFileCannotBeShown(values))
+    const settings::ConfigFileReading reading = settings::ReadConfigFile(text);
+    if (auto why = WhyFileCannotBeShown(reading))
         return {std::nullopt, "'" + file + "': " + *why + "; nothing was sent"};
-    return {ShownFromFile(values), {}};
+    return {ShownFromFile(reading.values), {}};
 }
 
 UsbSession::UsbSession(UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
