@@ -111,7 +111,8 @@ const std::vector<CommandEntry>& Entries() {
         {{"plan",
           nullptr,
           {&option::kIpStart, &option::kMask, &option::kGateway, &option::kPlanDhcp, &option::kOnlyUnreachable,
-           &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTtl},
+           &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTo, &option::kLocal, &option::kRate,
+           &option::kTtl},
           {},
           "Ask every converter on the LAN to describe itself for N seconds (default 3) and\n"
           "write a plan for them to standard output: comma-separated values with a header\n"

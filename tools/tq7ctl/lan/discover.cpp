@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "lan_list/conflicts.h"
@@ -10,7 +8,6 @@
 #include "lan_list/list_fields.h"
 #include "lan_list/reachability.h"
 #include "platform/message_queue.h"
-#include "platform/time.h"
 #include "text/csv.h"
 #include "text/ipv4.h"
 #include "text/mac.h"
@@ -91,26 +88,6 @@ private:
     std::vector<AddpDevice> m_heard;
 };
 
-// How long the run listens after the last request left: --seconds when given, and without targets
-// from the start; else as long as a request waits for its answer.
-std::chrono::nanoseconds ListeningTime(const LanInvocation& invocation) {
-    if (invocation.targets.empty() || invocation.secondsGiven) return std::chrono::seconds(invocation.seconds);
-    return std::chrono::milliseconds(kAddpRequestDeadlineMilliseconds);
-}
-
-// Gives the engine the addresses to ask; false, said on `err`, when it refused them.
-bool AskTargets(AddpHandle handle, const LanInvocation& invocation, std::ostream& err) {
-    if (invocation.targets.empty()) return true;
-    if (AddpSetDiscoveryTargets(handle, invocation.targets.data(), static_cast<int>(invocation.targets.size()),
-                                invocation.rate, invocation.local) == 0) {
-        if (invocation.verbose)
-            err << "tq7ctl: asking " << invocation.targets.size() << " addresses, " << invocation.rate << " a second\n";
-        return true;
-    }
-    err << "tq7ctl: the engine refused the addresses to ask\n";
-    return false;
-}
-
 // Every converter and interface once, as the list keeps them, with every field, at the end.
 void WriteCsv(const lanlist::CurrentList& list, std::ostream& out) {
     out << text::CsvRecord(lanlist::FieldTitles());
@@ -153,21 +130,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     };
     // Ctrl-C ends a long sweep at once and keeps what answered.
     const StopSignals stopSignals;
-    std::optional<platform::Clock::time_point> end;
-    if (invocation.targets.empty()) end = platform::DeadlineAfter(ListeningTime(invocation));
-    for (auto now = platform::Clock::now(); StopSignals::Caught() == 0 && (!end || now < *end);
-         now = platform::Clock::now()) {
-        const auto left = end ? std::chrono::ceil<std::chrono::milliseconds>(*end - now) : kSignalCheck;
-        const auto message = window.Wait(std::clamp(left, std::chrono::milliseconds(0), kSignalCheck));
-        if (!message || message->message != kDiscoveryMessage || message->second != 0) continue;
-        if (message->first == AddpNotifySweepDone)
-            end = platform::DeadlineAfter(ListeningTime(invocation));
-        else
-            take();
-    }
-    AddpStopDiscovery(engine.Handle());
-    // Replies of the last cycle may have been queued after its notification was handled.
-    take();
+    ListenToRun(engine.Handle(), window, invocation, take);
     if (invocation.csv) WriteCsv(list, out);
     printer.PrintTable();
     printer.SumUpClashes(err);

@@ -23,7 +23,7 @@ struct LanInvocation {
     bool loopback = false;                // send through this computer's loopback only
     std::vector<std::string> interfaces;  // send through these only; none: through all
     int ttl = 64;                         // of the multicast datagrams
-    // discover --to: the addresses asked by unicast, the pace, and whether the group is asked too.
+    // discover, plan --to: the addresses asked by unicast, the pace, and whether the group is too.
     std::vector<std::uint32_t> targets;
     int rate = kAddpDefaultTargetRate;
     bool local = false;

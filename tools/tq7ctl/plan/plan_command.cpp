@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <set>
 #include <string>
@@ -7,7 +6,6 @@
 
 #include "lan_list/reachability.h"
 #include "platform/message_queue.h"
-#include "platform/time.h"
 #include "text/mac.h"
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
@@ -19,17 +17,20 @@
 namespace tq7ctl {
 namespace {
 
-// Every answer of a discovery run of `seconds`; a converter that answers through two interfaces
-// is in it twice. Nothing when the run could not be started.
-std::optional<std::vector<AddpDevice>> Answers(AddpHandle handle, int seconds, std::ostream& err) {
+// Every answer of a discovery run as the command line asks it (--seconds, --to); a converter that
+// answers through two interfaces is in it twice. Nothing when the run could not be started.
+std::optional<std::vector<AddpDevice>> Answers(AddpHandle handle, const LanInvocation& lan, std::ostream& err) {
     platform::MessageQueue window;
+    if (!AskTargets(handle, lan, err)) return std::nullopt;
     if (AddpStartDiscovery(handle, window.Handle(), kDiscoveryMessage, 0) != 0) {
         err << "tq7ctl: the discovery could not be started\n";
         return std::nullopt;
     }
-    platform::SleepFor(std::chrono::seconds(seconds));
-    AddpStopDiscovery(handle);
-    std::vector<AddpDevice> answers = TakeWaiting(handle);
+    std::vector<AddpDevice> answers;
+    ListenToRun(handle, window, lan, [&] {
+        const std::vector<AddpDevice> batch = TakeWaiting(handle);
+        answers.insert(answers.end(), batch.begin(), batch.end());
+    });
     if (const int dropped = AddpGetDroppedCount(handle); dropped > 0)
         err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
             << '\n';
@@ -56,7 +57,7 @@ ExitCode RunPlan(const LanInvocation& lan, const PlanInvocation& plan, const cmd
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    auto answers = Answers(engine.Handle(), lan.seconds, err);
+    auto answers = Answers(engine.Handle(), lan, err);
     if (!answers) return kExitEngineFailure;
     if (plan.onlyUnreachable) KeepOnlyUnreachable(*answers);
     std::string error;
