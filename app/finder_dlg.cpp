@@ -12,6 +12,7 @@
 #include "app/app_icon.h"
 #include "app/list_export.h"
 #include "app/list_menu.h"
+#include "app/spoken_row.h"
 #include "app/window_size.h"
 #include "lan_dialogs/config_ip.h"
 #include "lan_dialogs/device_info.h"
@@ -114,6 +115,13 @@ void CFinderDlg::SetUpList() {
         if (SelectedRecord() != nullptr) OnConverterInfo();
     });
     TakeKey(*list, QKeySequence::Copy, [this] { OnCopyRows(); });
+    // The menu key and Shift+F10 open the row menu on the current row, as a right-click would.
+    const auto menuOnCurrentRow = [this, list] {
+        const QTreeWidgetItem* current = list->currentItem();
+        OnListMenu(current != nullptr ? list->visualItemRect(current).center() : QPoint());
+    };
+    TakeKey(*list, QKeyCombination(Qt::Key_Menu), menuOnCurrentRow);
+    TakeKey(*list, QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), menuOnCurrentRow);
     auto* save = new QShortcut(QKeySequence::Save, Window());
     QObject::connect(save, &QShortcut::activated, save, [this] { OnSaveList(); });
 }
@@ -141,6 +149,7 @@ void CFinderDlg::OnRefreshList() {
     m_firstRoundEnded = false;
     m_list.SpanItem(m_list.InsertItem(0, Text(kSearching)));
     m_list.SetRedraw(true);
+    SayCount();
     // The run starts when the window comes back to its loop, so "Searching..." is painted first.
     platform::PostMessage(GetSafeHwnd(), kStartMessage, 0, 0);
 }
@@ -172,6 +181,7 @@ void CFinderDlg::OnCollect() {
     if (moved) m_list.SortAgain();
     // Later answers never move the user's choice; the first row is chosen only while none is.
     if (m_rows.Count() > 0 && m_list.GetFirstSelectedItem() < 0) m_list.SelectItem(0);
+    SayCount();
 }
 
 void CFinderDlg::OnTimer(int id) {
@@ -180,6 +190,7 @@ void CFinderDlg::OnTimer(int id) {
     ShowConflicts();
     if (!m_firstRoundEnded && m_rows.Count() == 0) ShowStatus(QString::fromUtf8(kNoConverters));
     m_firstRoundEnded = true;
+    SayCount();
     AddpAskAgain(m_hAddp);
 }
 
@@ -220,6 +231,17 @@ void CFinderDlg::ShowMarks(int item, std::size_t row) {
     m_list.SetItemIcon(item, MarkIcon(m_rows.MarkOf(row)));
     m_list.SetItemToolTip(item, Utf8(m_rows.Note(row)));
     m_list.SetItemGrayed(item, m_rows.Silent(row));
+    m_list.SetItemSpokenText(item, SpokenRow(*m_rows.Record(row), m_rows.Note(row)));
+}
+
+void CFinderDlg::SayCount() {
+    QWidget* list = GetDlgItem(kList);
+    std::size_t silent = 0;
+    for (std::size_t row = 0; row < m_rows.Count(); ++row) silent += m_rows.Silent(row) ? 1 : 0;
+    // With no converter listed, the status row says it.
+    const QString said = m_rows.Count() == 0 ? m_list.GetItemText(0, 0) : SpokenCount(m_rows.Count(), silent);
+    // Qt announces every change of the description, so only a change is made.
+    if (list->accessibleDescription() != said) list->setAccessibleDescription(said);
 }
 
 std::optional<std::size_t> CFinderDlg::SelectedRow() const { return m_rows.RowOf(SelectedRecord()); }
@@ -333,7 +355,7 @@ void CFinderDlg::OnListMenu(const QPoint& position) {
         {},
         {QStringLiteral("Copy &MAC"), [this] { OnCopyField(true); }, converter},
         {QStringLiteral("Copy I&P"), [this] { OnCopyField(false); }, converter},
-        {QStringLiteral("&Copy Row"), [this] { OnCopyRows(); }, converter, QKeySequence::Copy},
+        {QStringLiteral("Cop&y Row"), [this] { OnCopyRows(); }, converter, QKeySequence::Copy},
         {},
         {QStringLiteral("&Save list..."), [this] { OnSaveList(); }, true, QKeySequence::Save},
     };

@@ -58,6 +58,8 @@ private:
     void ShowTexts(int item, const AddpDevice& record);
     void ShowMarks(int item, std::size_t row);
     void ShowConflicts();
+    // Tells a screen reader what the list holds now: searching, or how many converters.
+    void SayCount();
     // The status row alone ("Searching..." or nothing found), or nothing when converters are listed.
     void ShowStatus(const QString& text);
 

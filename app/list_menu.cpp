@@ -7,12 +7,12 @@ namespace {
 
 class KeyTaker : public QObject {
 public:
-    KeyTaker(QWidget& widget, QKeySequence::StandardKey key, std::function<void()> action)
-        : QObject(&widget), m_key(key), m_action(std::move(action)) {}
+    KeyTaker(QWidget& widget, std::function<bool(const QKeyEvent&)> matches, std::function<void()> action)
+        : QObject(&widget), m_matches(std::move(matches)), m_action(std::move(action)) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-        if (!key || !static_cast<QKeyEvent*>(event)->matches(m_key)) return false;
+        if (!key || !m_matches(*static_cast<QKeyEvent*>(event))) return false;
         // Accepting the override keeps a window shortcut from taking the key first.
         event->accept();
         if (event->type() == QEvent::KeyPress) m_action();
@@ -20,7 +20,7 @@ public:
     }
 
 private:
-    QKeySequence::StandardKey m_key;
+    std::function<bool(const QKeyEvent&)> m_matches;
     std::function<void()> m_action;
 };
 
@@ -44,5 +44,11 @@ void ShowListMenu(QWidget& over, const QPoint& globalPosition, const std::vector
 }
 
 void TakeKey(QWidget& widget, QKeySequence::StandardKey key, std::function<void()> action) {
-    widget.installEventFilter(new KeyTaker(widget, key, std::move(action)));
+    const auto matches = [key](const QKeyEvent& event) { return event.matches(key); };
+    widget.installEventFilter(new KeyTaker(widget, matches, std::move(action)));
+}
+
+void TakeKey(QWidget& widget, QKeyCombination key, std::function<void()> action) {
+    const auto matches = [key](const QKeyEvent& event) { return event.keyCombination() == key; };
+    widget.installEventFilter(new KeyTaker(widget, matches, std::move(action)));
 }

@@ -22,3 +22,4 @@ void ShowListMenu(QWidget& over, const QPoint& globalPosition, const std::vector
 // While the widget has the focus, the key runs `action` instead of what the widget would do
 // with it (a list copies its current cell's text on Ctrl+C).
 void TakeKey(QWidget& widget, QKeySequence::StandardKey key, std::function<void()> action);
+void TakeKey(QWidget& widget, QKeyCombination key, std::function<void()> action);

@@ -244,6 +244,13 @@ int AddpSetRequestAddress(AddpHandle handle, std::uint32_t address);
 // Their status on entry is 0, "Operation Successful"; a MAC of FF:FF:FF:FF:FF:FF is refused
 // with -1 and nothing is sent.
 
+// Sets how long the instance's requests wait for their answer from now on, in milliseconds of
+// program time (7500 when the instance opens), so that a converter coming back from a reboot can
+// be asked again soon instead of after the whole deadline. Returns 0, or -1 (nothing changed) when
+// the handle is not live or milliseconds is not positive. Does not block. Call it from the thread
+// that uses the instance.
+int AddpSetRequestDeadline(AddpHandle handle, int milliseconds);
+
 // Asks the converter for its description. Returns 0 and fills `device` when it answered; -1
 // otherwise, with `device` untouched. Never changes the status beyond the one set on entry.
 int AddpQueryDevice(AddpHandle handle, const std::uint8_t mac[6], AddpDevice* device);

@@ -135,6 +135,12 @@ int AddpSetRequestAddress(AddpHandle handle, std::uint32_t address) {
     return 0;
 }
 
+int AddpSetRequestDeadline(AddpHandle handle, int milliseconds) {
+    if (!AddpIsLive(handle) || milliseconds <= 0) return -1;
+    handle->requestDeadline = -std::int64_t{milliseconds} * 10'000;
+    return 0;
+}
+
 int AddpQueryDevice(AddpHandle handle, const std::uint8_t mac[6], AddpDevice* device) {
     if (!AddpIsLive(handle) || mac == nullptr || device == nullptr) return -1;
     AddpSetStatusOk(*handle);

@@ -45,6 +45,8 @@ struct ControlTemplate {
     std::string_view text;
     int x, y, width, height;
     std::uint32_t style = kNoStyle;
+    // What a screen reader calls a control that no label beside or above it names.
+    std::string_view accessibleName = {};
 };
 
 enum DialogStyle : std::uint32_t {
@@ -68,6 +70,11 @@ struct DialogTemplate {
     int fontPoints;
     std::uint32_t style;
     std::span<const ControlTemplate> controls;
+    // What a screen reader calls a window without a caption.
+    std::string_view accessibleName = {};
+    // The identifiers in the order Tab walks them, where the eye reads the window in another order
+    // than its controls are listed; controls left out follow in template order.
+    std::span<const int> tabOrder = {};
 };
 
 // Nullptr when there is no template with that identifier.

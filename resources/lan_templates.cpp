@@ -64,7 +64,7 @@ constexpr ControlTemplate kDeviceInfo[] = {
 };
 
 constexpr ControlTemplate kProgress[] = {
-    {1084, K::ProgressBar, "", 85, 39, 80, 14, kSmooth},
+    {1084, K::ProgressBar, "", 85, 39, 80, 14, kSmooth, "Time elapsed"},
 };
 
 constexpr std::uint32_t kModalDialog = kPopup | kCaption | kSystemMenu | kModalFrame;
@@ -74,7 +74,8 @@ constexpr DialogTemplate kLanTemplates[] = {
     {138, "Set IP Address", 193, 201, "MS Sans Serif", 8, kModalDialog, kSetIpAddress},
     {139, "Reboot Converter", 143, 90, "MS Sans Serif", 8, kModalDialog, kReboot},
     {140, "TQ7 Converter Information", 213, 215, "MS Sans Serif", 8, kModalDialog, kDeviceInfo},
-    {151, "", 250, 92, "MS Shell Dlg", 8, kChild | kCentred | kSystemModal | kSetForeground, kProgress},
+    {151, "", 250, 92, "MS Shell Dlg", 8, kChild | kCentred | kSystemModal | kSetForeground, kProgress,
+     "Please wait: talking to the converter"},
 };
 
 }  // namespace

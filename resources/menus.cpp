@@ -6,12 +6,12 @@ namespace resources {
 namespace {
 
 constexpr MenuItemTemplate kFileItems[] = {
-    {32771, "Save to file"},
-    {32772, "Load from file"},
+    {32771, "&Save to file"},
+    {32772, "&Load from file"},
 };
 
 constexpr PopupTemplate kUsbWindowPopups[] = {
-    {"File", kFileItems},
+    {"&File", kFileItems},
 };
 
 constexpr MenuTemplate kMenus[] = {

@@ -43,12 +43,12 @@ constexpr ControlTemplate kUsbWindow[] = {
     {1109, K::IpAddress, "", 65, 182, 100, 15},
     {1110, K::IpAddress, "", 65, 227, 100, 15},
     // The exchange log: every line sent and every reply, never shown.
-    {1077, K::ListBox, "", 88, 80, 215, 38, kHidden | kVScroll},
+    {1077, K::ListBox, "", 88, 80, 215, 38, kHidden | kVScroll, "Exchange log"},
 };
 
 constexpr ControlTemplate kUsbInfo[] = {
     {2, K::PushButton, "Close", 21, 276, 95, 14, kCancelButton},
-    {1077, K::ListBox, "", 130, 7, 267, 299, kBorder | kVScroll | kNoIntegralHeight},
+    {1077, K::ListBox, "", 130, 7, 267, 299, kBorder | kVScroll | kNoIntegralHeight, "Answer of the converter"},
     {1043, K::PushButton, "Device information", 21, 18, 95, 14},
     {1070, K::PushButton, "Connection state", 21, 42, 95, 14},
     {1071, K::PushButton, "IP Settings", 22, 65, 95, 14},
@@ -56,11 +56,19 @@ constexpr ControlTemplate kUsbInfo[] = {
     {1075, K::PushButton, "Users permissions", 21, 113, 95, 14},
 };
 
+// As the eye reads the window: the connection group, Login and Password just before Connect,
+// then the configuration group, then the window's own buttons.
+constexpr int kUsbWindowTabOrder[] = {1057, 1076, 1047, 1046, 1052, 1051, 1079, 1082, 1022, 1109,
+                                      1110, 1025, 1115, 1065, 1081, 1080, 1078, 1,    2};
+
+// The commands down the left, then their answer.
+constexpr int kUsbInfoTabOrder[] = {1043, 1070, 1071, 1072, 1075, 2, 1077};
+
 constexpr std::uint32_t kModalDialog = kPopup | kCaption | kSystemMenu | kModalFrame;
 
 constexpr DialogTemplate kUsbTemplates[] = {
-    {141, "Configuration via USB", 440, 334, "MS Shell Dlg", 8, kModalDialog, kUsbWindow},
-    {149, "Informacje", 404, 313, "MS Shell Dlg", 8, kModalDialog, kUsbInfo},
+    {141, "Configuration via USB", 440, 334, "MS Shell Dlg", 8, kModalDialog, kUsbWindow, {}, kUsbWindowTabOrder},
+    {149, "Informacje", 404, 313, "MS Shell Dlg", 8, kModalDialog, kUsbInfo, {}, kUsbInfoTabOrder},
 };
 
 }  // namespace

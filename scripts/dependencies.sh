@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev iproute2 nftables
           qt6-base-dev libgl-dev fonts-dejavu-core librsvg2-bin libcli11-dev dpkg-dev zsh
-          ansible-core python3-venv openssh-server "$@")
+          ansible-core python3-venv openssh-server xvfb dbus at-spi2-core python3-pyatspi "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -25,7 +25,11 @@ QString WidgetText(const QWidget* widget) {
 void SetWidgetText(QWidget* widget, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->setText(text);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->setText(text);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->setText(text);
+    // Setting the same text again would still announce it, whole, to the accessibility bus.
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (edit->text() != text) edit->setText(text);
+        return;
+    }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         if (combo->isEditable()) return combo->setEditText(text);
         return combo->setCurrentIndex(combo->findText(text));

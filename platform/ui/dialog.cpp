@@ -14,6 +14,8 @@
 
 #include "platform/time.h"
 #include "platform/ui/combo_box_widget.h"
+#include "platform/ui/focus_style.h"
+#include "platform/ui/legible_palette.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/owner_window.h"
 #include "platform/ui/seams.h"
@@ -87,6 +89,8 @@ CDialog::~CDialog() {
 }
 
 void CDialog::CreateWindow() {
+    ShowFocusClearly();
+    MakeDisabledTextLegible();
     QWidget* owner = m_parent != nullptr ? m_parent->Window() : OwnerWindow();
     m_window = std::make_unique<DialogWindow>(*this, owner);
     QDialog& window = *m_window;
@@ -103,6 +107,10 @@ void CDialog::CreateWindow() {
     }
     window.setWindowTitle(
         QString::fromUtf8(m_template->caption.data(), static_cast<qsizetype>(m_template->caption.size())));
+    // A window without a caption is still named to a screen reader.
+    if (m_template->caption.empty())
+        window.setAccessibleName(QString::fromUtf8(m_template->accessibleName.data(),
+                                                   static_cast<qsizetype>(m_template->accessibleName.size())));
     // The controls sit at their template places on a client area of the template's size, which
     // scrolls when the screen is too small for it; a menu bar goes above it.
     auto* layout = new QVBoxLayout(&window);
@@ -145,10 +153,10 @@ int CDialog::DoModal() {
     if (m_template == nullptr) return -1;
     CreateWindow();
     if (OnInitDialog()) {
-        // The first control that takes the keyboard gets it, as the platform would choose.
-        for (const BuiltControl& control : m_built.controls)
-            if (control.widget->focusPolicy() != Qt::NoFocus && control.widget->isEnabled()) {
-                control.widget->setFocus();
+        // The first control in Tab's order that takes the keyboard gets it, as the platform would choose.
+        for (QWidget* control : m_built.tabOrder)
+            if (control->focusPolicy() != Qt::NoFocus && control->isEnabled() && !control->isHidden()) {
+                control->setFocus();
                 break;
             }
     }

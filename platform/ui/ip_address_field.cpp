@@ -60,6 +60,12 @@ IpAddressField::IpAddressField(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Base);
 }
 
+void IpAddressField::SetAccessibleName(const QString& name) {
+    setAccessibleName(name);
+    for (int i = 0; i <= kLast; ++i)
+        Field(i)->setAccessibleName(QStringLiteral("%1, number %2 of 4").arg(name).arg(i + 1));
+}
+
 void IpAddressField::SetAddress(std::uint32_t address) {
     for (int i = 0; i <= kLast; ++i) Field(i)->setText(QString::number((address >> (24 - 8 * i)) & 0xff));
 }

@@ -32,6 +32,9 @@ public:
 
     QLineEdit* Field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }
 
+    // Names the address as one control, and each number by its place in it.
+    void SetAccessibleName(const QString& name);
+
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool OnKey(int index, const QKeyEvent& key);

@@ -242,6 +242,15 @@ void CListCtrl::SetItemGrayed(int row, bool grayed) {
     });
 }
 
+void CListCtrl::SetItemSpokenText(int row, const QString& text) {
+    With<QTreeWidget>([&](QTreeWidget* list) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (item == nullptr) return;
+        for (int column = 0; column < list->columnCount(); ++column)
+            item->setData(column, Qt::AccessibleDescriptionRole, text);
+    });
+}
+
 void CListCtrl::EnableHeaderSorting() {
     With<QTreeWidget>([](QTreeWidget* list) {
         QHeaderView* header = list->header();

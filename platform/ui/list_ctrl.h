@@ -34,6 +34,8 @@ public:
     void SetItemToolTip(int row, const QString& note);
     void SetItemIcon(int row, const QIcon& icon);  // in the first column; a null icon takes it away
     void SetItemGrayed(int row, bool grayed);
+    // What a screen reader says of the row beside each cell's text: the whole row, in words.
+    void SetItemSpokenText(int row, const QString& text);
     // Every row gets the height a mark (a small icon) needs and keeps it, sorted or refilled, and
     // the first column's text starts after the mark's room whether or not the row has a mark.
     void ReserveRoomForMarks();

@@ -12,8 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "platform/ui/combo_box_widget.h"
+#include "platform/ui/control_names.h"
+#include "platform/ui/hidden_text.h"
 #include "platform/ui/ip_address_field.h"
 
 namespace platform::ui {
@@ -47,7 +50,10 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& window) {
         }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(&window);
-            if (control.style & resources::kPassword) edit->setEchoMode(QLineEdit::Password);
+            if (control.style & resources::kPassword) {
+                edit->setEchoMode(QLineEdit::Password);
+                KeepHiddenTextOffTheBus();
+            }
             edit->setFrame((control.style & resources::kBorder) != 0);
             return edit;
         }
@@ -79,6 +85,17 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget& window) {
         }
     }
     return new QWidget(&window);
+}
+
+// The template's own order, or the one it names for Tab with the others after it.
+std::vector<const ControlTemplate*> TabOrder(const resources::DialogTemplate& dialog) {
+    std::vector<const ControlTemplate*> order;
+    for (const int id : dialog.tabOrder)
+        for (const ControlTemplate& control : dialog.controls)
+            if (control.id == id) order.push_back(&control);
+    for (const ControlTemplate& control : dialog.controls)
+        if (std::find(order.begin(), order.end(), &control) == order.end()) order.push_back(&control);
+    return order;
 }
 
 // A text the template's box is too low for would be cut off at the bottom: its label grows to what
@@ -148,9 +165,16 @@ BuiltDialog BuildControls(const resources::DialogTemplate& dialog, QWidget& wind
     BuiltDialog built;
     const QFont font = DialogFont(dialog);
     window.setFont(font);
+    // Qt's focus chain is the order in which the widgets are made.
+    std::map<const ControlTemplate*, QWidget*> made;
+    for (const ControlTemplate* control : TabOrder(dialog)) {
+        QWidget* widget = MakeWidget(*control, window);
+        made.emplace(control, widget);
+        built.tabOrder.push_back(widget);
+    }
     QButtonGroup* radios = nullptr;
     for (const ControlTemplate& control : dialog.controls) {
-        QWidget* widget = MakeWidget(control, window);
+        QWidget* widget = made.at(&control);
         QRect place = DialogUnitsToPixels(font, control.x, control.y, control.width, control.height);
         // A drop-down list's height in the template includes its open list.
         if (control.kind == ControlKind::ComboBox) place.setHeight(widget->sizeHint().height());
@@ -169,6 +193,7 @@ BuiltDialog BuildControls(const resources::DialogTemplate& dialog, QWidget& wind
     }
     for (const BuiltControl& control : built.controls)
         if (control.control->kind == ControlKind::GroupBox) control.widget->lower();
+    NameControls(dialog, built);
     const QRect size = DialogUnitsToPixels(font, 0, 0, dialog.width, dialog.height);
     window.setFixedSize(size.size() + QSize(0, GrowLabelsToTheirText(built)));
     return built;

@@ -20,7 +20,8 @@ struct BuiltControl {
 struct BuiltDialog {
     std::vector<BuiltControl> controls;  // in template order
     std::map<int, QWidget*> byId;
-    int defaultButtonId = 0;  // 0: none
+    std::vector<QWidget*> tabOrder;  // every control, in the order Tab walks them
+    int defaultButtonId = 0;         // 0: none
 };
 
 QFont DialogFont(const resources::DialogTemplate& dialog);

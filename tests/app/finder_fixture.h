@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QString>
 #include <QTreeWidget>
 #include <string>
@@ -55,6 +56,8 @@ protected:
 
     // The window's list, as the user sees it.
     QTreeWidget* List() { return qobject_cast<QTreeWidget*>(window.GetDlgItem(1021)); }
+    // What the list tells a screen reader it holds; Qt announces each change of it.
+    QString SaidOfList() { return QAccessible::queryAccessibleInterface(List())->text(QAccessible::Description); }
 
     CFinderDlg window;
     std::vector<QString> boxes;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -20,6 +21,7 @@
 
 #include "app/finder_dlg.h"
 #include "platform/time.h"
+#include "platform/ui/legible_palette.h"
 #include "platform/ui/seams.h"
 #include "sim/lan_simulator.h"
 #include "tests/app/list_fixture.h"
@@ -60,6 +62,18 @@ TEST_F(FinderListOnTwoLinks, MarksWhatCannotBeReachedAndWhatClashesAndFindsALate
         EXPECT_FALSE(RowOf(2)->icon(0).isNull());
         EXPECT_TRUE(ToolTip(RowOf(2)).contains("10.77.1.60 is also the address of 0a:1b:2c:3d:4e:03"));
         EXPECT_TRUE(ToolTip(RowOf(3), 2).contains("10.77.1.60 is also the address of 0a:1b:2c:3d:4e:02"));
+
+        // A screen reader hears each row whole, its marks in words, and what the list holds.
+        EXPECT_EQ(Spoken(RowOf(1), 3),
+                  "IP address 10.77.1.50, MAC address 0a:1b:2c:3d:4e:01, name fine, TQ7 Converter, "
+                  "heard on " +
+                      onCardA + ".");
+        EXPECT_TRUE(Spoken(RowOf(4)).contains(". Not reachable: 10.20.30.40 is outside the subnet 198.51.100.0/24"))
+            << Spoken(RowOf(4)).toStdString();
+        EXPECT_TRUE(Spoken(RowOf(3), 2).contains("10.77.1.60 is also the address of 0a:1b:2c:3d:4e:02"))
+            << Spoken(RowOf(3), 2).toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(List())->text(QAccessible::Name), "List of Converters");
+        EXPECT_EQ(SaidOfList(), "4 converters found");
 
         // Converter Info tells the same.
         Select(RowOf(2));
@@ -109,6 +123,11 @@ TEST_F(FinderListOnTwoLinks, AConverterFallsSilentAndComesBackWithANewAddress) {
         onA->SetFaults(1, {.silent = true});
         ASSERT_TRUE(ProcessEventsUntil([&] { return ToolTip(row).contains("Silent"); }));
         EXPECT_NE(row->foreground(0).color(), RowOf(1)->foreground(0).color());
+        // Greyed, yet legible in a bright room, and said in words.
+        EXPECT_GE(platform::ui::ContrastRatio(row->foreground(0).color(), List()->palette().color(QPalette::Base)),
+                  platform::ui::kLegibleContrast);
+        EXPECT_TRUE(Spoken(row).endsWith(". Silent: it has stopped answering.")) << Spoken(row).toStdString();
+        EXPECT_EQ(SaidOfList(), "2 converters found, 1 of them silent");
         EXPECT_EQ(ToolTip(RowOf(1)), "");
 
         sim::ModuleDescription moved = onA->Description(1);
@@ -120,6 +139,7 @@ TEST_F(FinderListOnTwoLinks, AConverterFallsSilentAndComesBackWithANewAddress) {
         EXPECT_EQ(List()->topLevelItemCount(), 2);
         EXPECT_EQ(ToolTip(row), "");
         EXPECT_EQ(row->foreground(0).color(), RowOf(1)->foreground(0).color());
+        EXPECT_EQ(SaidOfList(), "2 converters found");
         window.EndDialog(0);
     });
 }
@@ -187,9 +207,17 @@ TEST_F(FinderList, CopiesRowsAndFieldsSavesTheListAndOpensInfoOnEnter) {
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "0a:1b:2c:3d:4e:02");
         EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(2)});  // the row clicked on
         EXPECT_EQ(offered, QStringList({"&Open Web Interface", "&Configure IP Settings", "Converter &Info",
-                                        "Re&boot Converter", "Copy &MAC", "Copy I&P", "&Copy Row", "&Save list..."}));
+                                        "Re&boot Converter", "Copy &MAC", "Copy I&P", "Cop&y Row", "&Save list..."}));
         ChooseFromMenu(RowOf(3), "Copy I&P");
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.100");
+        // By keyboard, on the current row: the menu key and Shift+F10.
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+            Select(RowOf(1));
+            ChooseFromMenu(nullptr, "Copy I&P", [&] { QTest::keyClick(List(), key.key(), key.keyboardModifiers()); });
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.9") << key.key();
+            EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(1)});
+        }
         ChooseFromMenu(RowOf(3), "&Open Web Interface");
         EXPECT_EQ(urls, (std::vector<QString>{"http://192.0.2.100"}));
 

@@ -63,9 +63,11 @@ TEST_F(FinderWindow, ShowsSearchingThenOneRowPerReplyWithRowZeroSelected) {
     StartSimulator();
     RunModal(window, [&] {
         EXPECT_EQ(Row(0), QStringList({"Searching...", "", "", ""}));
+        EXPECT_EQ(SaidOfList(), "Searching...");
         ASSERT_TRUE(
             ProcessEventsUntil([&] { return List()->topLevelItemCount() == 1 && Row(0)[0] != "Searching..."; }));
         EXPECT_EQ(Row(0), QStringList({"192.0.2.50", "0a:1b:2c:3d:4e:5f", "bench-1", "TQ7 Converter"}));
+        EXPECT_EQ(SaidOfList(), "1 converter found");
         EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
         EXPECT_STREQ(Record(0)->modelName, "Digi Connect ME");  // only the shown text changes
 
@@ -201,6 +203,7 @@ TEST_F(FinderWindow, AnEmptyFirstRoundShowsThatNothingWasFound) {
         ASSERT_TRUE(ProcessEventsUntil([&] { return Row(0)[0] != "Searching..."; }));
         EXPECT_EQ(List()->topLevelItemCount(), 1);
         EXPECT_EQ(Row(0)[0], QString::fromUtf8("Nie znaleziono urz\u0105dze\u0144"));
+        EXPECT_EQ(SaidOfList(), Row(0)[0]);
         Click(1006);
         window.EndDialog(0);
     });

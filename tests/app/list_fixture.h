@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -63,6 +64,13 @@ protected:
         for (int row = 0; row < List()->topLevelItemCount(); ++row) texts << List()->topLevelItem(row)->text(column);
         return texts;
     }
+    // What a screen reader is told of the row beside the cell's own text.
+    QString Spoken(QTreeWidgetItem* item, int column = 0) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(List());
+        const int row = List()->indexOfTopLevelItem(item);
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(row, column);
+        return cell != nullptr ? cell->text(QAccessible::Description) : QString();
+    }
     void Select(QTreeWidgetItem* item) {
         List()->clearSelection();
         item->setSelected(true);
@@ -85,8 +93,9 @@ protected:
         QApplication::sendEvent(List()->viewport(), &event);
         return QToolTip::text() == none ? QString() : QToolTip::text();
     }
-    // Right-clicks the row and chooses the entry of its menu; lists the entries offered.
-    QStringList ChooseFromMenu(QTreeWidgetItem* item, const QString& entry) {
+    // Right-clicks the row, or does what `open` does, and chooses the entry of the menu that
+    // opens; lists the entries offered.
+    QStringList ChooseFromMenu(QTreeWidgetItem* item, const QString& entry, const std::function<void()>& open = {}) {
         QStringList offered;
         QTimer::singleShot(0, [&] {
             ASSERT_TRUE(ProcessEventsUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
@@ -101,6 +110,10 @@ protected:
             if (chosen != nullptr) chosen->trigger();
             menu->close();
         });
+        if (open) {
+            open();
+            return offered;
+        }
         const QPoint place = List()->visualItemRect(item).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, place, List()->viewport()->mapToGlobal(place));
         QApplication::sendEvent(List()->viewport(), &event);

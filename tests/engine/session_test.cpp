@@ -73,6 +73,17 @@ TEST(Session, StaleAndMadeUpHandlesAreRefusedEverywhere) {
     }
 }
 
+TEST(Session, TheRequestDeadlineIsSetInMillisecondsAndRefusedWhenNotPositive) {
+    AddpHandle handle = AddpOpen(kAddpMagicDigi);
+    EXPECT_EQ(AddpSetRequestDeadline(handle, 800), 0);
+    EXPECT_EQ(handle->requestDeadline, -8'000'000);
+    EXPECT_EQ(AddpSetRequestDeadline(handle, 0), -1);
+    EXPECT_EQ(AddpSetRequestDeadline(handle, -1), -1);
+    EXPECT_EQ(handle->requestDeadline, -8'000'000);
+    AddpClose(handle);
+    EXPECT_EQ(AddpSetRequestDeadline(handle, 800), -1);
+}
+
 TEST(Session, StatusTextIsCutToTheCallersBufferAndToItsOwnRoom) {
     AddpHandle handle = AddpOpen(kAddpMagicDigi);
     EXPECT_EQ(StatusText(handle, 1), "");

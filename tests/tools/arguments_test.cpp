@@ -93,6 +93,12 @@ TEST(ParseNumbers, PositiveIntegersAndTimeScales) {
         {"1.5", std::nullopt},
     };
     for (const auto& [text, expected] : integers) EXPECT_EQ(ParsePositiveInt(text), expected) << "'" << text << "'";
+    // A count may be 0; otherwise it is read alike.
+    EXPECT_EQ(ParseWholeNumber("0"), 0);
+    for (const auto& [text, expected] : integers)
+        if (text != "0") {
+            EXPECT_EQ(ParseWholeNumber(text), expected) << "'" << text << "'";
+        }
 
     const std::pair<std::string_view, std::optional<double>> scales[] = {
         {"1", 1.0},

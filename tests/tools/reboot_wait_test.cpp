@@ -41,3 +41,35 @@ TEST(RebootWait, AsksAtOnceThenRetriesFortyTimesHalfASecondApart) {
 
 }  // namespace
 }  // namespace tq7ctl
+
+namespace tq7ctl {
+namespace {
+
+TEST(RebootWait, AsksAgainAtOnceUntilAnsweredOrTheWaitIsOver) {
+    using namespace std::chrono_literals;
+    const platform::Clock::time_point start{};
+    struct Case {
+        int answersOnPoll;  // 0: never
+        bool answered;
+        int polls;
+    };
+    // Each unanswered question costs kQuestionWait; asked at 0, 1, 2 and 3 of them, then the wait is over.
+    const Case cases[] = {{1, true, 1}, {3, true, 3}, {4, true, 4}, {0, false, 4}};
+    for (const Case& c : cases) {
+        platform::Clock::time_point clock = start;
+        int polls = 0;
+        const PollOutcome outcome = AskUntilAnswered(
+            [&] {
+                if (++polls == c.answersOnPoll) return true;
+                clock += kQuestionWait;
+                return false;
+            },
+            start + 3 * kQuestionWait + 1ns, [&] { return clock; });
+        EXPECT_EQ(outcome.answered, c.answered) << c.answersOnPoll;
+        EXPECT_EQ(outcome.polls, c.polls) << c.answersOnPoll;
+    }
+    EXPECT_LE(kQuestionWait, 500ms);
+}
+
+}  // namespace
+}  // namespace tq7ctl

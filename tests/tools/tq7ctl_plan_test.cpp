@@ -1,100 +1,16 @@
-// plan and apply, the built tool against simulated converters: the tool at the technician's desk,
-// the converters on the LAN, each side a network namespace, joined by a veth pair. The simulator
-// runs in this process so that every datagram that reached the converters can be counted.
+// plan and apply as the technician starts them, on a LAN of simulated converters.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "sim/lan_simulator.h"
-#include "sim/requests.h"
-#include "tests/support/network_namespace.h"
-#include "tests/tools/lan_desk.h"
+#include "tests/tools/plan_lan.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace planlan;
 using landesk::Lines;
 using landesk::Shown;
 using testsupport::CommandResult;
-
-constexpr const char* kCtl = TQ7CTL_PATH;
-constexpr const char* kDeskAddress = "10.77.2.1";
-constexpr const char* kLanAddress = "10.77.2.2";
-constexpr const char* kPassword = "secret";
-
-std::uint32_t Ip(const char* text) { return *sim::ParseIpv4(text); }
-
-sim::ModuleDescription Module(std::uint8_t last, const char* ip, const char* name) {
-    sim::ModuleDescription module;
-    module.mac = {0x00, 0x40, 0x9d, 0x00, 0x00, last};
-    module.ipAddress = Ip(ip);
-    module.subnetMask = Ip("255.255.0.0");
-    module.gateway = Ip("10.77.0.1");
-    module.name = name;
-    module.modelName = "Digi Connect ME";
-    module.password = kPassword;
-    return module;
-}
-
-class PlanOnTheLan : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string why;
-        if (!testsupport::NamespacesAvailable(why)) GTEST_SKIP() << why;
-        m_desk = std::make_unique<testsupport::NetworkNamespace>();
-        m_lan = std::make_unique<testsupport::NetworkNamespace>();
-        m_desk->ConnectTo(*m_lan, std::string(kDeskAddress) + "/24", std::string(kLanAddress) + "/24");
-        m_file = std::filesystem::temp_directory_path() / ("tq7ctl-plan-" + std::to_string(getpid()) + ".csv");
-    }
-    void TearDown() override {
-        if (m_simulator) m_simulator->Stop();
-        std::filesystem::remove(m_file);
-    }
-
-    // The converters answer on the LAN's end of the link; a reboot keeps one quiet for 300 ms.
-    void Serve(const std::vector<std::pair<sim::ModuleDescription, sim::Faults>>& modules) {
-        m_simulator = std::make_unique<sim::LanSimulator>(
-            sim::LanSimulatorOptions{.interfaces = {Ip(kLanAddress)}, .rebootSilence = 300ms});
-        for (const auto& [module, faults] : modules) m_simulator->AddModule(module, faults);
-        const auto entered = m_lan->Enter();
-        std::string error;
-        ASSERT_TRUE(m_simulator->Start(&error)) << error;
-    }
-
-    void WritePlan(const std::string& text) { std::ofstream(m_file, std::ios::binary) << text; }
-
-    // The tool at the desk, with every wait `timeScale` times as long.
-    CommandResult Ctl(std::vector<std::string> args, const std::string& input = {}, const char* timeScale = "1") {
-        setenv("TQ7_TIME_SCALE", timeScale, 1);
-        args.insert(args.begin(), kCtl);
-        CommandResult result = m_desk->Exec(args, input, 120s);
-        unsetenv("TQ7_TIME_SCALE");
-        return result;
-    }
-
-    // The request types that reached the converters, discovery requests left out.
-    std::vector<int> ConfigurationRequests() const {
-        std::vector<int> types;
-        for (const sim::ReceivedDatagram& datagram : m_simulator->Received()) {
-            const auto request = sim::ParseRequest(kAddpMagicDigi, datagram.bytes);
-            if (!request || request->type != 1) types.push_back(request ? request->type : -1);
-        }
-        return types;
-    }
-
-    std::unique_ptr<testsupport::NetworkNamespace> m_desk;
-    std::unique_ptr<testsupport::NetworkNamespace> m_lan;
-    std::unique_ptr<sim::LanSimulator> m_simulator;
-    std::filesystem::path m_file;
-};
 
 TEST_F(PlanOnTheLan, PlanCountsUpInMacOrderAndApplyWithRebootVerifiesEveryConverter) {
     ASSERT_NO_FATAL_FAILURE(Serve({{Module(3, "10.77.2.33", "Rack, left"), {}},
@@ -115,7 +31,8 @@ TEST_F(PlanOnTheLan, PlanCountsUpInMacOrderAndApplyWithRebootVerifiesEveryConver
     WritePlan(plan.out);
     m_simulator->ClearReceived();
     const CommandResult apply =
-        Ctl({"apply", m_file.string(), "--reboot", "--json", "--password-stdin"}, std::string(kPassword) + "\n", "0.1");
+        Ctl({"apply", m_file.string(), "--reboot", "--json", "--password-stdin", "--parallel", "1"},
+            std::string(kPassword) + "\n", "0.1");
     EXPECT_EQ(apply.exitCode, 0) << Shown(apply);
     const std::vector<std::string> lines = Lines(apply.out);
     ASSERT_EQ(lines.size(), 3u) << Shown(apply);
@@ -125,7 +42,7 @@ TEST_F(PlanOnTheLan, PlanCountsUpInMacOrderAndApplyWithRebootVerifiesEveryConver
               R"("detail":"answered again after the reboot and reports the plan","reportedIp":"10.77.2.102",)"
               R"("reportedMask":"255.255.255.0","reportedGateway":"10.77.2.101","reportedDhcp":0})");
     for (const std::string& line : lines) EXPECT_NE(line.find(R"("status":"verified")"), std::string::npos) << line;
-    EXPECT_NE(apply.err.find("3 of 3 converters verified"), std::string::npos) << Shown(apply);
+    EXPECT_NE(apply.err.find("tq7ctl: 3 rows: 3 verified\n"), std::string::npos) << Shown(apply);
     for (std::size_t module = 0; module < 3; ++module)
         EXPECT_EQ(m_simulator->Description(module).subnetMask, Ip("255.255.255.0"));
     EXPECT_EQ(m_simulator->Description(0).ipAddress, Ip("10.77.2.103"));
@@ -149,20 +66,22 @@ TEST_F(PlanOnTheLan, ApplyGoesOnPastConvertersThatRefuseOrStaySilent) {
         "00:40:9d:00:00:04,Quiet,10.77.2.44,255.255.255.0,10.77.2.1,off\n"
         "00:40:9d:00:00:05,Gone,10.77.2.45,255.255.255.0,10.77.2.1,off\n");
 
-    const CommandResult apply = Ctl({"apply", m_file.string(), "--password-stdin"}, "secret\n", "0.2");
+    const CommandResult apply = Ctl(
+        {"apply", m_file.string(), "--password-stdin", "--parallel", "1", "--max-failures", "0"}, "secret\n", "0.2");
     EXPECT_EQ(apply.exitCode, 1) << Shown(apply);
     EXPECT_EQ(Lines(apply.out),
               (std::vector<std::string>{
-                  "00:40:9d:00:00:01\tBench\t10.77.2.41 255.255.255.0 10.77.2.1\tverified\tit reports the plan",
-                  "00:40:9d:00:00:02\tShelf\tDHCP\tverified\tit reports the plan",
-                  "00:40:9d:00:00:03\tLocked\t10.77.2.43 255.255.255.0 10.77.2.1\trefused\t"
+                  "2\t00:40:9d:00:00:01\tBench\t10.77.2.41 255.255.255.0 10.77.2.1\tverified\tit reports the plan",
+                  "3\t00:40:9d:00:00:02\tShelf\tDHCP\tverified\tit reports the plan",
+                  "4\t00:40:9d:00:00:03\tLocked\t10.77.2.43 255.255.255.0 10.77.2.1\trefused\t"
                   "result flag 1, error code 1, message: Invalid password",
-                  "00:40:9d:00:00:04\tQuiet\t10.77.2.44 255.255.255.0 10.77.2.1\tno-answer\t"
+                  "5\t00:40:9d:00:00:04\tQuiet\t10.77.2.44 255.255.255.0 10.77.2.1\tno-answer\t"
                   "no answer to the network request 10.77.2.44 255.255.255.0 10.77.2.1",
-                  "00:40:9d:00:00:05\tGone\t10.77.2.45 255.255.255.0 10.77.2.1\tno-answer\t"
+                  "6\t00:40:9d:00:00:05\tGone\t10.77.2.45 255.255.255.0 10.77.2.1\tno-answer\t"
                   "no answer to the network request 10.77.2.45 255.255.255.0 10.77.2.1"}))
         << Shown(apply);
-    EXPECT_NE(apply.err.find("2 of 5 converters verified"), std::string::npos) << Shown(apply);
+    EXPECT_NE(apply.err.find("tq7ctl: 5 rows: 2 verified, 2 no-answer, 1 refused\n"), std::string::npos)
+        << Shown(apply);
     EXPECT_TRUE(m_simulator->Description(1).dhcpEnabled);
     EXPECT_EQ(m_simulator->Description(2).ipAddress, Ip("10.77.2.33"));
 }
@@ -199,10 +118,10 @@ TEST_F(PlanOnTheLan, ARefusedPlanAndADryRunSendNothing) {
     const CommandResult dryRun = Ctl({"apply", file, "--dry-run", "--reboot"});
     EXPECT_EQ(dryRun.exitCode, 0) << Shown(dryRun);
     EXPECT_EQ(Lines(dryRun.out),
-              (std::vector<std::string>{"00:40:9d:00:00:01\t\t10.77.2.41 255.255.255.0 10.77.2.1\twould-send\t"
+              (std::vector<std::string>{"2\t00:40:9d:00:00:01\t\t10.77.2.41 255.255.255.0 10.77.2.1\twould-send\t"
                                         "would send the network request 10.77.2.41 255.255.255.0 10.77.2.1, "
                                         "then a reboot",
-                                        "00:40:9d:00:00:02\t\tDHCP\twould-send\twould send the DHCP request, "
+                                        "3\t00:40:9d:00:00:02\t\tDHCP\twould-send\twould send the DHCP request, "
                                         "then a reboot"}));
 
     // Whatever either had sent would have arrived by the time a query is answered.

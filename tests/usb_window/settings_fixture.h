@@ -38,7 +38,7 @@ public:
     // File > item, as the user picks it from the window's menu bar.
     void Menu(const char* item) const {
         for (QAction* action : Window()->findChild<QMenuBar*>()->findChildren<QAction*>())
-            if (action->text() == item) {
+            if (QString(action->text()).remove(u'&') == item) {
                 ASSERT_TRUE(action->isEnabled()) << item << " is disabled";
                 action->trigger();
                 return;

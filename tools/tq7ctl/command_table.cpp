@@ -126,19 +126,18 @@ const std::vector<CommandEntry>& Entries() {
          OnPlan<RunPlan>},
         {{"apply",
           nullptr,
-          {&option::kDryRun, &option::kRebootEach, &option::kApplyJson, &option::kPasswordStdin, &option::kInterface,
-           &option::kLoopback, &option::kTtl},
+          {&option::kDryRun, &option::kRebootEach, &option::kRebootWait, &option::kParallel, &option::kCanary,
+           &option::kMaxFailures, &option::kForce, &option::kResults, &option::kOnlyFailed, &option::kApplyJson,
+           &option::kPasswordStdin, &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTtl},
           {planFile},
-          "Carry out a plan as plan writes it (PLAN is its file, - standard input). First\n"
-          "the whole plan is checked and refused, naming every problem and sending nothing,\n"
-          "when a row cannot be read, a MAC appears twice, two rows plan one address, an\n"
-          "address is no host address of its mask or a gateway is outside the subnet.\n"
-          "Then row by row: send the change (static settings, or DHCP where planned_dhcp is\n"
-          "on), with --reboot reboot the converter and wait until it answers again, ask it\n"
-          "to describe itself and compare that with the plan. A row is sent also when its\n"
-          "converter has the planned settings already. One line per row as it ends: MAC,\n"
-          "name, the planned settings, the status and its detail, tab-separated. Exit\n"
-          "status 0 when every row was verified, 1 when one was not."},
+          "Carry out a plan as plan writes it (PLAN: its file, - standard input). A plan\n"
+          "with a problem is refused whole, naming each. A row whose converter reports\n"
+          "the plan already is unchanged and not sent. The others go --parallel at once:\n"
+          "the change, with --reboot a reboot and the wait for the answer, a query\n"
+          "compared with the plan. A line per row as it ends (the plan's line, MAC, name,\n"
+          "planned settings, status, detail); statuses in the manual page. Ctrl-C starts\n"
+          "nothing new, a second ends the rows under way. Exit 0 when every row was\n"
+          "verified, unchanged or skipped, 1 when not, 128 + the signal that stopped it."},
          ReadPlan<ReadApplyCommandLine>,
          OnPlan<RunApply>},
         {{"usb",

@@ -16,11 +16,17 @@ bool AllDigits(std::string_view text) {
 
 }  // namespace
 
-std::optional<int> ParsePositiveInt(std::string_view text) {
+std::optional<int> ParseWholeNumber(std::string_view text) {
     if (!AllDigits(text)) return std::nullopt;
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParsePositiveInt(std::string_view text) {
+    const std::optional<int> value = ParseWholeNumber(text);
+    if (!value || *value == 0) return std::nullopt;
     return value;
 }
 

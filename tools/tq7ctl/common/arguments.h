@@ -17,6 +17,8 @@ using text::ParseMac;
 
 // A whole number from 1 to 2^31 - 1, digits only.
 std::optional<int> ParsePositiveInt(std::string_view text);
+// The same from 0.
+std::optional<int> ParseWholeNumber(std::string_view text);
 
 // A number from 0.001 to 1000 ("0.01", "1", "2e-3"): a wait a thousand times shorter or longer is
 // as far as a test needs to go; beyond that a wait ends at once or never.

@@ -11,16 +11,20 @@ namespace {
 constexpr std::array<int, 4> kSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 volatile std::sig_atomic_t g_caught = 0;
+volatile std::sig_atomic_t g_count = 0;
+volatile std::sig_atomic_t g_secondEndsProcess = 1;
 std::array<struct sigaction, kSignals.size()> g_before{};
 
 void Note(int signal) {
-    if (g_caught != 0) ::_exit(ExitForSignal(signal));
-    g_caught = signal;
+    if (g_caught != 0 && g_secondEndsProcess != 0) ::_exit(ExitForSignal(signal));
+    if (g_caught == 0) g_caught = signal;
+    g_count = g_count + 1;
 }
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals(SecondSignal second) {
+    g_secondEndsProcess = second == SecondSignal::kEndsProcess ? 1 : 0;
     struct sigaction note {};
     note.sa_handler = Note;
     sigemptyset(&note.sa_mask);
@@ -34,5 +38,7 @@ StopSignals::~StopSignals() {
 }
 
 int StopSignals::Caught() { return g_caught; }
+
+int StopSignals::Count() { return g_count; }
 
 }  // namespace tq7ctl

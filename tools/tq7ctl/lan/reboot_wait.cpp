@@ -17,3 +17,17 @@ PollOutcome PollUntilAnswered(const std::function<bool()>& answers,
 }
 
 }  // namespace tq7ctl
+
+namespace tq7ctl {
+
+PollOutcome AskUntilAnswered(const std::function<bool()>& answers, platform::Clock::time_point deadline,
+                             const std::function<platform::Clock::time_point()>& now) {
+    PollOutcome outcome;
+    do {
+        ++outcome.polls;
+        outcome.answered = answers();
+    } while (!outcome.answered && now() < deadline);
+    return outcome;
+}
+
+}  // namespace tq7ctl

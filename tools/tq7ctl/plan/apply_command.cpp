@@ -1,14 +1,21 @@
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "platform/whole_file.h"
 #include "tools/tq7ctl/common/password.h"
+#include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
 #include "tools/tq7ctl/lan/lan_setup.h"
 #include "tools/tq7ctl/plan/apply_output.h"
+#include "tools/tq7ctl/plan/apply_report.h"
 #include "tools/tq7ctl/plan/apply_row.h"
+#include "tools/tq7ctl/plan/apply_run.h"
+#include "tools/tq7ctl/plan/heard_settings.h"
 #include "tools/tq7ctl/plan/plan.h"
 #include "tools/tq7ctl/plan/plan_commands.h"
+#include "tools/tq7ctl/plan/results_file.h"
 
 namespace tq7ctl {
 namespace {
@@ -59,6 +66,107 @@ ExitCode Refuse(const std::string& file, const std::vector<PlanProblem>& problem
     return kExitUsage;
 }
 
+// The rows to carry out and those a results file shows done already.
+struct Selection {
+    std::vector<PlanRow> toRun;
+    std::vector<PlanRow> skipped;
+};
+
+// With --only-failed, the rows its file does not show done; an error message when it cannot be read.
+std::string Select(const std::vector<PlanRow>& rows, const std::string& onlyFailed, std::istream& in,
+                   Selection& selection) {
+    if (onlyFailed.empty()) {
+        selection.toRun = rows;
+        return {};
+    }
+    const PlanFile file = ReadPlanFile(onlyFailed, in);
+    if (!file.error.empty()) return file.error;
+    std::string error;
+    const auto done = DoneInResults(file.text, error);
+    if (!done) return "'" + onlyFailed + "': " + error;
+    for (const PlanRow& row : rows) {
+        const auto shown = done->find(row.mac);
+        (shown != done->end() && shown->second == row.planned ? selection.skipped : selection.toRun).push_back(row);
+    }
+    return {};
+}
+
+RowResult Skipped() { return {RowStatus::kSkipped, "the results file shows it done; nothing was sent", std::nullopt}; }
+
+RunRules RulesOf(const PlanInvocation& apply) {
+    const auto parallel = static_cast<std::size_t>(apply.parallel);
+    return {parallel, static_cast<std::size_t>(apply.canary),
+            apply.maxFailures ? static_cast<std::size_t>(*apply.maxFailures) : parallel};
+}
+
+// The first signal starts nothing new, said once; a second ends the rows under way at once. A
+// results file that can no longer be written stops the run as the first does.
+class StopAsked {
+public:
+    StopAsked(const ApplyReport& report, std::ostream& err) : m_report(report), m_err(err) {}
+
+    StopRequest operator()() {
+        const int signals = StopSignals::Count();
+        if (signals >= 2) return StopRequest::kAtOnce;
+        if (signals == 1 && !m_told) {
+            m_told = true;
+            m_err << "tq7ctl: stopping: no further row is started; the rows under way finish (a second "
+                     "Ctrl-C ends them at once)"
+                  << std::endl;
+        }
+        if (signals == 1 || !m_report.ResultsKept()) return StopRequest::kStartNothingNew;
+        return StopRequest::kNone;
+    }
+
+private:
+    const ApplyReport& m_report;
+    std::ostream& m_err;
+    bool m_told = false;
+};
+
+ExitCode DryRun(const LanInvocation& lan, const PlanInvocation& apply, const Selection& selection, std::ostream& out,
+                std::ostream& err) {
+    const std::map<Mac, NetworkSettings> none;
+    ApplyReport report(out, err, lan.json, nullptr, none);
+    for (const PlanRow& row : selection.skipped) report.RowEnded(row, Skipped());
+    for (const PlanRow& row : selection.toRun) report.RowEnded(row, DryRunRow(row, apply.reboot));
+    err << "tq7ctl: a dry run: nothing was sent\n";
+    return kExitOk;
+}
+
+// Asks the converters what they have, then runs the rows with the stop rules and signals.
+ExitCode CarryOut(AddpHandle engine, const LanInvocation& lan, const PlanInvocation& apply, const Selection& selection,
+                  ResultsFile* results, const std::string& password, std::ostream& out, std::ostream& err) {
+    const StopSignals signals(SecondSignal::kNoted);
+    std::map<Mac, NetworkSettings> before;
+    if (!apply.force && !selection.toRun.empty()) {
+        auto heard = HeardSettings(engine, selection.toRun, lan.seconds, err);
+        if (!heard) return kExitEngineFailure;
+        before = std::move(*heard);
+    }
+
+    ApplyReport report(out, err, lan.json, results, before);
+    for (const PlanRow& row : selection.skipped) report.RowEnded(row, Skipped());
+    const RowOptions options{apply.reboot, std::chrono::seconds(apply.waitSeconds), apply.force};
+    const RunHooks hooks{
+        [&](const PlanRow& row) {
+            EngineInstance own(lan);  // an instance serves one thread at a time
+            if (!own) return RowResult{RowStatus::kNoAnswer, "the discovery engine could not be opened", std::nullopt};
+            return ApplyRow(own.Handle(), row, password, options, HeardOf(before, row.mac));
+        },
+        [&](const PlanRow& row, const RowResult& result) { report.RowEnded(row, result); }, StopAsked(report, err)};
+    const RunOutcome outcome = RunRows(selection.toRun, RulesOf(apply), hooks);
+    err << report.Summary() << std::endl;
+    const int signal = StopSignals::Caught();
+    if (outcome.abandoned) {
+        // The requests under way cannot be called back: the process ends without waiting for them.
+        out.flush();
+        std::_Exit(ExitForSignal(signal));
+    }
+    if (signal != 0) return static_cast<ExitCode>(ExitForSignal(signal));
+    return report.AllSucceeded() ? kExitOk : kExitRefused;
+}
+
 }  // namespace
 
 ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const cmdline::Command& command,
@@ -73,28 +181,30 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
     }
     const ReadPlanResult plan = ReadPlan(file.text);
     if (const auto problems = Problems(plan); !problems.empty()) return Refuse(apply.file, problems, err);
+    Selection selection;
+    if (const std::string error = Select(plan.rows, apply.onlyFailedFile, surroundings.in, selection); !error.empty()) {
+        err << "tq7ctl: " << error << "; nothing was sent\n";
+        return kExitUsage;
+    }
+    if (apply.dryRun) return DryRun(lan, apply, selection, out, err);
 
+    std::optional<ResultsFile> results;
+    if (!apply.resultsFile.empty()) {
+        results.emplace(apply.resultsFile);
+        if (!results->IsOpen()) {
+            err << "tq7ctl: " << results->Error() << "; nothing was sent\n";
+            return kExitUsage;
+        }
+    }
     std::string password;
     const PasswordWipe wipe(password);
-    if (!apply.dryRun && !TakeLanPassword(lan.passwordStdin, surroundings, command, password)) return kExitUsage;
+    if (!TakeLanPassword(lan.passwordStdin, surroundings, command, password)) return kExitUsage;
     EngineInstance engine(lan);
-    if (!apply.dryRun && !engine) {
+    if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    std::size_t verified = 0;
-    for (const PlanRow& row : plan.rows) {
-        const RowResult result =
-            apply.dryRun ? DryRunRow(row, apply.reboot) : ApplyRow(engine.Handle(), row, password, apply.reboot);
-        out << (lan.json ? ResultJson(row, result) : ResultLine(row, result)) << std::endl;
-        if (result.status == RowStatus::kVerified) ++verified;
-    }
-    if (apply.dryRun) {
-        err << "tq7ctl: a dry run: nothing was sent\n";
-        return kExitOk;
-    }
-    err << "tq7ctl: " << verified << " of " << plan.rows.size() << " converters verified\n";
-    return verified == plan.rows.size() ? kExitOk : kExitRefused;
+    return CarryOut(engine.Handle(), lan, apply, selection, results ? &*results : nullptr, password, out, err);
 }
 
 }  // namespace tq7ctl

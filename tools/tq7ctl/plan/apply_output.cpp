@@ -34,8 +34,9 @@ void Settings(text::JsonObject& json, const std::string& prefix, const std::opti
 }  // namespace
 
 std::string ResultLine(const PlanRow& row, const RowResult& result) {
-    return text::MacText(row.mac) + '\t' + text::TerminalText(row.name) + '\t' + SettingsText(row.planned) + '\t' +
-           std::string(StatusName(result.status)) + '\t' + text::TerminalText(result.detail);
+    return std::to_string(row.line) + '\t' + text::MacText(row.mac) + '\t' + text::TerminalText(row.name) + '\t' +
+           SettingsText(row.planned) + '\t' + std::string(StatusName(result.status)) + '\t' +
+           text::TerminalText(result.detail);
 }
 
 std::string ResultJson(const PlanRow& row, const RowResult& result) {

@@ -9,7 +9,8 @@
 
 namespace tq7ctl {
 
-// MAC, name, planned settings, status and detail, tab-separated, without a line end.
+// The plan's line, MAC, name, planned settings, status and detail, tab-separated, without a line
+// end.
 std::string ResultLine(const PlanRow& row, const RowResult& result);
 
 // The plan's line, MAC, name, planned settings, status, detail and the settings the converter

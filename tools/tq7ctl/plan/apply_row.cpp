@@ -33,6 +33,7 @@ std::string_view StatusName(RowStatus status) {
     switch (status) {
         case RowStatus::kWouldSend: return "would-send";
         case RowStatus::kVerified: return "verified";
+        case RowStatus::kUnchanged: return "unchanged";
         case RowStatus::kNoAnswer: return "no-answer";
         case RowStatus::kRefused: return "refused";
         case RowStatus::kRebootNoAnswer: return "reboot-no-answer";
@@ -40,8 +41,15 @@ std::string_view StatusName(RowStatus status) {
         case RowStatus::kTimedOut: return "timed-out";
         case RowStatus::kQueryNoAnswer: return "query-no-answer";
         case RowStatus::kDiffers: return "differs";
+        case RowStatus::kNotStarted: return "not-started";
+        case RowStatus::kInterrupted: return "interrupted";
+        case RowStatus::kSkipped: return "skipped";
     }
     return {};
+}
+
+bool Succeeded(RowStatus status) {
+    return status == RowStatus::kVerified || status == RowStatus::kUnchanged || status == RowStatus::kSkipped;
 }
 
 std::string SettingsText(const NetworkSettings& settings) {
@@ -63,9 +71,12 @@ RowResult DryRunRow(const PlanRow& row, bool reboot) {
     return Failed(RowStatus::kWouldSend, "would send the " + RequestText(row, reboot));
 }
 
-RowResult ApplyRow(AddpHandle handle, const PlanRow& row, const std::string& password, bool reboot) {
-    const std::uint8_t* mac = row.mac.data();
+RowResult ApplyRow(AddpHandle handle, const PlanRow& row, const std::string& password, const RowOptions& options,
+                   const std::optional<NetworkSettings>& heard) {
     const NetworkSettings& planned = row.planned;
+    if (heard && !options.force && Differences(planned, *heard).empty())
+        return {RowStatus::kUnchanged, "it reported the plan already; nothing was sent", heard};
+    const std::uint8_t* mac = row.mac.data();
     const int changed = planned.dhcp ? AddpSetDhcp(handle, mac, kDhcpOn, password.c_str())
                                      : AddpSetNetwork(handle, mac, planned.ipAddress, planned.subnetMask,
                                                       planned.gateway, password.c_str());
@@ -74,17 +85,19 @@ RowResult ApplyRow(AddpHandle handle, const PlanRow& row, const std::string& pas
 
     std::string detail;
     AddpDevice answer{};
-    if (reboot) {
+    if (options.reboot) {
         const int rebooted = AddpReboot(handle, mac, password.c_str());
         if (rebooted < 0) return Failed(RowStatus::kRebootNoAnswer, "the change was accepted; no answer to the reboot");
         if (rebooted > 0)
             return Failed(RowStatus::kRebootRefused,
                           "the change was accepted; the reboot was refused: " + AnswerText(rebooted, handle));
-        const PollOutcome outcome =
-            PollUntilAnswered([&] { return AddpQueryDevice(handle, mac, &answer) == 0; }, platform::SleepFor);
+        const auto deadline = platform::DeadlineAfter(options.wait);
+        AddpSetRequestDeadline(handle, static_cast<int>(kQuestionWait.count()));
+        const PollOutcome outcome = AskUntilAnswered([&] { return AddpQueryDevice(handle, mac, &answer) == 0; },
+                                                     deadline, [] { return platform::Clock::now(); });
         if (!outcome.answered)
-            return Failed(RowStatus::kTimedOut,
-                          "rebooted; no answer to " + std::to_string(outcome.polls) + " queries after it");
+            return Failed(RowStatus::kTimedOut, "rebooted; no answer to " + std::to_string(outcome.polls) +
+                                                    " queries within " + std::to_string(options.wait.count()) + " s");
         detail = "answered again after the reboot";
     } else if (AddpQueryDevice(handle, mac, &answer) != 0) {
         return Failed(RowStatus::kQueryNoAnswer, "the change was accepted; no answer to the query after it");

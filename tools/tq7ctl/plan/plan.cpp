@@ -50,26 +50,25 @@ std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, co
 
 std::string_view DhcpText(bool dhcp) { return dhcp ? "on" : "off"; }
 
+std::vector<std::string> PlanFields(const PlanRow& row, const std::optional<NetworkSettings>& current) {
+    const bool plannedDhcp = row.planned.dhcp;
+    // A DHCP row's planned addresses would be no more than a guess at what the server gives.
+    const auto planned = [plannedDhcp](std::uint32_t address) {
+        return plannedDhcp ? std::string() : text::Ipv4Text(address);
+    };
+    const auto now = [&current](std::uint32_t NetworkSettings::*address) {
+        return current ? text::Ipv4Text((*current).*address) : std::string();
+    };
+    return {text::MacText(row.mac),           row.name,
+            now(&NetworkSettings::ipAddress), now(&NetworkSettings::subnetMask),
+            now(&NetworkSettings::gateway),   current ? std::string(DhcpText(current->dhcp)) : std::string(),
+            planned(row.planned.ipAddress),   planned(row.planned.subnetMask),
+            planned(row.planned.gateway),     std::string(DhcpText(plannedDhcp))};
+}
+
 std::string PlanText(const std::vector<PlanRow>& rows) {
     std::string text = text::CsvRecord(std::vector<std::string>(std::begin(kPlanColumns), std::end(kPlanColumns)));
-    for (const PlanRow& row : rows) {
-        const bool plannedDhcp = row.planned.dhcp;
-        // A DHCP row's planned addresses would be no more than a guess at what the server gives.
-        const auto planned = [plannedDhcp](std::uint32_t address) {
-            return plannedDhcp ? std::string() : text::Ipv4Text(address);
-        };
-        const std::vector<std::string> fields{text::MacText(row.mac),
-                                              row.name,
-                                              text::Ipv4Text(row.current.ipAddress),
-                                              text::Ipv4Text(row.current.subnetMask),
-                                              text::Ipv4Text(row.current.gateway),
-                                              std::string(DhcpText(row.current.dhcp)),
-                                              planned(row.planned.ipAddress),
-                                              planned(row.planned.subnetMask),
-                                              planned(row.planned.gateway),
-                                              std::string(DhcpText(plannedDhcp))};
-        text += text::CsvRecord(fields);
-    }
+    for (const PlanRow& row : rows) text += text::CsvRecord(PlanFields(row, row.current));
     return text;
 }
 

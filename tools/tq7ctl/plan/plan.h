@@ -55,6 +55,9 @@ struct PlanAddressing {
 std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, const PlanAddressing& addressing,
                                              std::string& error);
 
+// A row's fields in the order of kPlanColumns; the current ones empty when there are none.
+std::vector<std::string> PlanFields(const PlanRow& row, const std::optional<NetworkSettings>& current);
+
 // The plan as a file: the header, then one record per row, each ended by CR LF.
 std::string PlanText(const std::vector<PlanRow>& rows);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The arguments of plan and apply: how the plan counts addresses up, and how apply goes through it.
 
+#include <optional>
 #include <string>
 
 #include "tools/command_line/parse.h"
@@ -16,12 +17,20 @@ struct PlanInvocation {
     std::string file;  // a path, or "-"
     bool dryRun = false;
     bool reboot = false;
+    int parallel = 8;                // converters changed at once
+    int canary = 0;                  // rows that must succeed before the others start
+    std::optional<int> maxFailures;  // failed rows that stop the run; none: the parallel count; 0: never
+    int waitSeconds = 120;           // for a rebooted converter to answer again
+    bool force = false;              // send also to converters that report the plan already
+    std::string resultsFile;         // each row's outcome appended; empty: none
+    std::string onlyFailedFile;      // a results file whose verified and unchanged rows are skipped
 
     friend bool operator==(const PlanInvocation&, const PlanInvocation&) = default;
 };
 
 namespace option {
-extern const cmdline::Option kIpStart, kPlanDhcp, kOnlyUnreachable, kDryRun, kRebootEach, kApplyJson;
+extern const cmdline::Option kIpStart, kPlanDhcp, kOnlyUnreachable, kDryRun, kRebootEach, kApplyJson, kParallel,
+    kCanary, kMaxFailures, kRebootWait, kForce, kResults, kOnlyFailed;
 }  // namespace option
 
 // plan's and apply's options and operands, read from a line whose form is checked, with where to

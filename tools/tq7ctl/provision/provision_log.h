@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/tq7ctl/common/csv_log.h"
+
 namespace tq7ctl {
 
 struct ProvisionRow {
@@ -21,21 +23,17 @@ inline constexpr std::string_view kProvisionLogHeader = "time,serial,tty,address
 // The result of a unit that took its address; any other leaves the address free.
 inline constexpr std::string_view kUnitDone = "ok";
 
-// "2024-05-17T09:30:00Z": UTC, to the second, sorts as it reads.
-std::string LogTime(std::chrono::system_clock::time_point when);
-
 class ProvisionLog {
 public:
     // Opens `path` for appending, creating it with its header line; an existing file must be such a
     // log. The file stays locked while it is open: two runs sharing it at once could give one address
     // twice. Throws nothing; on failure IsOpen() is false and Error() says why.
     explicit ProvisionLog(const std::string& path);
-    ~ProvisionLog();
     ProvisionLog(const ProvisionLog&) = delete;
     ProvisionLog& operator=(const ProvisionLog&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
-    const std::string& Error() const { return m_error; }
+    bool IsOpen() const { return m_log.IsOpen(); }
+    const std::string& Error() const { return m_log.Error(); }
 
     // The addresses of the rows whose result is kUnitDone, and the units of those rows that have a
     // serial number, with their addresses.
@@ -46,10 +44,7 @@ public:
     bool Append(const ProvisionRow& row);
 
 private:
-    bool ReadGiven(const std::string& path);
-
-    int m_fd = -1;
-    std::string m_error;
+    CsvLog m_log;
     std::set<std::string> m_given;
     std::map<std::string, std::string> m_doneUnits;
 };
