@@ -1,14 +1,19 @@
 #include "app/converter_rows.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "lan_list/judged_rows.h"
 #include "lan_list/reachability.h"
+#include "text/mac.h"
 
 lanlist::CurrentList::Taken ConverterRows::Take(const AddpDevice& device) {
     const lanlist::CurrentList::Taken taken = m_list.Take(device);
     if (taken.change == lanlist::Change::kAppeared) {
         m_records.push_back(std::make_unique<AddpDevice>(device));
+        m_rowOfRecord.emplace(m_records.back().get(), taken.row);
         m_conflicts.emplace_back();
-    } else if (taken.change != lanlist::Change::kSame) {
+    } else if (taken.change != lanlist::Change::kSame && taken.change != lanlist::Change::kNotKept) {
         *m_records[taken.row] = device;
     }
     return taken;
@@ -24,9 +29,7 @@ std::vector<std::size_t> ConverterRows::JudgeConflicts() {
     std::vector<lanlist::Conflicts> conflicts = lanlist::ConflictsOf(m_list, m_ownAddresses);
     std::vector<std::size_t> changed;
     for (std::size_t row = 0; row < conflicts.size(); ++row)
-        if (conflicts[row].sameAddress != m_conflicts[row].sameAddress ||
-            conflicts[row].thisComputer != m_conflicts[row].thisComputer)
-            changed.push_back(row);
+        if (conflicts[row] != m_conflicts[row]) changed.push_back(row);
     m_conflicts = std::move(conflicts);
     return changed;
 }
@@ -34,13 +37,14 @@ std::vector<std::size_t> ConverterRows::JudgeConflicts() {
 void ConverterRows::Clear() {
     m_list.Clear();
     m_records.clear();
+    m_rowOfRecord.clear();
     m_conflicts.clear();
 }
 
 std::optional<std::size_t> ConverterRows::RowOf(const AddpDevice* record) const {
-    for (std::size_t row = 0; row < m_records.size(); ++row)
-        if (m_records[row].get() == record) return row;
-    return std::nullopt;
+    const auto found = m_rowOfRecord.find(record);
+    if (found == m_rowOfRecord.end()) return std::nullopt;
+    return found->second;
 }
 
 lanlist::JudgedRow ConverterRows::Judged(std::size_t row) const {
@@ -79,4 +83,15 @@ std::string ConverterRows::Note(std::size_t row) const {
     if (const auto why = lanlist::WhyUnreachable(m_list.Rows()[row].device)) add("Not reachable: " + *why);
     if (const std::string clash = ConflictText(row); !clash.empty()) add("Conflict: " + clash);
     return note;
+}
+
+std::map<std::uint32_t, std::string> ConverterRows::AddressesInUseBesides(std::size_t row) const {
+    std::map<std::uint32_t, std::string> inUse;
+    for (const std::uint32_t own : m_ownAddresses) inUse.emplace(own, "this computer");
+    const AddpDevice& converter = m_list.Rows()[row].device;
+    for (const lanlist::Row& other : m_list.Rows())
+        if (other.device.ipAddress != 0 &&
+            !std::equal(std::begin(converter.mac), std::end(converter.mac), std::begin(other.device.mac)))
+            inUse.emplace(other.device.ipAddress, text::MacText(other.device.mac));
+    return inUse;
 }

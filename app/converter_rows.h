@@ -4,9 +4,12 @@
 // it and the dialogs work on it), and what each row is marked with.
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/addp.h"
@@ -26,6 +29,8 @@ public:
     void Clear();
 
     std::size_t Count() const { return m_records.size(); }
+    // Answers of new converters the full list could not keep.
+    std::size_t NotKept() const { return m_list.NotKept(); }
     AddpDevice* Record(std::size_t row) const { return m_records[row].get(); }
     std::optional<std::size_t> RowOf(const AddpDevice* record) const;
     bool Silent(std::size_t row) const { return m_list.Rows()[row].silent; }
@@ -42,10 +47,14 @@ public:
     std::optional<std::string> WhyNotReached(std::size_t row) const;
     // Everything the row is marked with, a sentence a line; empty when nothing.
     std::string Note(std::size_t row) const;
+    // The addresses the row's converter should not be given without asking, and whose each is:
+    // this computer's own and those of the other converters listed.
+    std::map<std::uint32_t, std::string> AddressesInUseBesides(std::size_t row) const;
 
 private:
     lanlist::CurrentList m_list;
     std::vector<std::unique_ptr<AddpDevice>> m_records;
+    std::unordered_map<const AddpDevice*, std::size_t> m_rowOfRecord;
     std::vector<lanlist::Conflicts> m_conflicts;
     std::vector<std::uint32_t> m_ownAddresses = lanlist::OwnAddresses();
 };

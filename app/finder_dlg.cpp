@@ -86,6 +86,7 @@ void CFinderDlg::DoDataExchange(platform::ui::DataExchange& dx) { dx.Control(kLi
 bool CFinderDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     Window()->setWindowIcon(AppIcon());
+    m_title = Window()->windowTitle();
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
         m_list.InsertColumn(column, Text(kColumns[column].title), kColumns[column].width);
     m_list.InsertColumn(kInterfaceColumn, QStringLiteral("Interface"), kInterfaceWidth);
@@ -143,9 +144,12 @@ void CFinderDlg::OnRefreshList() {
     }
     KillTimer(kAskAgainTimer);
     AddpStopDiscovery(m_hAddp);
+    // The converter the user had chosen is chosen again when it answers, and nothing before.
+    if (const AddpDevice* chosen = SelectedRecord()) m_choiceToFind = lanlist::RowKey(*chosen);
     m_list.SetRedraw(false);
     m_list.DeleteAllItems();
     m_rows.Clear();
+    ShowWhetherFull();
     m_firstRoundEnded = false;
     m_list.SpanItem(m_list.InsertItem(0, Text(kSearching)));
     m_list.SetRedraw(true);
@@ -172,15 +176,21 @@ void CFinderDlg::OnCollect() {
             if (taken.row == 0) m_list.DeleteAllItems();  // the status row
             AppendRow(taken.row);
             moved = true;
-        } else if (taken.change != lanlist::Change::kSame) {
+            if (m_choiceToFind && *m_choiceToFind == lanlist::RowKey(answer)) {
+                m_list.SelectItem(m_list.GetItemCount() - 1);
+                m_choiceToFind.reset();
+            }
+        } else if (taken.change != lanlist::Change::kSame && taken.change != lanlist::Change::kNotKept) {
             ShowRow(taken.row);
             moved = true;
         }
     }
     ShowConflicts();
+    ShowWhetherFull();
     if (moved) m_list.SortAgain();
-    // Later answers never move the user's choice; the first row is chosen only while none is.
-    if (m_rows.Count() > 0 && m_list.GetFirstSelectedItem() < 0) m_list.SelectItem(0);
+    // Later answers never move the user's choice; the first row is chosen only while none is and
+    // none waits to be chosen again.
+    if (m_rows.Count() > 0 && !m_choiceToFind && m_list.GetFirstSelectedItem() < 0) m_list.SelectItem(0);
     SayCount();
 }
 
@@ -196,6 +206,14 @@ void CFinderDlg::OnTimer(int id) {
 
 void CFinderDlg::ShowConflicts() {
     for (const std::size_t row : m_rows.JudgeConflicts()) ShowRow(row);
+}
+
+void CFinderDlg::ShowWhetherFull() {
+    const QString title =
+        m_rows.NotKept() == 0
+            ? m_title
+            : m_title + QStringLiteral(" - %1 converters listed, more answered").arg(lanlist::CurrentList::kMaxRows);
+    if (Window()->windowTitle() != title) Window()->setWindowTitle(title);
 }
 
 void CFinderDlg::ShowStatus(const QString& text) {
@@ -286,7 +304,10 @@ int CFinderDlg::RunOnSelected(const std::function<void(Dialog&, std::size_t row)
 // A converter that took new settings is asked what it now holds, so that its row, and what Open
 // Web Interface and the other commands use, is what the converter reports.
 void CFinderDlg::OnConfigureIp() {
-    if (RunOnSelected<CConfigIP>() != platform::ui::kIdOk) return;
+    const auto prepare = [this](CConfigIP& dialog, std::size_t row) {
+        dialog.m_addressesInUse = m_rows.AddressesInUseBesides(row);
+    };
+    if (RunOnSelected<CConfigIP>(prepare) != platform::ui::kIdOk) return;
     const AddpDevice* record = SelectedRecord();
     if (record == nullptr) return;
     AddpDevice answer{};
@@ -297,7 +318,7 @@ void CFinderDlg::OnConfigureIp() {
     const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
     if (taken.change == lanlist::Change::kAppeared)
         AppendRow(taken.row);
-    else
+    else if (taken.change != lanlist::Change::kNotKept)
         ShowRow(taken.row);
     ShowConflicts();
     m_list.SortAgain();

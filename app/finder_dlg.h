@@ -5,8 +5,10 @@
 // window's list of converters keeps.
 
 #include <QPoint>
+#include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/converter_rows.h"
 #include "engine/addp.h"
@@ -58,6 +60,8 @@ private:
     void ShowTexts(int item, const AddpDevice& record);
     void ShowMarks(int item, std::size_t row);
     void ShowConflicts();
+    // The title says when the list is full and more converters answered than it shows.
+    void ShowWhetherFull();
     // Tells a screen reader what the list holds now: searching, or how many converters.
     void SayCount();
     // The status row alone ("Searching..." or nothing found), or nothing when converters are listed.
@@ -67,4 +71,7 @@ private:
     AddpHandle m_hAddp = nullptr;
     ConverterRows m_rows;
     bool m_firstRoundEnded = false;
+    QString m_title;
+    // After Refresh List: the row of the converter that was chosen, until it answers again.
+    std::optional<std::string> m_choiceToFind;
 };

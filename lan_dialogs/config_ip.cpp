@@ -8,6 +8,7 @@
 #include "lan_dialogs/request_password.h"
 #include "platform/ui/busy_wait.h"
 #include "platform/ui/seams.h"
+#include "settings/network_values.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void CConfigIP::OnOK() {
 // Only an accepted request closes the dialog; after anything else the user tries again with
 // what they typed still in place.
 bool CConfigIP::Apply(AddpHandle instance) {
-    if (m_nMode == kModeManual && !AddressesAreWhole()) return false;
+    if (m_nMode == kModeManual && !(AddressesAreWhole() && AddressesCanWork() && AddressMayBeGiven())) return false;
     const std::optional<std::string> password = lan::PasswordForRequest(m_strPassword);
     if (!password) return false;
     int result = 0;
@@ -129,6 +130,28 @@ bool CConfigIP::AddressesAreWhole() const {
         }
     }
     return true;
+}
+
+bool CConfigIP::AddressesCanWork() const {
+    std::string problem = settings::StaticNetworkProblem(NetworkOrderOf(m_ipAddress), NetworkOrderOf(m_ipMask),
+                                                         NetworkOrderOf(m_ipGateway));
+    if (problem.empty()) return true;
+    QString text = QString::fromUtf8(problem);
+    text[0] = text[0].toUpper();
+    platform::ui::MessageBox(text + QStringLiteral(".\nNothing was sent."));
+    return false;
+}
+
+bool CConfigIP::AddressMayBeGiven() const {
+    const std::uint32_t address = NetworkOrderOf(m_ipAddress);
+    const auto holder = m_addressesInUse.find(address);
+    if (holder == m_addressesInUse.end()) return true;
+    const QString question =
+        QStringLiteral(
+            "%1 is already the address of %2. Two holders of one address both become hard to reach.\n\n"
+            "Give it to this converter anyway?")
+            .arg(lan::Ipv4Text(address), QString::fromUtf8(holder->second));
+    return platform::ui::AskYesNo(question) == platform::ui::kIdYes;
 }
 
 int CConfigIP::SendRequest(AddpHandle instance, const std::string& password) {

@@ -1,9 +1,13 @@
 #pragma once
 // "Set IP Address": switches one converter to DHCP, or gives it a fixed address, mask and
 // gateway. Each Apply sends one request through an engine instance of its own; a failure is
-// shown and the dialog stays for another try, a success closes it without a word.
+// shown and the dialog stays for another try, a success closes it without a word. Values the
+// converter could not work with are refused, and an address already in use is given only when the
+// user says so.
 
 #include <QString>
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/addp.h"
@@ -17,6 +21,9 @@ public:
     // The caller's record; set before showing. The caller keeps owning it; its model name may
     // be rewritten to the name the user knows.
     AddpDevice* m_pDevice = nullptr;
+    // Addresses already in use (network order) and whose each is, as people read it: this
+    // computer's own and those other listed converters answer with. Set before showing.
+    std::map<std::uint32_t, std::string> m_addressesInUse;
 
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
@@ -31,6 +38,11 @@ private:
     bool Apply(AddpHandle instance);
     // False, once the user has been told which, when a manual address is partly blank.
     bool AddressesAreWhole() const;
+    // False, once the user has been told why, when the converter could not work with the manual
+    // address, mask and gateway.
+    bool AddressesCanWork() const;
+    // False when the manual address is in use and the user would rather not give it.
+    bool AddressMayBeGiven() const;
     int SendRequest(AddpHandle instance, const std::string& password);
 
     platform::ui::CIPAddressCtrl m_ipAddress;

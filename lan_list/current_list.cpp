@@ -4,16 +4,14 @@
 
 namespace lanlist {
 
-namespace {
-
-// The converter and the local address it was heard through: one converter heard through two
-// interfaces, or two addresses of one, is a row each, as each is its own way to reach it.
-std::string KeyOf(const AddpDevice& device) {
+std::string RowKey(const AddpDevice& device) {
     std::string key(reinterpret_cast<const char*>(device.mac), sizeof device.mac);
     key.append(reinterpret_cast<const char*>(&device.localAddress), sizeof device.localAddress);
     key.append(device.interfaceName, strnlen(device.interfaceName, sizeof device.interfaceName));
     return key;
 }
+
+namespace {
 
 // Records are filled field by field into zeroed storage and copied whole, so equal answers are
 // equal bytes.
@@ -22,7 +20,13 @@ bool SameAnswer(const AddpDevice& a, const AddpDevice& b) { return std::memcmp(&
 }  // namespace
 
 CurrentList::Taken CurrentList::Take(const AddpDevice& device) {
-    const auto [place, added] = m_rowOfKey.try_emplace(KeyOf(device), m_rows.size());
+    std::string key = RowKey(device);
+    const auto known = m_rowOfKey.find(key);
+    if (known == m_rowOfKey.end() && m_rows.size() >= kMaxRows) {
+        ++m_notKept;
+        return {0, Change::kNotKept};
+    }
+    const auto [place, added] = m_rowOfKey.try_emplace(std::move(key), m_rows.size());
     if (added) {
         m_rows.push_back(Row{device, 0, true, false});
         return {place->second, Change::kAppeared};
@@ -61,6 +65,7 @@ std::vector<std::size_t> CurrentList::EndRound() {
 void CurrentList::Clear() {
     m_rows.clear();
     m_rowOfKey.clear();
+    m_notKept = 0;
 }
 
 }  // namespace lanlist

@@ -12,15 +12,6 @@ namespace {
 
 std::string Utf8(std::string_view latin1) { return text::Latin1ToUtf8(latin1); }
 
-std::string MacsText(const std::vector<Mac>& macs) {
-    std::string out;
-    for (const Mac& mac : macs) {
-        if (!out.empty()) out += ' ';
-        out += text::MacText(mac);
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string Remarks(const JudgedRow& row) {
@@ -68,7 +59,7 @@ std::vector<std::string> FieldTexts(const JudgedRow& row) {
             row.silent ? "silent" : "answering",
             row.whyUnreachable ? "no" : "yes",
             row.whyUnreachable.value_or(""),
-            MacsText(row.conflicts.sameAddress),
+            SameAddressText(row.conflicts),
             row.conflicts.thisComputer ? "yes" : "no"};
 }
 

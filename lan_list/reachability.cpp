@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include "lan_list/subnet.h"
+#include "settings/network_values.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
 
@@ -20,18 +20,19 @@ std::optional<std::string> WhyUnreachable(const AddpDevice& device) {
     // It answered at the address it was asked at, whatever subnet that lies in.
     if (device.askedAt != 0) return std::nullopt;
     // Heard from this computer itself, where every address reaches it.
-    if ((device.localAddress & PrefixMask(8)) == (htonl(INADDR_LOOPBACK) & PrefixMask(8))) return std::nullopt;
+    if ((device.localAddress & settings::PrefixMask(8)) == (htonl(INADDR_LOOPBACK) & settings::PrefixMask(8)))
+        return std::nullopt;
     if (device.ipAddress == 0) return "It has no IP address (0.0.0.0).";
-    if (std::string problem = SpecialAddressProblem(device.ipAddress); !problem.empty()) return problem + ".";
+    if (std::string problem = settings::SpecialAddressProblem(device.ipAddress); !problem.empty()) return problem + ".";
 
-    const std::uint32_t mask = PrefixMask(device.interfacePrefixLength);
+    const std::uint32_t mask = settings::PrefixMask(device.interfacePrefixLength);
     if ((device.ipAddress & mask) != (device.localAddress & mask))
-        return text::Ipv4Text(device.ipAddress) + " is outside the subnet " + SubnetText(device.localAddress, mask) +
-               " of " + std::string(text::FieldText(device.interfaceName)) +
-               ", which heard it: nothing sent to it gets there.";
+        return text::Ipv4Text(device.ipAddress) + " is outside the subnet " +
+               settings::SubnetText(device.localAddress, mask) + " of " +
+               std::string(text::FieldText(device.interfaceName)) + ", which heard it: nothing sent to it gets there.";
     // A /31 or /32 link has no subnet or broadcast address of its own.
     if (device.interfacePrefixLength <= 30)
-        if (std::string problem = HostProblem(device.ipAddress, mask); !problem.empty()) return problem + ".";
+        if (std::string problem = settings::HostProblem(device.ipAddress, mask); !problem.empty()) return problem + ".";
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 // each other; a Close while another thread reads the same handle ends that read promptly.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -35,6 +36,9 @@ constexpr bool IsOk(FtdiStatus status) { return status == FtdiStatus::kOk; }
 using FtdiHandle = std::uint32_t;
 constexpr FtdiHandle kNoFtdiHandle = 0;
 
+// The bytes of a USB serial number the device list keeps; a longer one is cut.
+constexpr std::size_t kFtdiSerialNumberBytes = 15;
+
 // One entry of the device-information list. Only what the link reads is carried: enough to
 // name a device and pick it without opening it.
 struct FtdiDeviceNode {
@@ -43,8 +47,8 @@ struct FtdiDeviceNode {
     std::array<char, 64> description{};
     // The COM port number GetComPortNumber reports once the device is open; -1 for none.
     std::int32_t comPort = -1;
-    // The device's USB serial number: at most 15 bytes, always NUL-terminated; empty for none.
-    std::array<char, 16> serialNumber{};
+    // The device's USB serial number, always NUL-terminated; empty for none.
+    std::array<char, kFtdiSerialNumberBytes + 1> serialNumber{};
 };
 
 // Line-setting codes, passed to SetDataCharacteristics unchanged.

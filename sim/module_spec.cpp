@@ -11,8 +11,6 @@ namespace {
 
 constexpr const char* kDefaultModel = "Digi Connect ME";
 constexpr std::uint16_t kDefaultRealPort = 771;
-// mac= and as-mac= take the colon form their help shows.
-constexpr text::MacSeparators kMacForm = text::MacSeparators::kColonOnly;
 
 struct Pair {
     std::string key;
@@ -135,7 +133,7 @@ const std::map<std::string, Setter, std::less<>>& Setters() {
     static const std::map<std::string, Setter, std::less<>> setters{
         {"mac",
          [](const Pair& pair, ModuleSpec& spec) {
-             const auto mac = text::ParseMac(pair.value, kMacForm);
+             const auto mac = text::ParseMac(pair.value);
              if (mac) spec.description.mac = *mac;
              return mac.has_value();
          }},
@@ -195,7 +193,7 @@ const std::map<std::string, Setter, std::less<>>& Setters() {
          }},
         {"as-mac",
          [](const Pair& pair, ModuleSpec& spec) {
-             spec.faults.answerAsMac = text::ParseMac(pair.value, kMacForm);
+             spec.faults.answerAsMac = text::ParseMac(pair.value);
              return spec.faults.answerAsMac.has_value();
          }},
         {"only-from",

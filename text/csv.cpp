@@ -9,6 +9,13 @@ bool NeedsQuotes(std::string_view field, char separator) {
     return field.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos;
 }
 
+// Apostrophes and then a character that starts a formula: such a field gets one more apostrophe on
+// the way out and loses one on the way in, so every text comes back as it was written.
+bool LooksLikeFormula(std::string_view field) {
+    const std::size_t first = field.find_first_not_of('\'');
+    return first < field.size() && std::string_view("=+-@").find(field[first]) != std::string_view::npos;
+}
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Reads records one character at a time; `m_at` is the next character.
@@ -41,6 +48,7 @@ private:
         for (;;) {
             std::string field;
             if (!(At('"') ? ReadQuoted(field) : ReadPlain(field))) return false;
+            if (field.starts_with('\'') && LooksLikeFormula(field)) field.erase(0, 1);
             fields.push_back(std::move(field));
             if (m_at >= m_text.size()) return true;
             if (IsLineEnd(m_text[m_at])) {
@@ -109,7 +117,7 @@ std::string CsvRecord(std::span<const std::string> fields, char separator) {
     std::string record;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) record += separator;
-        const std::string& field = fields[i];
+        const std::string field = LooksLikeFormula(fields[i]) ? "'" + fields[i] : fields[i];
         if (!NeedsQuotes(field, separator)) {
             record += field;
             continue;

@@ -1,6 +1,8 @@
 #pragma once
 // Comma-separated values as spreadsheets write and read them (RFC 4180): a field that holds a
-// separator, a quote or a line end is quoted, its quotes doubled.
+// separator, a quote or a line end is quoted, its quotes doubled. A field a spreadsheet would take
+// for a formula (it begins with '=', '+', '-' or '@', a converter's name among them) is written
+// after an apostrophe, so that it shows as the text it is and runs nothing; reading drops it again.
 
 #include <cstddef>
 #include <optional>
@@ -30,7 +32,8 @@ struct CsvTable {
 };
 
 // Every record of `text`. A UTF-8 byte order mark before the first is skipped; records end in
-// CR LF, LF or a lone CR, also the last one or none; a line left empty is no record. A quote
+// CR LF, LF or a lone CR, also the last one or none; a line left empty is no record. One leading
+// apostrophe before apostrophes and a formula character is dropped, as CsvRecord put it. A quote
 // inside a field that does not start with one, anything but a separator or a line end after a
 // closing quote, and a quoted field still open at the end are problems.
 CsvTable ReadCsv(std::string_view text, char separator = ',');

@@ -12,19 +12,19 @@ std::optional<std::uint8_t> HexDigit(char c) {
     return std::nullopt;
 }
 
-bool IsSeparator(char c, MacSeparators separators) {
-    return c == ':' || (c == '-' && separators == MacSeparators::kColonOrHyphen);
-}
-
 }  // namespace
 
-std::optional<Mac> ParseMac(std::string_view text, MacSeparators separators) {
-    // Six pairs and five separators.
-    if (text.size() != 17 || !IsSeparator(text[2], separators)) return std::nullopt;
+std::optional<Mac> ParseMac(std::string_view text) {
+    // Six pairs, with five separators of one kind or none.
+    std::size_t step = 2;
+    if (text.size() == 17 && (text[2] == ':' || text[2] == '-'))
+        step = 3;
+    else if (text.size() != 12)
+        return std::nullopt;
     Mac mac{};
     for (std::size_t i = 0; i < mac.size(); ++i) {
-        const std::size_t at = i * 3;
-        if (i > 0 && text[at - 1] != text[2]) return std::nullopt;
+        const std::size_t at = i * step;
+        if (step == 3 && i > 0 && text[at - 1] != text[2]) return std::nullopt;
         const auto high = HexDigit(text[at]);
         const auto low = HexDigit(text[at + 1]);
         if (!high || !low) return std::nullopt;

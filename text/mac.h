@@ -12,14 +12,10 @@ namespace text {
 
 using Mac = std::array<std::uint8_t, 6>;
 
-// Which separators a MAC text may use; whichever it is, one joins all six pairs.
-enum class MacSeparators {
-    kColonOrHyphen,  // "00:40:9d:01:02:03" or "00-40-9D-01-02-03"
-    kColonOnly,
-};
-
-// Six hex pairs, either case, joined by one separator throughout; nothing for any other text.
-std::optional<Mac> ParseMac(std::string_view text, MacSeparators separators = MacSeparators::kColonOrHyphen);
+// Six hex pairs, either case, joined by colons or by hyphens throughout ("00:40:9d:01:02:03",
+// "00-40-9D-01-02-03"), or not joined at all as labels print them ("00409d010203"); nothing for any
+// other text.
+std::optional<Mac> ParseMac(std::string_view text);
 
 // Lower-case hex pairs joined by colons.
 std::string MacText(std::span<const std::uint8_t, 6> mac);

@@ -29,4 +29,9 @@ std::string TerminalText(std::string_view utf8) {
     return out;
 }
 
+std::string RepeatedText(std::string_view given) {
+    const std::size_t kept = Utf8CutLength(given, kRepeatedAtMost);
+    return TerminalText(given.substr(0, kept)) + (kept < given.size() ? "..." : "");
+}
+
 }  // namespace text

@@ -1,5 +1,8 @@
 #include "usb_console/shown_settings.h"
 
+#include <cctype>
+
+#include "settings/network_values.h"
 #include "settings/window_fields.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
@@ -35,6 +38,19 @@ std::optional<std::string> CheckList(const ShownChoice& list, SettingField which
     if (list.position >= 0) return std::nullopt;
     return std::string(FieldLabel(which)) + ": no entry of the list is chosen; the field shows \"" + list.text +
            "\". Choose an entry from the list.";
+}
+
+// The whole addresses a converter with DHCP Off would take, judged by the rule every road shares; a
+// blank gateway is "no gateway".
+std::optional<std::string> CheckStaticNetwork(const ShownSettings& shown) {
+    const auto address = [](const ShownAddress& field) {
+        return text::ParseIpv4(field.text, text::LeadingZeros::kDropped).value_or(0);
+    };
+    std::string problem =
+        settings::StaticNetworkProblem(address(shown.ipAddress), address(shown.submask), address(shown.gateway));
+    if (problem.empty()) return std::nullopt;
+    problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+    return problem + ".";
 }
 
 ShownChoice Loaded(std::optional<int> position, std::string_view text, ShownChoice (*choiceAt)(int)) {
@@ -77,6 +93,7 @@ std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, ShownUse us
     if (use == ShownUse::kSend && staticAddress) {
         if (auto why = CheckStaticAddress(shown.ipAddress, SettingField::kIpAddress)) return why;
         if (auto why = CheckStaticAddress(shown.submask, SettingField::kSubmask)) return why;
+        if (auto why = CheckStaticNetwork(shown)) return why;
     }
     if (auto why = CheckList(shown.dhcp, SettingField::kDhcp)) return why;
     if (auto why = CheckList(shown.speed, SettingField::kSpeed)) return why;

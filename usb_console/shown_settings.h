@@ -47,7 +47,8 @@ enum class ShownUse { kSend, kSave };
 // Why the settings cannot go as they stand (UTF-8), naming the first field that cannot and what it
 // shows; nothing when they can. No setting may be one no reply gave, each list must have an entry
 // selected, and each address field that goes must be blank or whole, or what is sent or saved would
-// not be what is shown; a static address is never sent blank.
+// not be what is shown; a static address is never sent blank, nor with an address, mask or gateway
+// the converter cannot work with.
 std::optional<std::string> WhyNotAsShown(const ShownSettings& shown, ShownUse use);
 
 // The configuration file's values for what is shown (the lists by their selected entries).

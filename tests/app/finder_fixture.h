@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QPushButton>
 #include <QString>
 #include <QTreeWidget>
 #include <string>
@@ -56,6 +57,7 @@ protected:
 
     // The window's list, as the user sees it.
     QTreeWidget* List() { return qobject_cast<QTreeWidget*>(window.GetDlgItem(1021)); }
+    void Click(int id) { qobject_cast<QPushButton*>(window.GetDlgItem(id))->click(); }
     // What the list tells a screen reader it holds; Qt announces each change of it.
     QString SaidOfList() { return QAccessible::queryAccessibleInterface(List())->text(QAccessible::Description); }
 

@@ -183,6 +183,30 @@ TEST_F(FinderList, SortsByAClickedHeaderAndKeepsTheSelectedRow) {
     });
 }
 
+// Whichever converter answers first, Refresh List chooses again the one the user had chosen, and
+// none until it answers.
+TEST_F(FinderList, RefreshListChoosesTheSameConverterAgainOnceItAnswers) {
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 3 && RowOf(3) != nullptr; }));
+        Select(RowOf(2));
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            SCOPED_TRACE(refresh);
+            Click(1003);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 3 && RowOf(2) != nullptr; }));
+            EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(2)});
+        }
+        simulator->SetFaults(2, {.silent = true});
+        Click(1003);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return RowOf(1) != nullptr && RowOf(3) != nullptr; }));
+        ProcessEventsUntil([] { return false; }, 200);
+        EXPECT_TRUE(List()->selectedItems().isEmpty());
+        simulator->SetFaults(2, {});
+        ASSERT_TRUE(ProcessEventsUntil([&] { return RowOf(2) != nullptr; }, 5000));
+        EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(2)});
+        window.EndDialog(0);
+    });
+}
+
 TEST_F(FinderList, CopiesRowsAndFieldsSavesTheListAndOpensInfoOnEnter) {
     QTemporaryDir folder;
     const QString saved = folder.filePath("list.csv");

@@ -51,7 +51,6 @@ protected:
         list.Attach(List());
         return reinterpret_cast<AddpDevice*>(list.GetItemData(row));
     }
-    void Click(int id) { qobject_cast<QPushButton*>(window.GetDlgItem(id))->click(); }
 
     std::unique_ptr<sim::LanSimulator> simulator;
 };

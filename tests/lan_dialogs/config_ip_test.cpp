@@ -178,6 +178,78 @@ TEST_F(ConfigIPApply, APartlyBlankAddressIsRefusedNamingItsFieldAndNothingIsSent
     }
 }
 
+// The same rule as every other road: a value the converter could not work with never goes out.
+TEST_F(ConfigIPApply, ValuesTheConverterCannotWorkWithAreRefusedNamingTheValueAndNothingIsSent) {
+    struct Case {
+        const char* address;
+        const char* mask;
+        const char* gateway;
+        const char* box;
+    } const cases[] = {
+        {"10.77.2.9", "255.0.255.0", "10.77.2.1", "255.0.255.0 is no subnet mask."},
+        {"0.0.0.0", "255.255.255.0", "", "The IP address 0.0.0.0 is no host address"},
+        {"255.255.255.255", "255.255.255.0", "", "The IP address 255.255.255.255 is no host address"},
+        {"10.77.2.0", "255.255.255.0", "", "The IP address 10.77.2.0 is the address of the subnet 10.77.2.0/24"},
+        {"10.77.2.9", "255.255.255.0", "10.77.3.1", "The gateway 10.77.3.1 is outside the subnet 10.77.2.0/24."},
+    };
+    StartConverter(Converter());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        boxes.clear();
+        AddpDevice record = RecordOf(Converter());
+        CConfigIP dialog;
+        dialog.m_pDevice = &record;
+        RunModal(dialog, [&] {
+            Item<IpAddressField>(dialog, kIpAddress)->SetText(c.address);
+            Item<IpAddressField>(dialog, kSubnetMask)->SetText(c.mask);
+            if (*c.gateway == '\0')
+                Item<IpAddressField>(dialog, kGateway)->ClearAddress();
+            else
+                Item<IpAddressField>(dialog, kGateway)->SetText(c.gateway);
+            TypePassword(dialog, "dbps");
+            Apply(dialog);
+            EXPECT_TRUE(dialog.Window()->isVisible()) << "the dialog closed";
+            dialog.EndDialog(platform::ui::kIdCancel);
+        });
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromLatin1(c.box))) << boxes[0].toStdString();
+        EXPECT_TRUE(simulator->Received().empty()) << "a request went out";
+    }
+}
+
+// An address this computer or another listed converter holds is given only when the user says so.
+TEST_F(ConfigIPApply, AnAddressInUseIsGivenOnlyWhenTheUserSaysYes) {
+    StartConverter(Converter());
+    for (const int answer : {platform::ui::kIdNo, platform::ui::kIdYes}) {
+        SCOPED_TRACE(answer);
+        boxes.clear();
+        platform::ui::SetMessageBoxHandler([&](const QString& text, const QString&) {
+            boxes << text;
+            return answer;
+        });
+        AddpDevice record = RecordOf(Converter());
+        CConfigIP dialog;
+        dialog.m_pDevice = &record;
+        dialog.m_addressesInUse = {{Ip("10.77.2.9"), "00:40:9d:00:00:77"}, {Ip("10.77.2.1"), "this computer"}};
+        const int result = RunModal(dialog, [&] {
+            Item<IpAddressField>(dialog, kIpAddress)->SetText("10.77.2.9");
+            Item<IpAddressField>(dialog, kSubnetMask)->SetText("255.255.255.0");
+            Item<IpAddressField>(dialog, kGateway)->SetText("10.77.2.1");  // a gateway may well be this computer
+            TypePassword(dialog, "dbps");
+            Apply(dialog);
+            if (answer == platform::ui::kIdNo) {
+                EXPECT_TRUE(dialog.Window()->isVisible()) << "the dialog closed";
+                dialog.EndDialog(platform::ui::kIdCancel);
+            }
+        });
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith("10.77.2.9 is already the address of 00:40:9d:00:00:77."))
+            << boxes[0].toStdString();
+        EXPECT_EQ(result, answer == platform::ui::kIdYes ? platform::ui::kIdOk : platform::ui::kIdCancel);
+        EXPECT_EQ(Requests().size(), answer == platform::ui::kIdYes ? 1u : 0u);
+    }
+}
+
 sim::ModuleDescription RefusingWithoutACode(const char* text) {
     sim::ModuleDescription module = Converter();
     module.outcomeMode = sim::OutcomeMode::Forced;
@@ -216,11 +288,11 @@ TEST_F(ConfigIPApply, AFailureKeepsTheDialogOpenWithWhatTheUserTyped) {
         CConfigIP dialog;
         dialog.m_pDevice = &record;
         const int result = RunModal(dialog, [&] {
-            Item<IpAddressField>(dialog, kIpAddress)->SetText("10.77.2.9");
+            Item<IpAddressField>(dialog, kIpAddress)->SetText("10.77.1.9");
             TypePassword(dialog, "nope");
             Apply(dialog);
             EXPECT_TRUE(dialog.Window()->isVisible());
-            EXPECT_EQ(Item<IpAddressField>(dialog, kIpAddress)->Text(), "10.77.2.9");
+            EXPECT_EQ(Item<IpAddressField>(dialog, kIpAddress)->Text(), "10.77.1.9");
             EXPECT_EQ(Item<QLineEdit>(dialog, kPassword)->text(), "nope");
             dialog.EndDialog(platform::ui::kIdCancel);
         });

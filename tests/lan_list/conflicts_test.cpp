@@ -20,8 +20,9 @@ std::vector<std::string> Judge(const std::vector<AddpDevice>& devices, const std
     std::vector<std::string> out;
     for (const lanlist::Conflicts& conflicts : lanlist::FindConflicts(pointers, own)) {
         std::string text;
-        for (const lanlist::Mac& mac : conflicts.sameAddress) text += text::MacText(mac) + " ";
-        out.push_back(text + (conflicts.thisComputer ? "this computer" : ""));
+        const std::string others = lanlist::SameAddressText(conflicts);
+        out.push_back(others + (others.empty() || !conflicts.thisComputer ? "" : " ") +
+                      (conflicts.thisComputer ? "this computer" : ""));
     }
     return out;
 }
@@ -29,9 +30,9 @@ std::vector<std::string> Judge(const std::vector<AddpDevice>& devices, const std
 TEST(Conflicts, TwoConvertersOnOneAddressAreMarkedBothWays) {
     const std::vector<AddpDevice> devices{Answer(1, "10.0.0.5"), Answer(2, "10.0.0.6"), Answer(3, "10.0.0.5"),
                                           Answer(4, "10.0.0.5")};
-    EXPECT_EQ(Judge(devices), (std::vector<std::string>{"00:40:9d:00:00:03 00:40:9d:00:00:04 ", "",
-                                                        "00:40:9d:00:00:01 00:40:9d:00:00:04 ",
-                                                        "00:40:9d:00:00:01 00:40:9d:00:00:03 "}));
+    EXPECT_EQ(Judge(devices),
+              (std::vector<std::string>{"00:40:9d:00:00:03 00:40:9d:00:00:04", "",
+                                        "00:40:9d:00:00:01 00:40:9d:00:00:04", "00:40:9d:00:00:01 00:40:9d:00:00:03"}));
 }
 
 TEST(Conflicts, OneConverterHeardTwiceOrWithoutAnAddressIsNoClash) {
@@ -40,10 +41,37 @@ TEST(Conflicts, OneConverterHeardTwiceOrWithoutAnAddressIsNoClash) {
     EXPECT_EQ(Judge(devices), (std::vector<std::string>{"", "", "", ""}));
 }
 
+TEST(Conflicts, OneAddressClashesOnlyOnLinksThatMeet) {
+    const std::vector<AddpDevice> devices{
+        Answer(1, "10.0.0.5", "eth0", "10.0.0.1", 24), Answer(2, "10.0.0.5", "eth1", "10.0.0.1", 24),
+        Answer(3, "10.0.0.5", "eth2", "10.0.0.200", 16),  // a wider subnet holding eth0's
+        Answer(4, "10.0.0.5", "eth3", "172.16.0.1", 24),  // another site behind another card
+    };
+    EXPECT_EQ(Judge(devices),
+              (std::vector<std::string>{"00:40:9d:00:00:02 00:40:9d:00:00:03", "00:40:9d:00:00:01 00:40:9d:00:00:03",
+                                        "00:40:9d:00:00:01 00:40:9d:00:00:02", ""}));
+}
+
+// Each of a crowd names ten others and how many more, so judging a crowd costs in proportion to it.
+TEST(Conflicts, ACrowdOnOneAddressNamesTenOthersAndHowManyMore) {
+    std::vector<AddpDevice> devices;
+    for (int i = 0; i < 4096; ++i) {
+        devices.push_back(Answer(0, "10.0.0.5"));
+        devices.back().mac[4] = static_cast<std::uint8_t>(i >> 8);
+        devices.back().mac[5] = static_cast<std::uint8_t>(i);
+    }
+    const std::vector<std::string> judged = Judge(devices);
+    EXPECT_EQ(judged.front(),
+              "00:40:9d:00:00:01 00:40:9d:00:00:02 00:40:9d:00:00:03 00:40:9d:00:00:04 00:40:9d:00:00:05 "
+              "00:40:9d:00:00:06 00:40:9d:00:00:07 00:40:9d:00:00:08 00:40:9d:00:00:09 00:40:9d:00:00:0a +4085 more");
+    EXPECT_TRUE(judged.back().starts_with("00:40:9d:00:00:00 00:40:9d:00:00:01 ")) << judged.back();
+    EXPECT_TRUE(judged.back().ends_with(" +4085 more")) << judged.back();
+}
+
 TEST(Conflicts, AnAddressOfThisComputerAndARowNotJudged) {
     const std::vector<AddpDevice> devices{Answer(1, "192.168.1.1"), Answer(2, "192.168.1.7"), Answer(3, "192.168.1.7")};
     EXPECT_EQ(Judge(devices, {Ip("192.168.1.1")}),
-              (std::vector<std::string>{"this computer", "00:40:9d:00:00:03 ", "00:40:9d:00:00:02 "}));
+              (std::vector<std::string>{"this computer", "00:40:9d:00:00:03", "00:40:9d:00:00:02"}));
     EXPECT_EQ(Judge(devices, {}, 2), (std::vector<std::string>{"", "", ""})) << "a silent row neither clashes";
 }
 
@@ -56,6 +84,8 @@ TEST(Conflicts, TheSentenceNamesEveryClash) {
     EXPECT_EQ(lanlist::ConflictText(device, conflicts),
               "192.168.1.1 is an address of this computer. 192.168.1.1 is also the address of 00:40:9d:00:00:02, "
               "00:40:9d:00:00:03.");
+    conflicts.moreSameAddress = 4085;
+    EXPECT_TRUE(lanlist::ConflictText(device, conflicts).ends_with("00:40:9d:00:00:03 and 4085 more."));
 }
 
 }  // namespace

@@ -82,6 +82,29 @@ TEST(CurrentList, AnAnswerMissedNowAndThenNeverSilencesARow) {
 
 namespace {
 
+// A flood of new MACs fills the list once; answers of listed converters are still taken.
+TEST(CurrentList, KeepsAsManyRowsAsOneRunAndCountsTheNewConvertersBeyond) {
+    CurrentList list;
+    AddpDevice answer = Answer(0, "10.0.0.5");
+    const auto takeNumber = [&](std::size_t n) {
+        answer.mac[3] = static_cast<std::uint8_t>(n >> 16);
+        answer.mac[4] = static_cast<std::uint8_t>(n >> 8);
+        answer.mac[5] = static_cast<std::uint8_t>(n);
+        return list.Take(answer).change;
+    };
+    for (std::size_t n = 0; n < CurrentList::kMaxRows; ++n) ASSERT_EQ(takeNumber(n), Change::kAppeared);
+    EXPECT_EQ(takeNumber(CurrentList::kMaxRows), Change::kNotKept);
+    EXPECT_EQ(takeNumber(CurrentList::kMaxRows + 1), Change::kNotKept);
+    EXPECT_EQ(list.Rows().size(), CurrentList::kMaxRows);
+    EXPECT_EQ(list.NotKept(), 2u);
+    answer.ipAddress = lanlisttest::Ip("10.0.0.6");
+    answer.mac[3] = answer.mac[4] = answer.mac[5] = 0;
+    EXPECT_EQ(list.Take(answer).change, Change::kChanged);
+    list.Clear();
+    EXPECT_EQ(list.NotKept(), 0u);
+    EXPECT_EQ(takeNumber(7), Change::kAppeared);
+}
+
 TEST(JudgedRows, ASilentRowIsJudgedForReachButClashesWithNothing) {
     CurrentList list;
     list.Take(Answer(1, "192.168.1.7"));

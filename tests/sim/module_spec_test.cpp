@@ -13,6 +13,9 @@ sim::ModuleSpec Parse(const std::string& text) {
 
 TEST(ModuleSpec, FillsDefaultsForWhatIsNotGiven) {
     const sim::ModuleDescription module = Parse("mac=00:40:9D:01:02:03,ip=10.0.0.5").description;
+    // The other forms people type, as every other command takes them.
+    for (const char* mac : {"00-40-9d-01-02-03", "00409D010203"})
+        EXPECT_EQ(Parse(std::string("mac=") + mac + ",ip=10.0.0.5").description.mac, module.mac) << mac;
     EXPECT_EQ(module.mac, (sim::Mac{0x00, 0x40, 0x9d, 0x01, 0x02, 0x03}));
     EXPECT_EQ(module.ipAddress, *sim::ParseIpv4("10.0.0.5"));
     EXPECT_EQ(module.subnetMask, *sim::ParseIpv4("255.255.255.0"));
@@ -71,7 +74,6 @@ TEST(ModuleSpec, RefusesBadTextWithAReason) {
         {"ip=10.0.0.5", "needs a mac"},
         {"mac=02:00:00:00:00:01", "needs an ip"},
         {"mac=02:00:00:00:00:1,ip=10.0.0.5", "for mac"},
-        {"mac=02-00-00-00-00-01,ip=10.0.0.5", "for mac"},
         {"mac=02:00:00:00:00:01,ip=10.0.0.256", "for ip"},
         {"mac=02:00:00:00:00:01,ip=10.0.0.5,colour=blue", "unknown key \"colour\""},
         {"mac=02:00:00:00:00:01,ip=10.0.0.5,hwtype=256", "for hwtype"},

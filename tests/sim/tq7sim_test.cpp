@@ -185,14 +185,14 @@ TEST(Tq7simProgram, PlugsAndUnplugsConvertersAsItsStandardInputSays) {
     };
     EXPECT_EQ(listed(), Listed{});
     const struct {
-        const char* line;
+        std::string_view line;
         std::vector<std::string> answer;
         Listed after;
     } steps[] = {
         {"plug", {"plugged TQ7000001 on ttyUSB0"}, {{0, "TQ7000001"}}},
         {"plug S-2 --password other", {"plugged S-2 on ttyUSB1"}, {{0, "TQ7000001"}, {1, "S-2"}}},
         {"plug S-2",
-         {"error: a converter with serial number S-2 is plugged in already"},
+         {"error: line 3: a converter with serial number S-2 is plugged in already"},
          {{0, "TQ7000001"}, {1, "S-2"}}},
         {"unplug TQ7000001", {"unplugged TQ7000001 from ttyUSB0"}, {{1, "S-2"}}},
         {"plug", {"plugged TQ7000002 on ttyUSB0"}, {{0, "TQ7000002"}, {1, "S-2"}}},
@@ -200,8 +200,18 @@ TEST(Tq7simProgram, PlugsAndUnplugsConvertersAsItsStandardInputSays) {
          {"S-2\tttyUSB1\t192.168.1.50", "TQ7000002\tttyUSB0\t192.168.1.50", "listed 2"},
          {{0, "TQ7000002"}, {1, "S-2"}}},
         {"unplug ttyUSB1", {"unplugged S-2 from ttyUSB1"}, {{0, "TQ7000002"}}},
-        {"unplug S-2", {"error: no converter 'S-2' is plugged in"}, {{0, "TQ7000002"}}},
-        {"eject", {"error: unknown command 'eject': plug, unplug, list or help"}, {{0, "TQ7000002"}}},
+        {"unplug S-2", {"error: line 8: no converter 'S-2' is plugged in"}, {{0, "TQ7000002"}}},
+        {"eject", {"error: line 9: unknown command 'eject': plug, unplug, list or help"}, {{0, "TQ7000002"}}},
+        // What it repeats of a line reaches the terminal escaped, and never as a command.
+        {"eject \x1b[2J",
+         {"error: line 10: unknown command 'eject \\x1b[2J': plug, unplug, list or help"},
+         {{0, "TQ7000002"}}},
+        {std::string_view("plug S-3\0X", 10), {"error: line 11: a NUL byte in the line"}, {{0, "TQ7000002"}}},
+        // Longer than the driver keeps: two such units would be listed as one.
+        {"plug ABCDEFGHIJKLMNOP",
+         {"error: line 12: plug takes a serial number of up to 15 printable characters and --password WORD, not "
+          "'ABCDEFGHIJKLMNOP'"},
+         {{0, "TQ7000002"}}},
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(program.Write(std::string(step.line) + "\n"));

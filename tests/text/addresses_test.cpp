@@ -15,7 +15,6 @@
 namespace {
 
 using text::LeadingZeros;
-using text::MacSeparators;
 
 // What one reading of a text makes of it, written back as text; nothing when it refuses the text.
 using Reading = std::optional<std::string> (*)(std::string_view typed);
@@ -37,12 +36,6 @@ template <LeadingZeros leadingZeros>
 std::optional<std::string> Ipv4Read(std::string_view typed) {
     const auto address = text::ParseIpv4(typed, leadingZeros);
     return address ? std::optional(text::Ipv4Text(*address)) : std::nullopt;
-}
-
-template <MacSeparators separators>
-std::optional<std::string> MacRead(std::string_view typed) {
-    const auto mac = text::ParseMac(typed, separators);
-    return mac ? std::optional(text::MacText(*mac)) : std::nullopt;
 }
 
 TEST(Ipv4, LeadingZerosAreRefusedOrWhereAFieldReadsTheTextDropped) {
@@ -74,22 +67,33 @@ TEST(Ipv4, LeadingZerosAreRefusedOrWhereAFieldReadsTheTextDropped) {
     EXPECT_EQ(inMemory, (std::array<std::uint8_t, 4>{10, 77, 1, 254}));  // network order
 }
 
-TEST(Mac, SixHexPairsJoinedByColonsOrHyphensAreWrittenLowerCaseWithColons) {
-    const Case cases[] = {
-        {"00:40:9d:ab:cd:ef", "00:40:9d:ab:cd:ef", "00:40:9d:ab:cd:ef"},
-        {"00:40:9D:aB:Cd:EF", "00:40:9d:ab:cd:ef", "00:40:9d:ab:cd:ef"},
-        {"00-40-9D-AB-CD-EF", std::nullopt, "00:40:9d:ab:cd:ef"},
-        {"FF:FF:FF:FF:FF:FF", "ff:ff:ff:ff:ff:ff", "ff:ff:ff:ff:ff:ff"},
-        {"00:40-9d:ab:cd:ef", std::nullopt, std::nullopt},
-        {"00-40:9d:ab:cd:ef", std::nullopt, std::nullopt},
-        {"00.40.9d.ab.cd.ef", std::nullopt, std::nullopt},
-        {"00:40:9d:ab:cd:eg", std::nullopt, std::nullopt},
-        {"0:40:9d:ab:cd:ef0", std::nullopt, std::nullopt},
-        {"00:40:9d:ab:cd:ef:", std::nullopt, std::nullopt},
-        {"00409dabcdef", std::nullopt, std::nullopt},
-        {"", std::nullopt, std::nullopt},
+TEST(Mac, SixHexPairsJoinedByColonsOrHyphensOrNotAtAllAreWrittenLowerCaseWithColons) {
+    struct MacCase {
+        std::string_view typed;
+        std::optional<std::string> read;
     };
-    ExpectReadings(cases, MacRead<MacSeparators::kColonOnly>, MacRead<MacSeparators::kColonOrHyphen>);
+    const MacCase cases[] = {
+        {"00:40:9d:ab:cd:ef", "00:40:9d:ab:cd:ef"},
+        {"00:40:9D:aB:Cd:EF", "00:40:9d:ab:cd:ef"},
+        {"00-40-9D-AB-CD-EF", "00:40:9d:ab:cd:ef"},
+        {"00409dABcdef", "00:40:9d:ab:cd:ef"},
+        {"FF:FF:FF:FF:FF:FF", "ff:ff:ff:ff:ff:ff"},
+        {"00:40-9d:ab:cd:ef", std::nullopt},
+        {"00-40:9d:ab:cd:ef", std::nullopt},
+        {"00.40.9d.ab.cd.ef", std::nullopt},
+        {"00:40:9d:ab:cd:eg", std::nullopt},
+        {"0:40:9d:ab:cd:ef0", std::nullopt},
+        {"00:40:9d:ab:cd:ef:", std::nullopt},
+        {"00409dabcde", std::nullopt},
+        {"00409dabcdef0", std::nullopt},
+        {"00409dabcdeg", std::nullopt},
+        {"0x409dabcdef", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const MacCase& c : cases) {
+        const auto mac = text::ParseMac(c.typed);
+        EXPECT_EQ(mac ? std::optional(text::MacText(*mac)) : std::nullopt, c.read) << c.typed;
+    }
     EXPECT_EQ(text::ParseMac("01:02:03:0a:0b:0c"), (text::Mac{0x01, 0x02, 0x03, 0x0a, 0x0b, 0x0c}));
 }
 

@@ -26,6 +26,10 @@ TEST(CsvRecord, QuotesOnlyTheFieldsThatNeedItAndReadsBackTheSame) {
         {{"", ""},                         ",\r\n"},
         {{""},                             "\"\"\r\n"},
         {{" spaced ", "caf\xc3\xa9"},      " spaced ,caf\xc3\xa9\r\n"},
+        // What a spreadsheet would run as a formula shows as text; an apostrophe of one's own stays.
+        {{"=cmd|' /C calc'!A0", "+1", "-2", "@SUM(A1)"}, "'=cmd|' /C calc'!A0,'+1,'-2,'@SUM(A1)\r\n"},
+        {{"'=x", "'kept", "a=b", "'"},     "''=x,'kept,a=b,'\r\n"},
+        {{"=a,b"},                         "\"'=a,b\"\r\n"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -43,6 +43,23 @@ TEST(TerminalText, EscapesEveryControlAndTheBackslashAndKeepsTheRest) {
     for (const auto& [utf8, shown] : cases) EXPECT_EQ(text::TerminalText(utf8), shown) << shown;
 }
 
+TEST(RepeatedText, EscapesAndKeepsAtMostALinesWorthWithoutPartingACharacter) {
+    const std::string line(text::kRepeatedAtMost, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"plug \x1b]0;x\x07", "plug \\x1b]0;x\\x07"},
+        {line, line},
+        {line + "b", line + "..."},
+        {std::string(text::kRepeatedAtMost - 1, 'a') + "\xc3\xa9", std::string(text::kRepeatedAtMost - 1, 'a') + "..."},
+        {std::string(1 << 20, '\x1b'),
+         [] {
+             std::string shown;
+             for (std::size_t i = 0; i < text::kRepeatedAtMost; ++i) shown += "\\x1b";
+             return shown + "...";
+         }()},
+    };
+    for (const auto& [given, shown] : cases) EXPECT_EQ(text::RepeatedText(given), shown) << shown;
+}
+
 TEST(JsonString, AsciiFormAndUtf8FormAreBothValidJson) {
     struct Case {
         std::string_view utf8;

@@ -33,7 +33,7 @@ TEST(ParseMac, AcceptsSixHexPairsWithOneKindOfSeparator) {
         {"00:40:9d:ab:cd:eg", std::nullopt},
         {"00:40:9d:ab:cd:ef ", std::nullopt},
         {" 0:40:9d:ab:cd:ef", std::nullopt},
-        {"00409dabcdef", std::nullopt},
+        {"00409dabcdef", sample},  // as labels print it
     };
     for (const MacCase& c : cases) EXPECT_EQ(ParseMac(c.text), c.expected) << "'" << c.text << "'";
 }

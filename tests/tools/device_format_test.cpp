@@ -56,6 +56,7 @@ TEST(DeviceFormat, JsonHoldsEveryFieldUnderItsOwnName) {
     const AddpDevice device = FullRecord();
     lanlist::JudgedRow row{device, false, "outside", {}};
     row.conflicts.sameAddress = {{0, 0x40, 0x9d, 0, 0, 2}, {0, 0x40, 0x9d, 0, 0, 3}};
+    row.conflicts.moreSameAddress = 4085;
     row.conflicts.thisComputer = true;
     EXPECT_EQ(
         DeviceJson(row),
@@ -67,7 +68,8 @@ TEST(DeviceFormat, JsonHoldsEveryFieldUnderItsOwnName) {
         R"("advisory":65535,"extPresent":63,"ext224Length":3,"ext224":"007fa0","ext225":225,)"
         R"("ext227":227,"ext228":228,"ext229Length":13,"ext229":"f0f1f2f3f4f5f6f7f8f9fafbfc",)"
         R"("ext230":4660,"reachable":false,"unreachableReason":"outside",)"
-        R"("conflicts":["00:40:9d:00:00:02","00:40:9d:00:00:03"],"conflictsWithThisComputer":true})");
+        R"("conflicts":["00:40:9d:00:00:02","00:40:9d:00:00:03"],"moreConflicts":4085,)"
+        R"("conflictsWithThisComputer":true})");
 }
 
 TEST(DeviceFormat, JsonOfAnEmptyRecordAndOfLengthsPastTheirFields) {
@@ -80,7 +82,7 @@ TEST(DeviceFormat, JsonOfAnEmptyRecordAndOfLengthsPastTheirFields) {
         R"("realPortPort":0,"name":"","domain":"","hardwareType":0,"hardwareRevision":0,"firmware":"",)"
         R"("modelName":"","portCount":0,"advisory":0,"extPresent":0,"ext224Length":0,"ext224":"",)"
         R"("ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0,"reachable":true,)"
-        R"("conflicts":[],"conflictsWithThisComputer":false})");
+        R"("conflicts":[],"moreConflicts":0,"conflictsWithThisComputer":false})");
 
     // A length byte larger than its field never reads past the field; text without a terminator
     // stops at the field's end.

@@ -54,7 +54,7 @@ protected:
         if (!testsupport::NamespacesAvailable(why)) GTEST_SKIP() << why;
         m_desk = std::make_unique<testsupport::NetworkNamespace>();
         m_lan = std::make_unique<testsupport::NetworkNamespace>();
-        m_desk->ConnectTo(*m_lan, std::string(kDeskAddress) + "/24", std::string(kLanAddress) + "/24");
+        m_deskLink = m_desk->ConnectTo(*m_lan, std::string(kDeskAddress) + "/24", std::string(kLanAddress) + "/24");
         m_file = std::filesystem::temp_directory_path() / ("tq7ctl-plan-" + std::to_string(getpid()) + ".csv");
     }
     void TearDown() override {
@@ -101,6 +101,7 @@ protected:
     std::unique_ptr<testsupport::NetworkNamespace> m_lan;
     std::unique_ptr<sim::LanSimulator> m_simulator;
     std::filesystem::path m_file;
+    std::string m_deskLink;
 };
 
 }  // namespace planlan

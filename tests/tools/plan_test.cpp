@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,14 @@ AddpDevice Answer(std::uint8_t last, const char* ip, const char* name, bool dhcp
     device.gateway = Ip("10.0.0.1");
     device.dhcpEnabled = dhcp ? 1 : 0;
     std::snprintf(device.name, sizeof device.name, "%s", name);
+    std::snprintf(device.interfaceName, sizeof device.interfaceName, "eth0");
+    device.localAddress = Ip("10.0.0.2");
+    device.interfacePrefixLength = 24;
     return device;
 }
 
-const std::string kHeader = "mac,name,ip,mask,gateway,dhcp,planned_ip,planned_mask,planned_gateway,planned_dhcp\r\n";
+const std::string kHeader =
+    "mac,name,ip,mask,gateway,dhcp,planned_ip,planned_mask,planned_gateway,planned_dhcp,interface\r\n";
 
 TEST(PlanRows, CountsUpInMacOrderOncePerConverterPassingOverTheGateway) {
     // The third answers twice, through two interfaces; the name is Latin-1 and needs quotes.
@@ -41,35 +46,113 @@ TEST(PlanRows, CountsUpInMacOrderOncePerConverterPassingOverTheGateway) {
                                           Answer(3, "10.0.0.30", "Rack, left"), Answer(2, "10.0.0.20", "B", true)};
     std::string error;
     const auto counted =
-        tq7ctl::PlanRows(answers, {Ip("10.0.0.100"), Ip("255.255.255.0"), Ip("10.0.0.101"), false}, error);
+        tq7ctl::PlanRows(answers, {Ip("10.0.0.100"), Ip("255.255.255.0"), Ip("10.0.0.101"), false}, {}, error);
     ASSERT_TRUE(counted) << error;
     EXPECT_EQ(tq7ctl::PlanText(*counted),
               kHeader +
                   "00:40:9d:00:00:01,caf\xc3\xa9,10.0.0.10,255.255.255.0,10.0.0.1,off,"
-                  "10.0.0.100,255.255.255.0,10.0.0.101,off\r\n"
-                  "00:40:9d:00:00:02,B,10.0.0.20,255.255.255.0,10.0.0.1,on,10.0.0.102,255.255.255.0,10.0.0.101,off\r\n"
+                  "10.0.0.100,255.255.255.0,10.0.0.101,off,eth0 10.0.0.2/24\r\n"
+                  "00:40:9d:00:00:02,B,10.0.0.20,255.255.255.0,10.0.0.1,on,10.0.0.102,255.255.255.0,10.0.0.101,off,"
+                  "eth0 10.0.0.2/24\r\n"
                   "00:40:9d:00:00:03,\"Rack, left\",10.0.0.30,255.255.255.0,10.0.0.1,off,"
-                  "10.0.0.103,255.255.255.0,10.0.0.101,off\r\n");
+                  "10.0.0.103,255.255.255.0,10.0.0.101,off,eth0 10.0.0.2/24\r\n");
 
-    const auto kept = tq7ctl::PlanRows(answers, {}, error);
+    const auto kept = tq7ctl::PlanRows(answers, {}, {}, error);
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->size(), 3u);
     for (const PlanRow& row : *kept) EXPECT_EQ(row.planned, row.current);
 
-    const auto dhcp = tq7ctl::PlanRows(answers, {.dhcp = true}, error);
+    const auto dhcp = tq7ctl::PlanRows(answers, {.dhcp = true}, {}, error);
     ASSERT_TRUE(dhcp);
-    EXPECT_NE(tq7ctl::PlanText(*dhcp).find("10.0.0.10,255.255.255.0,10.0.0.1,off,,,,on\r\n"), std::string::npos);
+    EXPECT_NE(tq7ctl::PlanText(*dhcp).find("10.0.0.10,255.255.255.0,10.0.0.1,off,,,,on,eth0 10.0.0.2/24\r\n"),
+              std::string::npos);
 
     // Three converters, and from .252 only .252 and .254 are hosts beside the gateway at .253.
-    EXPECT_FALSE(tq7ctl::PlanRows(answers, {Ip("10.0.0.252"), Ip("255.255.255.0"), Ip("10.0.0.253"), false}, error));
-    EXPECT_EQ(error, "3 converters answered, more than the addresses from 10.0.0.252 up to the end of its subnet");
-    EXPECT_TRUE(tq7ctl::PlanRows(answers, {Ip("10.0.0.252"), Ip("255.255.255.0"), Ip("0.0.0.0"), false}, error));
+    EXPECT_FALSE(
+        tq7ctl::PlanRows(answers, {Ip("10.0.0.252"), Ip("255.255.255.0"), Ip("10.0.0.253"), false}, {}, error));
+    EXPECT_EQ(error, "3 converters answered, more than the free addresses from 10.0.0.252 up to the end of its subnet");
+    EXPECT_TRUE(tq7ctl::PlanRows(answers, {Ip("10.0.0.252"), Ip("255.255.255.0"), Ip("0.0.0.0"), false}, {}, error));
+}
+
+// An address another converter answered with, or this computer's, is never planned for another
+// converter; a converter may keep its own, but never this computer's nor one kept already.
+TEST(PlanRows, PassesOverEveryAddressInUseButAConvertersOwn) {
+    const std::vector<AddpDevice> answers{Answer(1, "10.0.0.9", "A"),  Answer(2, "10.0.0.12", "B"),
+                                          Answer(3, "10.0.0.11", "C"), Answer(4, "10.0.0.5", "D"),
+                                          Answer(5, "10.0.0.12", "E"), Answer(6, "10.0.0.15", "F")};
+    tq7ctl::AddressesInUse inUse{.answered = {Ip("10.0.0.9"), Ip("10.0.0.12"), Ip("10.0.0.11"), Ip("10.0.0.5"),
+                                              Ip("10.0.0.15"), Ip("10.0.0.14")},
+                                 .thisComputer = {Ip("10.0.0.11")}};
+    std::string error;
+    const auto rows =
+        tq7ctl::PlanRows(answers, {Ip("10.0.0.9"), Ip("255.255.255.0"), Ip("0.0.0.0"), false}, inUse, error);
+    ASSERT_TRUE(rows) << error;
+    std::vector<std::string> planned;
+    for (const PlanRow& row : *rows) planned.push_back(text::Ipv4Text(row.planned.ipAddress));
+    // A, B and F keep theirs; C sits on this computer's and E on B's, D below the start; .14
+    // answered from a converter not in the plan.
+    EXPECT_EQ(planned,
+              (std::vector<std::string>{"10.0.0.9", "10.0.0.12", "10.0.0.10", "10.0.0.13", "10.0.0.16", "10.0.0.15"}));
+}
+
+TEST(SplitByCard, KeepsTheConvertersOfTheCardWhoseSubnetHoldsTheStart) {
+    AddpDevice other = Answer(2, "198.51.100.7", "B");
+    other.localAddress = Ip("198.51.100.1");
+    AddpDevice loopback = Answer(3, "192.0.2.9", "C");
+    loopback.localAddress = Ip("127.0.0.1");
+    loopback.interfacePrefixLength = 8;
+    const tq7ctl::CardSplit split =
+        tq7ctl::SplitByCard({Answer(1, "10.0.0.9", "A"), other, loopback}, Ip("10.0.0.100"));
+    ASSERT_EQ(split.onCard.size(), 2u);
+    EXPECT_EQ(split.onCard[0].mac[5], 1);
+    EXPECT_EQ(split.onCard[1].mac[5], 3);  // heard from this computer itself
+    ASSERT_EQ(split.elsewhere.size(), 1u);
+    EXPECT_EQ(split.elsewhere[0].mac[5], 2);
+}
+
+// What the LAN says against a plan: an address of a converter not in it, this computer's, one
+// out of reach of the card that heard the converter; a converter not heard is judged by none.
+TEST(ClashesOnTheLan, NamesEveryPlannedAddressThatWouldLoseAConverter) {
+    const auto row = [](std::size_t line, std::uint8_t last, const char* planned) {
+        PlanRow planRow;
+        planRow.line = line;
+        planRow.mac = {0x00, 0x40, 0x9d, 0x00, 0x00, last};
+        planRow.planned = {Ip(planned), Ip("255.255.255.0"), 0, false};
+        return planRow;
+    };
+    const std::vector<PlanRow> rows{row(2, 1, "10.0.0.50"), row(3, 2, "10.0.0.9"), row(4, 3, "10.0.0.2"),
+                                    row(5, 4, "10.1.0.5"), row(6, 5, "10.1.0.6")};
+    const std::vector<AddpDevice> answers{Answer(1, "10.0.0.8", "A"), Answer(2, "10.0.0.7", "B"),
+                                          Answer(3, "10.0.0.6", "C"), Answer(4, "10.0.0.5", "D"),
+                                          Answer(9, "10.0.0.9", "not planned")};
+    const std::vector<std::uint32_t> own{Ip("10.0.0.2")};
+    EXPECT_EQ(tq7ctl::ClashesOnTheLan(rows, answers, own),
+              (std::vector<PlanProblem>{
+                  {3, "10.0.0.9 is the address of 00:40:9d:00:00:09, which answered and is not in the plan"},
+                  {4, "10.0.0.2 is an address of this computer"},
+                  {5, "10.1.0.5 is outside the subnet 10.0.0.0/24 of eth0, which heard 00:40:9d:00:00:04"},
+              }));
+}
+
+// A converter's name that a spreadsheet would run comes back from a plan as it was.
+TEST(ReadPlan, ANameLikeAFormulaComesBackAsItWas) {
+    std::string error;
+    const auto rows =
+        tq7ctl::PlanRows({Answer(1, "10.0.0.10", "=cmd|' /C calc'!A0"), Answer(2, "10.0.0.20", "@SUM")}, {}, {}, error);
+    ASSERT_TRUE(rows);
+    const std::string text = tq7ctl::PlanText(*rows);
+    EXPECT_NE(text.find(",'=cmd|' /C calc'!A0,"), std::string::npos) << text;
+    const tq7ctl::ReadPlanResult read = tq7ctl::ReadPlan(text);
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[0].name, "=cmd|' /C calc'!A0");
+    EXPECT_EQ(read.rows[1].name, "@SUM");
 }
 
 TEST(ReadPlan, ReadsWhatPlanWritesBack) {
     std::string error;
     const std::vector<AddpDevice> answers{Answer(1, "10.0.0.10", "say \"hi\"\nthere"), Answer(2, "10.0.0.20", "B")};
-    const auto rows = tq7ctl::PlanRows(answers, {Ip("10.0.0.50"), Ip("255.255.255.0"), Ip("0.0.0.0"), false}, error);
+    const auto rows =
+        tq7ctl::PlanRows(answers, {Ip("10.0.0.50"), Ip("255.255.255.0"), Ip("0.0.0.0"), false}, {}, error);
     ASSERT_TRUE(rows);
     const tq7ctl::ReadPlanResult read = tq7ctl::ReadPlan(tq7ctl::PlanText(*rows));
     EXPECT_TRUE(read.problems.empty());

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,7 +61,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override {
+        ::umount2(m_dir.c_str(), MNT_DETACH);  // where a test mounted a small file system
+        std::filesystem::remove_all(m_dir);
+    }
     std::string Path() const { return (m_dir / "units.csv").string(); }
     std::string Text() const {
         std::ifstream in(Path(), std::ios::binary);
@@ -94,17 +101,70 @@ TEST_F(ProvisionLogFile, StartsWithItsHeaderAndKnowsWhatEarlierRunsGave) {
         "t3,S3,ttyUSB1,10.0.0.3,ok\r\nt4,,ttyUSB0,10.0.0.4,interrupted\r\n");
 }
 
-TEST_F(ProvisionLogFile, RefusesAFileThatIsNoSuchLogAndLeavesItAlone) {
-    for (const char* text : {"serial,address\r\n", "time,serial,tty,address,result\r\n\"open,\r\n"}) {
+TEST_F(ProvisionLogFile, RefusesAFileThatIsNoSuchLogOrARowItCannotReadAndLeavesItAlone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"serial,address\r\n", "is no provisioning log"},
+        {"time,serial,tty,address,result\r\n\"open,\r\n", "line 2: a quoted field is not closed"},
+        // Skipping a row it cannot read could give that row's address twice.
+        {"time,serial,tty,address,result\r\nt,S1,ttyUSB0,10.0.0.2,ok\r\nt,S2,ttyUSB0,10.0.0,ok\r\n",
+         "line 3 cannot be read"},
+        {"time,serial,tty,address,result\r\nt,S1,ttyUSB0,10.0.0.2\r\n", "line 2 cannot be read"},
+    };
+    for (const auto& [text, error] : cases) {
         std::ofstream(Path(), std::ios::binary) << text;
         const ProvisionLog log(Path());
         EXPECT_FALSE(log.IsOpen()) << text;
-        EXPECT_NE(log.Error().find("is no provisioning log"), std::string::npos) << log.Error();
+        EXPECT_NE(log.Error().find(error), std::string::npos) << log.Error();
         EXPECT_EQ(Text(), text);
     }
     const ProvisionLog inNoFolder((m_dir / "none" / "units.csv").string());
     EXPECT_FALSE(inNoFolder.IsOpen());
     EXPECT_NE(inNoFolder.Error().find("cannot open the log"), std::string::npos) << inNoFolder.Error();
+    // Read to its end, a device that never ends would fill the memory.
+    const std::string fifo = (m_dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        const ProvisionLog log(path);
+        EXPECT_FALSE(log.IsOpen()) << path;
+        EXPECT_NE(log.Error().find("is not a regular file"), std::string::npos) << log.Error();
+    }
+}
+
+// A row with "started" and nothing after it, or a result of a unit that took a setting, keeps its
+// address given; only a unit left untouched frees it. Rows are read as people edit them.
+TEST_F(ProvisionLogFile, GivesAnAddressAUnitMayHoldAndReadsRowsAsPeopleEditThem) {
+    std::ofstream(Path(), std::ios::binary) << "time,serial,tty,address,result\r\n"
+                                               "t,S1,ttyUSB0,10.0.0.2,started\r\n"
+                                               "t,S1,ttyUSB0,10.0.0.2, OK \r\n"
+                                               "t,S2,ttyUSB0, 10.0.0.3 ,started\r\n"
+                                               "t,S3,ttyUSB0,10.0.0.4,started\r\n"
+                                               "t,S3,ttyUSB0,10.0.0.4,Failed: Login\r\n"
+                                               "t,S4,ttyUSB0,10.0.0.5,started\r\n"
+                                               "t,S4,ttyUSB0,10.0.0.5,interrupted\r\n"
+                                               "t,S5,ttyUSB0,10.0.0.6,started\r\n"
+                                               "t,S5,ttyUSB0,10.0.0.6,interrupted before any setting\r\n"
+                                               "t,S6,ttyUSB0,10.0.0.7,failed: a setting was refused\r\n";
+    const ProvisionLog log(Path());
+    ASSERT_TRUE(log.IsOpen()) << log.Error();
+    EXPECT_EQ(log.Given(), (std::set<std::string>{"10.0.0.2", "10.0.0.3", "10.0.0.5", "10.0.0.7"}));
+    EXPECT_EQ(log.DoneUnits(), (std::map<std::string, std::string>{{"S1", "10.0.0.2"}}));
+}
+
+// A full disk: the row cannot be written, and the log says why.
+TEST_F(ProvisionLogFile, ARowThatCannotBeWrittenIsNoSuccess) {
+    if (::mount("tq7-full", m_dir.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    ProvisionLog log(Path());
+    ASSERT_TRUE(log.IsOpen()) << log.Error();
+    {
+        std::ofstream filler(m_dir / "filler", std::ios::binary);
+        filler << std::string(64 * 1024, 'x');
+    }
+    bool written = true;
+    for (int row = 0; row < 100 && written; ++row)
+        written = log.Append({"2024-05-18T11:30:00Z", "S" + std::to_string(row), "ttyUSB0", "10.0.0.2", "started"});
+    EXPECT_FALSE(written);
+    EXPECT_NE(log.Error().find("could not be written: No space left on device"), std::string::npos) << log.Error();
 }
 
 }  // namespace

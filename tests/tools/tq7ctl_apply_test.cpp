@@ -265,21 +265,21 @@ TEST_F(ApplyOnTheLan, AFailedRunIsTakenUpAgainFromItsResultsFile) {
     }
     EXPECT_EQ(rows, (std::vector<std::string>{
                         "mac,name,ip,mask,gateway,dhcp,planned_ip,planned_mask,planned_gateway,planned_dhcp,"
-                        "status,reason,time\r",
+                        "interface,status,reason,time\r",
                         "00:40:9d:00:00:01,,10.77.2.31,255.255.0.0,10.77.0.1,off,10.77.2.101,255.255.255.0,"
-                        "10.77.2.1,off,verified,it reports the plan",
+                        "10.77.2.1,off,,verified,it reports the plan",
                         "00:40:9d:00:00:02,,10.77.2.32,255.255.0.0,10.77.0.1,off,10.77.2.102,255.255.255.0,"
-                        "10.77.2.1,off,refused,\"result flag 1, error code 1, message: Invalid password\"",
+                        "10.77.2.1,off,,refused,\"result flag 1, error code 1, message: Invalid password\"",
                         "00:40:9d:00:00:03,,10.77.2.33,255.255.0.0,10.77.0.1,off,10.77.2.103,255.255.255.0,"
-                        "10.77.2.1,off,verified,it reports the plan",
+                        "10.77.2.1,off,,verified,it reports the plan",
                         "00:40:9d:00:00:01,,10.77.2.101,255.255.255.0,10.77.2.1,off,10.77.2.101,255.255.255.0,"
-                        "10.77.2.1,off,skipped,"
+                        "10.77.2.1,off,,skipped,"
                         "the results file shows it done; nothing was sent",
                         "00:40:9d:00:00:03,,10.77.2.103,255.255.255.0,10.77.2.1,off,10.77.2.103,255.255.255.0,"
-                        "10.77.2.1,off,skipped,"
+                        "10.77.2.1,off,,skipped,"
                         "the results file shows it done; nothing was sent",
                         "00:40:9d:00:00:02,,10.77.2.32,255.255.0.0,10.77.0.1,off,10.77.2.102,255.255.255.0,"
-                        "10.77.2.1,off,verified,it reports the plan"}))
+                        "10.77.2.1,off,,verified,it reports the plan"}))
         << text;
 }
 

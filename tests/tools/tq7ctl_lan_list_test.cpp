@@ -83,9 +83,10 @@ TEST_F(TwoSubnets, EachAnswerNamesItsCardAndWhatIsWrongWithIt) {
         << Shown(json);
     EXPECT_TRUE(Has(LineFor(json.out, "00:00:22"),
                     R"("reachable":false,"unreachableReason":"10.20.30.40 is outside the subnet 10.77.1.0/24)"));
+    EXPECT_TRUE(Has(LineFor(json.out, "00:00:21"),
+                    R"("reachable":true,"conflicts":[],"moreConflicts":0,"conflictsWithThisComputer":false})"));
     EXPECT_TRUE(
-        Has(LineFor(json.out, "00:00:21"), R"("reachable":true,"conflicts":[],"conflictsWithThisComputer":false})"));
-    EXPECT_TRUE(Has(LineFor(json.out, "00:00:33"), R"("conflicts":[],"conflictsWithThisComputer":true})"));
+        Has(LineFor(json.out, "00:00:33"), R"("conflicts":[],"moreConflicts":0,"conflictsWithThisComputer":true})"));
 
     // The list written at the end knows every clash, both ways.
     const CommandResult csv = Ctl({"discover", "--csv", "--seconds", "1"});

@@ -61,7 +61,7 @@ const std::string kRackFields =
 std::string Heard(const std::string& fields, const std::string& link, const std::string& local = "10.77.1.1") {
     return R"({"localAddress":")" + local + R"(","interface":{"name":")" + link + R"(","address":")" + local +
            R"(","prefixLength":24},"askedAt":null,)" + fields +
-           R"(,"reachable":true,"conflicts":[],"conflictsWithThisComputer":false})";
+           R"(,"reachable":true,"conflicts":[],"moreConflicts":0,"conflictsWithThisComputer":false})";
 }
 
 TEST_F(Tq7ctlOnTheLan, DiscoverPrintsEveryConverterOnceWithEveryField) {

@@ -20,13 +20,15 @@ TEST_F(PlanOnTheLan, PlanCountsUpInMacOrderAndApplyWithRebootVerifiesEveryConver
     const CommandResult plan = Ctl(
         {"plan", "--ip-start", "10.77.2.100", "--mask", "255.255.255.0", "--gateway", "10.77.2.101", "--seconds", "1"});
     ASSERT_EQ(plan.exitCode, 0) << Shown(plan);
-    EXPECT_EQ(
-        plan.out,
-        "mac,name,ip,mask,gateway,dhcp,planned_ip,planned_mask,planned_gateway,planned_dhcp\r\n"
-        "00:40:9d:00:00:01,Bench,10.77.2.31,255.255.0.0,10.77.0.1,off,10.77.2.100,255.255.255.0,10.77.2.101,off\r\n"
-        "00:40:9d:00:00:02,Shelf,10.77.2.32,255.255.0.0,10.77.0.1,off,10.77.2.102,255.255.255.0,10.77.2.101,off\r\n"
-        "00:40:9d:00:00:03,\"Rack, left\",10.77.2.33,255.255.0.0,10.77.0.1,off,"
-        "10.77.2.103,255.255.255.0,10.77.2.101,off\r\n");
+    const std::string card = "," + m_deskLink + " " + kDeskAddress + "/24\r\n";
+    EXPECT_EQ(plan.out,
+              "mac,name,ip,mask,gateway,dhcp,planned_ip,planned_mask,planned_gateway,planned_dhcp,interface\r\n"
+              "00:40:9d:00:00:01,Bench,10.77.2.31,255.255.0.0,10.77.0.1,off,10.77.2.100,255.255.255.0,10.77.2.101,off" +
+                  card +
+                  "00:40:9d:00:00:02,Shelf,10.77.2.32,255.255.0.0,10.77.0.1,off,10.77.2.102,255.255.255.0,10.77.2.101,"
+                  "off" +
+                  card + "00:40:9d:00:00:03,\"Rack, left\",10.77.2.33,255.255.0.0,10.77.0.1,off," +
+                  "10.77.2.103,255.255.255.0,10.77.2.101,off" + card);
 
     WritePlan(plan.out);
     m_simulator->ClearReceived();
@@ -127,9 +129,87 @@ TEST_F(PlanOnTheLan, ARefusedPlanAndADryRunSendNothing) {
     // Whatever either had sent would have arrived by the time a query is answered.
     const CommandResult query = Ctl({"query", "00:40:9d:00:00:01"});
     EXPECT_EQ(query.exitCode, 0) << Shown(query);
-    EXPECT_EQ(m_simulator->Received().size(), 1u);
+    EXPECT_EQ(m_simulator->Received().size(), 2u);  // the dry run's search and the query
     EXPECT_EQ(ConfigurationRequests(), std::vector<int>{});
     EXPECT_EQ(m_simulator->Description(0).ipAddress, Ip("10.77.2.31"));
+}
+
+// A desk with two cards: 10.77.2.1/24 (with 10.77.2.100 as well) to one LAN, 198.51.100.1/24 to
+// another. A plan from 10.77.2.100 takes the first card's converters alone, passes over this
+// computer's address and every address a converter answered with, and names the card; apply
+// refuses a planted clash unless --force.
+TEST_F(PlanOnTheLan, PlansOneCardAroundTakenAddressesAndApplyRefusesAPlantedClash) {
+    ASSERT_NO_FATAL_FAILURE(Serve({{Module(1, "10.77.2.31", "Bench"), {}},
+                                   {Module(2, "10.77.2.101", "Shelf"), {}},
+                                   {Module(3, "10.77.2.102", "Rack"), {}}}));
+    ASSERT_EQ(m_desk->Exec({"/usr/sbin/ip", "address", "add", "10.77.2.100/24", "dev", m_deskLink}).exitCode, 0);
+    testsupport::NetworkNamespace otherLan;
+    const std::string otherCard = m_desk->ConnectTo(otherLan, "198.51.100.1/24", "198.51.100.2/24");
+    sim::LanSimulator other(sim::LanSimulatorOptions{.interfaces = {Ip("198.51.100.2")}});
+    other.AddModule(Module(5, "198.51.100.7", "Elsewhere"));
+    {
+        const auto entered = otherLan.Enter();
+        std::string error;
+        ASSERT_TRUE(other.Start(&error)) << error;
+    }
+
+    const CommandResult plan =
+        Ctl({"plan", "--ip-start", "10.77.2.100", "--mask", "255.255.255.0", "--gateway", "0.0.0.0", "--seconds", "1"});
+    ASSERT_EQ(plan.exitCode, 0) << Shown(plan);
+    std::vector<std::string> planned;
+    for (const std::string& line : Lines(plan.out)) {
+        if (line.starts_with("mac,")) continue;
+        const std::vector<std::string> fields = [&] {
+            std::vector<std::string> split;
+            std::istringstream in(line);
+            for (std::string field; std::getline(in, field, ',');) split.push_back(field);
+            return split;
+        }();
+        ASSERT_EQ(fields.size(), 11u) << line;
+        planned.push_back(fields[0] + " " + fields[6]);
+        EXPECT_TRUE(fields[10].starts_with(m_deskLink + " 10.77.2.")) << line;
+    }
+    // .100 is this computer's, .101 and .102 converters' (each may keep its own).
+    EXPECT_EQ(planned, (std::vector<std::string>{"00:40:9d:00:00:01 10.77.2.103", "00:40:9d:00:00:02 10.77.2.101",
+                                                 "00:40:9d:00:00:03 10.77.2.102"}));
+    EXPECT_NE(plan.err.find("left out of the plan: 00:40:9d:00:00:05, heard on " + otherCard +
+                            " 198.51.100.1/24, whose subnet does not hold 10.77.2.100"),
+              std::string::npos)
+        << Shown(plan);
+
+    // A start on no card's subnet plans nothing.
+    const CommandResult nowhere =
+        Ctl({"plan", "--ip-start", "172.16.0.10", "--mask", "255.255.255.0", "--gateway", "0.0.0.0", "--seconds", "1"});
+    EXPECT_EQ(nowhere.exitCode, 2) << Shown(nowhere);
+    EXPECT_EQ(nowhere.out, "");
+
+    // Planted: another converter's address, this computer's, one the card cannot reach.
+    WritePlan(
+        "mac,planned_ip,planned_mask,planned_gateway,planned_dhcp\n"
+        "00:40:9d:00:00:01,10.77.2.102,255.255.255.0,0.0.0.0,off\n"
+        "00:40:9d:00:00:02,10.77.2.100,255.255.255.0,0.0.0.0,off\n"
+        "00:40:9d:00:00:05,10.77.2.50,255.255.255.0,0.0.0.0,off\n");
+    m_simulator->ClearReceived();
+    const CommandResult refused = Ctl({"apply", m_file.string(), "--password-stdin"}, "secret\n", "0.3");
+    EXPECT_EQ(refused.exitCode, 2) << Shown(refused);
+    const std::string file = m_file.string();
+    EXPECT_EQ(refused.err,
+              "tq7ctl: " + file +
+                  " line 2: 10.77.2.102 is the address of 00:40:9d:00:00:03, which answered and is not in the plan\n"
+                  "tq7ctl: " +
+                  file + " line 3: 10.77.2.100 is an address of this computer\n" + "tq7ctl: " + file +
+                  " line 4: 10.77.2.50 is outside the subnet 198.51.100.0/24 of " + otherCard +
+                  ", which heard 00:40:9d:00:00:05\n"
+                  "tq7ctl: the plan was refused (3 problems); nothing was sent; --force sends it all the same\n");
+    EXPECT_EQ(ConfigurationRequests(), std::vector<int>{});
+
+    WritePlan(
+        "mac,planned_ip,planned_mask,planned_gateway,planned_dhcp\n"
+        "00:40:9d:00:00:01,10.77.2.102,255.255.255.0,0.0.0.0,off\n");
+    const CommandResult forced = Ctl({"apply", m_file.string(), "--force", "--password-stdin"}, "secret\n", "0.3");
+    EXPECT_NE(forced.err.find("--force: the plan goes ahead all the same"), std::string::npos) << Shown(forced);
+    EXPECT_EQ(ConfigurationRequests(), std::vector<int>{3});
+    other.Stop();
 }
 
 }  // namespace

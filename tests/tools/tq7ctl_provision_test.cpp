@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +69,7 @@ protected:
     }
     void TearDown() override {
         m_sim.reset();
+        ::umount2((m_dir / "full").c_str(), MNT_DETACH);  // where a test mounted a small file system
         std::filesystem::remove_all(m_dir);
     }
 
@@ -153,12 +157,18 @@ TEST_F(UsbProvision, GivesEachGoodUnitItsOwnAddressAcrossRunsSharingALog) {
         EXPECT_EQ(Unit(*tool, "plug", "10.0.0.5"), "ttyUSB0 (serial TQ7000003): ok, 10.0.0.5; unplug it");
         EXPECT_EQ(tool->Wait(), 0) << tool->Errors();
     }
+    // Each unit is on the disk before it is touched, and again with its result.
     EXPECT_EQ(RowsWithoutTime(Log()), (std::vector<std::string>{
                                           "serial,tty,address,result",
+                                          "TQ7000001,ttyUSB0,10.0.0.2,started",
                                           "TQ7000001,ttyUSB0,10.0.0.2,ok",
+                                          "ODD1,ttyUSB0,10.0.0.3,started",
                                           "ODD1,ttyUSB0,10.0.0.3,failed: login",
+                                          "TQ7000002,ttyUSB0,10.0.0.3,started",
                                           "TQ7000002,ttyUSB0,10.0.0.3,ok",
+                                          "TQ7000009,ttyUSB1,10.0.0.4,started",
                                           "TQ7000009,ttyUSB1,10.0.0.4,ok",
+                                          "TQ7000003,ttyUSB0,10.0.0.5,started",
                                           "TQ7000003,ttyUSB0,10.0.0.5,ok",
                                       }));
 }
@@ -183,7 +193,47 @@ TEST_F(UsbProvision, ASignalBetweenUnitsEndsAtOnceAndDuringOneEndsItFirst) {
         EXPECT_EQ(tool->LineStarting("set network static"), std::nullopt) << "nothing sent after the signal";
     }
     EXPECT_EQ(RowsWithoutTime(Log()),
-              (std::vector<std::string>{"serial,tty,address,result", "TQ7000001,ttyUSB0,10.0.0.20,interrupted"}));
+              (std::vector<std::string>{"serial,tty,address,result", "TQ7000001,ttyUSB0,10.0.0.20,started",
+                                        "TQ7000001,ttyUSB0,10.0.0.20,interrupted"}));
+}
+
+// On a full disk the unit's first row cannot be written: the line stops before the unit is
+// touched, and says why.
+TEST_F(UsbProvision, ALogThatCannotBeWrittenStopsTheLineBeforeTheUnitIsTouched) {
+    const std::filesystem::path full = m_dir / "full";
+    std::filesystem::create_directory(full);
+    if (::mount("tq7-full", full.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    // Earlier units that left no address given, filling the log's first page to its end, so that
+    // the next row needs a page the full disk has not.
+    std::string earlier = "time,serial,tty,address,result\r\n";
+    const auto row = [](const std::string& serial) { return "t," + serial + ",ttyUSB9,10.0.0.9,failed: login\r\n"; };
+    while (earlier.size() + 2 * row("S").size() < 4096) earlier += row("S");
+    earlier += row(std::string(4096 - earlier.size() - row("").size(), 'S'));
+    ASSERT_EQ(earlier.size(), 4096u);
+    std::ofstream(full / "units.csv", std::ios::binary) << earlier;
+    std::vector<std::string> arguments{TQ7CTL_PATH,
+                                       "usb",
+                                       "provision",
+                                       (m_dir / "site.txt").string(),
+                                       "--password-stdin",
+                                       "--log",
+                                       (full / "units.csv").string(),
+                                       "--ip-start",
+                                       "10.0.0.20"};
+    Process tool(arguments, m_environment);
+    tool.Write("tq7\n");
+    tool.CloseInput();
+    ASSERT_NE(tool.LineStarting("waiting for a converter"), std::nullopt) << tool.Errors();
+    std::ofstream(full / "filler", std::ios::binary) << std::string(64 * 1024, 'x');
+    Simulator("plug");
+    EXPECT_EQ(tool.Wait(), 1);
+    EXPECT_NE(tool.Errors().find("could not be written: No space left on device: the run ends here, before ttyUSB0 "
+                                 "(serial TQ7000001) was touched"),
+              std::string::npos)
+        << tool.Errors();
+    EXPECT_EQ(Plugged(), (std::map<std::string, std::string>{{"TQ7000001", "192.168.1.50"}}));
+    ::umount2(full.c_str(), MNT_DETACH);
 }
 
 // What is wrong with the template or the log is said before anything waits for a converter.
@@ -200,6 +250,12 @@ TEST_F(UsbProvision, RefusesATemplateOrLogItCannotUseBeforeWaiting) {
                     "serial port profile:  TCP Sockets\r", "", "the template must say dhcp: Off"},
         {"no mask", "ip:  \rsubmask:  \rgateway:  10.0.0.1\rdhcp:  Off\rspeed:  auto\r"
                     "serial port profile:  TCP Sockets\r", "", "mask"},
+        // Judged with the first address put in, as it would go to every unit.
+        {"gateway outside", "ip:  \rsubmask:  255.255.255.0\rgateway:  10.9.0.1\rdhcp:  Off\rspeed:  auto\r"
+                            "serial port profile:  TCP Sockets\r", "",
+                            "The gateway 10.9.0.1 is outside the subnet 10.0.0.0/24"},
+        {"no mask at all", "ip:  \rsubmask:  255.0.255.0\rgateway:  \rdhcp:  Off\rspeed:  auto\r"
+                           "serial port profile:  TCP Sockets\r", "", "255.0.255.0 is no subnet mask"},
         {"not a log", "", "name,address\r\n", "is no provisioning log"},
         {"every address given", "", "time,serial,tty,address,result\r\nt,A,ttyUSB0,10.0.0.254,ok\r\n",
          "no address is left to give from 10.0.0.254"},

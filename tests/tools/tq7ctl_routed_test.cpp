@@ -106,12 +106,15 @@ TEST_F(RoutedTq7ctl, APlanOfTheBlockHoldsEveryConverterBeyondTheRouter) {
     ASSERT_NO_FATAL_FAILURE(Serve(2));
     const CommandResult plan = Ctl({"plan", "--to", "10.2.0.16-30", "--seconds", "1"});
     EXPECT_EQ(plan.exitCode, 0) << Shown(plan);
-    const auto row = [](int n) {
+    // The interface column names the link that asked and the address it asked at.
+    const auto row = [&](int n) {
         return MacOf(n) + ",Remote " + std::to_string(n) + "," + Address(n) + ",255.255.255.0,10.2.0.254,off," +
-               Address(n) + ",255.255.255.0,10.2.0.254,off\r\n";
+               Address(n) + ",255.255.255.0,10.2.0.254,off,\"" + m_site->AppLink() + " 10.1.0.1/24, asked at " +
+               Address(n) + "\"\r\n";
     };
-    EXPECT_EQ(plan.out, "mac,name,ip,mask,gateway,dhcp,planned_ip,planned_mask,planned_gateway,planned_dhcp\r\n" +
-                            row(1) + row(2))
+    EXPECT_EQ(plan.out,
+              "mac,name,ip,mask,gateway,dhcp,planned_ip,planned_mask,planned_gateway,planned_dhcp,interface\r\n" +
+                  row(1) + row(2))
         << Shown(plan);
 }
 

@@ -393,6 +393,41 @@ TEST_F(Tq7ctlOnUsb, AFileAddressThatIsNoneOrABlankStaticOneIsRefusedBeforeAnythi
     EXPECT_EQ(console.Settings(), sim::console::ConsoleSettings{});
 }
 
+// Whole addresses a converter cannot work with are refused on both roads, naming the value, before
+// any setting is sent: usb set may read the converter first, usb load not even that.
+TEST_F(Tq7ctlOnUsb, ValuesAConverterCannotWorkWithAreRefusedByUsbSetAndUsbLoad) {
+    sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});
+    const struct {
+        const char *ip, *mask, *gateway, *why;
+    } cases[] = {
+        {"192.168.1.20", "255.0.255.0", "", "255.0.255.0 is no subnet mask"},
+        {"0.0.0.0", "255.255.255.0", "", "The IP address 0.0.0.0 is no host address"},
+        {"255.255.255.255", "255.255.255.0", "", "The IP address 255.255.255.255 is no host address"},
+        {"192.168.1.0", "255.255.255.0", "", "The IP address 192.168.1.0 is the address of the subnet"},
+        {"192.168.1.20", "255.255.255.0", "10.0.0.1", "The gateway 10.0.0.1 is outside the subnet 192.168.1.0/24"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Ran set = Tq7ctl({{"usb", "set", "--dhcp", "off", "--ip", c.ip, "--mask", c.mask, "--gateway",
+                                 *c.gateway ? c.gateway : "0.0.0.0", "--password-stdin"}});
+        EXPECT_NE(set.exit, 0) << set.err;
+        EXPECT_NE(set.err.find(c.why), std::string::npos) << set.err;
+        for (const std::string& line : console.ReceivedLines()) EXPECT_FALSE(line.starts_with("set ")) << line;
+        console.ClearLog();
+
+        const std::filesystem::path file = m_tree.SysfsRoot().parent_path() / "load.txt";
+        std::ofstream(file, std::ios::binary)
+            << "ip:  " << c.ip << "\rsubmask:  " << c.mask << "\rgateway:  " << c.gateway
+            << "\rdhcp:  Off\rspeed:  auto\rserial port profile:  "
+            << "TCP Sockets\r";
+        const Ran load = Tq7ctl({{"usb", "load", file.string(), "--password-stdin"}});
+        EXPECT_NE(load.exit, 0);
+        EXPECT_NE(load.err.find(c.why), std::string::npos) << load.err;
+        EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
+    }
+    EXPECT_EQ(console.Settings(), sim::console::ConsoleSettings{});
+}
+
 // Saving over a file opened it emptied: a full disk left nothing of the old settings.
 TEST_F(Tq7ctlOnUsb, ASaveKeepsTheOldFileUntilTheNewOneIsWholeAndChecksTheFolderFirst) {
     sim::console::SimulatedConsole& console = m_tree.AddConsole({.ttyNumber = 0});

@@ -55,4 +55,37 @@ TEST(ShownFromFile, SelectsWhatAFileTextStandsForAndShowsAnyOtherTextUnselected)
               "Speed: no entry of the list is chosen; the field shows \"1 Gbit/s\". Choose an entry from the list.");
 }
 
+// Every road that sends the shown settings (the window's Save configration, usb set, usb load,
+// usb provision) goes through this check, so one table covers the rule for all of them.
+TEST(WhyNotAsShown, RefusesToSendAddressesAConverterCannotWorkWithButSavesThemToAFile) {
+    struct Case {
+        const char* address;
+        const char* mask;
+        const char* gateway;
+        const char* why;  // "" when they go
+    };
+    const Case cases[] = {
+        {"192.168.1.10", "255.255.255.0", "", ""},
+        {"192.168.1.10", "255.255.255.0", "0.0.0.0", ""},
+        {"192.168.1.10", "255.255.255.0", "192.168.1.1", ""},
+        {"192.168.1.10", "255.0.255.0", "", "255.0.255.0 is no subnet mask."},
+        {"0.0.0.0", "255.255.255.0", "",
+         "The IP address 0.0.0.0 is no host address (0.x.x.x, loopback, multicast or reserved)."},
+        {"255.255.255.255", "255.255.255.0", "",
+         "The IP address 255.255.255.255 is no host address (0.x.x.x, loopback, multicast or reserved)."},
+        {"192.168.1.0", "255.255.255.0", "",
+         "The IP address 192.168.1.0 is the address of the subnet 192.168.1.0/24 itself, no host in it."},
+        {"192.168.1.10", "255.255.255.0", "10.0.0.1", "The gateway 10.0.0.1 is outside the subnet 192.168.1.0/24."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.address << " " << c.mask << " " << c.gateway);
+        ShownSettings shown{{c.address},      {c.mask},          {c.gateway}, ChoiceOfDhcp(settings::kDhcpOff),
+                            ChoiceOfSpeed(0), ChoiceOfProfile(0)};
+        EXPECT_EQ(WhyNotAsShown(shown, ShownUse::kSend).value_or(""), c.why);
+        EXPECT_EQ(WhyNotAsShown(shown, ShownUse::kSave), std::nullopt);  // a file holds what it is given
+        shown.dhcp = ChoiceOfDhcp(settings::kDhcpOn);                    // DHCP on needs no address
+        EXPECT_EQ(WhyNotAsShown(shown, ShownUse::kSend), std::nullopt);
+    }
+}
+
 }  // namespace

@@ -269,6 +269,24 @@ TEST_F(UsbWindowSettingsTest, NoAddressIsBlankedOrSentBlankAndAPartlyFilledOneIs
                                       .arg(blank == kIdIpAddress ? "Adres IP" : "Subnet mask")});
             EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
         }
+        // Nor are values the converter could not work with, though a file keeps them as shown.
+        struct Refused {
+            const char* mask;
+            const char* gateway;
+            const char* why;
+        };
+        for (const Refused& refused :
+             {Refused{"255.0.255.0", "10.1.1.2", "255.0.255.0 is no subnet mask."},
+              Refused{"255.255.255.0", "10.2.0.1", "The gateway 10.2.0.1 is outside the subnet 10.1.1.0/24."}}) {
+            Address(kIdIpAddress)->SetText("10.1.1.1");
+            Address(kIdSubmask)->SetText(refused.mask);
+            Address(kIdGateway)->SetText(refused.gateway);
+            console.ClearLog();
+            ClearMessages();
+            Click(kIdSaveConfig);
+            EXPECT_EQ(Messages(), QStringList{refused.why});
+            EXPECT_TRUE(console.ReceivedLines().empty()) << "sent: " << console.ReceivedLines().front();
+        }
         // A blank gateway goes, and the converter decides what it means; this one takes it. The
         // file holds what the fields show, blank included.
         console.SetFaults({.replies = {{"set network gateway=\"", "ok\r\n#>"}}});

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "text/terminal_text.h"
+
 namespace cmdline {
 namespace {
 
@@ -197,9 +199,10 @@ std::vector<std::string> OptionsTheParserTakes(const Program& program, const Com
 // Built by appending: for "'" + std::string(text), GCC 12 at -O3 reports an overlapping copy that
 // cannot happen (-Wrestrict).
 std::string Quoted(std::string_view text) {
+    const std::string shown = text::RepeatedText(text);
     std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.append(1, '\'').append(text).append(1, '\'');
+    quoted.reserve(shown.size() + 2);
+    quoted.append(1, '\'').append(shown).append(1, '\'');
     return quoted;
 }
 

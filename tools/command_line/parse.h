@@ -35,7 +35,8 @@ ParsedLine Parse(const Program& program, std::span<const std::string_view> args)
 // The long options the parser takes for `command`, --help among them: what completion must offer.
 std::vector<std::string> OptionsTheParserTakes(const Program& program, const Command& command);
 
-// How the programs word what they refuse: 'text' in single quotes, and a value an option does not take.
+// How the programs word what they refuse: 'text' in single quotes, its control characters escaped
+// and at most a line's worth of it, and a value an option does not take.
 std::string Quoted(std::string_view text);
 std::string BadValue(std::string_view option, std::string_view value, std::string_view expected);
 

@@ -117,11 +117,14 @@ const std::vector<CommandEntry>& Entries() {
           "Ask every converter on the LAN to describe itself for N seconds (default 3) and\n"
           "write a plan for them to standard output: comma-separated values with a header\n"
           "line, one row per converter in MAC order with its MAC, name, IP address, mask,\n"
-          "gateway and DHCP as it answered, and the planned ones. With --ip-start the\n"
-          "planned addresses count up from A, passing over the gateway; with --dhcp every\n"
-          "converter is planned for DHCP; otherwise each keeps what it has. Edit the plan\n"
-          "in any spreadsheet, then give it to apply. With no converter answering, the\n"
-          "plan is the header alone and the exit status 3."},
+          "gateway and DHCP as it answered, the planned ones and the interface that heard\n"
+          "it. With --ip-start only the converters of the interface whose subnet holds A\n"
+          "are planned (the others are named on standard error), and the addresses count\n"
+          "up from A, passing over the gateway, every address a converter answered with\n"
+          "(but its own) and this computer's; with --dhcp every converter is planned for\n"
+          "DHCP; otherwise each keeps what it has. Edit the plan in any spreadsheet, then\n"
+          "give it to apply. With no converter answering, the plan is the header alone and\n"
+          "the exit status 3."},
          ReadPlan<ReadPlanCommandLine>,
          OnPlan<RunPlan>},
         {{"apply",
@@ -131,13 +134,15 @@ const std::vector<CommandEntry>& Entries() {
            &option::kPasswordStdin, &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTtl},
           {planFile},
           "Carry out a plan as plan writes it (PLAN: its file, - standard input). A plan\n"
-          "with a problem is refused whole, naming each. A row whose converter reports\n"
-          "the plan already is unchanged and not sent. The others go --parallel at once:\n"
-          "the change, with --reboot a reboot and the wait for the answer, a query\n"
-          "compared with the plan. A line per row as it ends (the plan's line, MAC, name,\n"
-          "planned settings, status, detail); statuses in the manual page. Ctrl-C starts\n"
-          "nothing new, a second ends the rows under way. Exit 0 when every row was\n"
-          "verified, unchanged or skipped, 1 when not, 128 + the signal that stopped it."},
+          "with a problem is refused whole, naming each, as is one that plans an address\n"
+          "taken on the LAN or out of its card's reach (unless --force). A row whose\n"
+          "converter reports the plan already is unchanged and not sent. The others go\n"
+          "--parallel at once: the change, with --reboot a reboot and the wait for the\n"
+          "answer, a query compared with the plan. A line per row as it ends (the plan's\n"
+          "line, MAC, name, planned settings, status, detail); statuses in the manual\n"
+          "page. Ctrl-C starts nothing new, a second ends the rows under way. Exit 0 when\n"
+          "every row was verified, unchanged or skipped, 1 when not, 128 + the signal that\n"
+          "stopped it."},
          ReadPlan<ReadApplyCommandLine>,
          OnPlan<RunApply>},
         {{"usb",

@@ -21,7 +21,10 @@
 #include "sim/lan_simulator.h"
 #include "sim/module_spec.h"
 #include "sim/one_converter.h"
+#include "text/latin1.h"
+#include "text/terminal_text.h"
 #include "tools/tq7sim/command_line.h"
+#include "tools/tq7sim/input_lines.h"
 #include "tools/tq7sim/request_log.h"
 #include "tools/tq7sim/usb_plugging.h"
 
@@ -34,9 +37,12 @@ std::unique_ptr<sim::LanSimulator> StartLan(const sim::LanSimulatorOptions& opti
     for (const sim::ModuleSpec& spec : modules) {
         lan->AddModule(spec.description, spec.faults);
         const sim::ModuleDescription& module = spec.description;
+        // A converter's texts are any bytes: escaped, as tq7ctl shows them, so none reaches the terminal
+        // as a command.
         std::printf("module %s ip %s mask %s name \"%s\" model \"%s\"\n", sim::MacText(module.mac).c_str(),
                     sim::Ipv4Text(module.ipAddress).c_str(), sim::Ipv4Text(module.subnetMask).c_str(),
-                    module.name.c_str(), module.modelName.value_or("").c_str());
+                    text::TerminalText(text::Latin1ToUtf8(module.name)).c_str(),
+                    text::TerminalText(text::Latin1ToUtf8(module.modelName.value_or(""))).c_str());
     }
     std::string error;
     if (!lan->Start(&error)) {
@@ -86,7 +92,7 @@ void ServeUntilStopped(const sigset_t& stopSignals, tq7sim::UsbPlugging* pluggin
         return;
     }
     std::array<pollfd, 2> watched{{{signals, POLLIN, 0}, {plugging != nullptr ? STDIN_FILENO : -1, POLLIN, 0}}};
-    std::string pending;
+    tq7sim::InputLines lines;
     while (::poll(watched.data(), watched.size(), -1) >= 0 || errno == EINTR) {
         if (watched[0].revents != 0) break;
         if (watched[1].revents == 0) continue;
@@ -97,9 +103,10 @@ void ServeUntilStopped(const sigset_t& stopSignals, tq7sim::UsbPlugging* pluggin
             watched[1].fd = -1;
             continue;
         }
-        pending.append(bytes, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            std::fputs(plugging->Answer(std::string_view(pending).substr(0, end)).c_str(), stdout);
+        lines.Append({bytes, static_cast<std::size_t>(got)});
+        while (const auto line = lines.Next()) {
+            const std::string answer = plugging->Answer(line->text, line->number);
+            std::fwrite(answer.data(), 1, answer.size(), stdout);
             std::fflush(stdout);
         }
     }

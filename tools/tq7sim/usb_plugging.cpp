@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/ftdi.h"
+#include "text/terminal_text.h"
+
 namespace tq7sim {
 namespace {
 
@@ -23,9 +26,10 @@ std::string Error(std::string_view why) { return "error: " + std::string(why) + 
 
 std::string TtyName(std::int32_t number) { return "ttyUSB" + std::to_string(number); }
 
-// What a serial number may be: a sysfs attribute on one line, and one word in these commands.
+// What a serial number may be: a sysfs attribute on one line, one word in these commands, and no
+// longer than the driver keeps, or two units would be listed as one.
 bool UsableSerial(std::string_view serial) {
-    return !serial.empty() && serial.size() <= 64 && !serial.starts_with("-") &&
+    return !serial.empty() && serial.size() <= platform::kFtdiSerialNumberBytes && !serial.starts_with("-") &&
            std::ranges::all_of(serial, [](char c) { return c > ' ' && c < 0x7f; });
 }
 
@@ -52,14 +56,20 @@ std::string_view UsbPlugging::CommandHelp() {
            "help                             these lines\n";
 }
 
-std::string UsbPlugging::Answer(std::string_view line) {
+std::string UsbPlugging::Answer(std::string_view line, std::size_t number) {
+    std::string answer = line.find('\0') == std::string_view::npos ? Carry(line) : Error("a NUL byte in the line");
+    if (answer.starts_with("error: ")) answer.insert(7, "line " + std::to_string(number) + ": ");
+    return answer;
+}
+
+std::string UsbPlugging::Carry(std::string_view line) {
     const std::vector<std::string_view> words = Words(line);
     if (words.empty()) return {};
     if (words[0] == "plug") return Plug(words);
     if (words[0] == "unplug") return Unplug(words);
     if (words[0] == "list" && words.size() == 1) return List();
     if (words[0] == "help" && words.size() == 1) return std::string(CommandHelp());
-    return Error("unknown command '" + std::string(line) + "': plug, unplug, list or help");
+    return Error("unknown command '" + text::RepeatedText(line) + "': plug, unplug, list or help");
 }
 
 std::string UsbPlugging::Plug(const std::vector<std::string_view>& words) {
@@ -72,8 +82,8 @@ std::string UsbPlugging::Plug(const std::vector<std::string_view>& words) {
         } else if (serial.empty() && UsableSerial(words[i])) {
             serial = std::string(words[i]);
         } else {
-            return Error("plug takes a serial number of printable characters and --password WORD, not '" +
-                         std::string(words[i]) + "'");
+            return Error("plug takes a serial number of up to " + std::to_string(platform::kFtdiSerialNumberBytes) +
+                         " printable characters and --password WORD, not '" + text::RepeatedText(words[i]) + "'");
         }
     }
     if (serial.empty()) serial = NextFreeSerial();
@@ -94,7 +104,7 @@ std::string UsbPlugging::Unplug(const std::vector<std::string_view>& words) {
     if (words.size() != 2) return Error("unplug takes one serial number or tty name");
     const auto plugged = std::ranges::find_if(
         m_plugged, [&](const Plugged& one) { return one.serial == words[1] || TtyName(one.tty) == words[1]; });
-    if (plugged == m_plugged.end()) return Error("no converter '" + std::string(words[1]) + "' is plugged in");
+    if (plugged == m_plugged.end()) return Error("no converter '" + text::RepeatedText(words[1]) + "' is plugged in");
     const std::string answer = "unplugged " + plugged->serial + " from " + TtyName(plugged->tty) + '\n';
     plugged->console->Unplug();
     m_plugged.erase(plugged);

@@ -3,6 +3,7 @@
 // lines on its standard input. Each converter has a serial number, a tty and a console of its own,
 // so a run over many units can be tried without hardware.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,9 +23,10 @@ public:
     // A converter already on the bus (the one --usb starts with), to be listed and unplugged too.
     void Adopt(const sim::console::FakeUsbSerial& device, sim::console::SimulatedConsole& console);
 
-    // Carries out one command line ("plug", "unplug", "list", "help"); the answer, each line
-    // ended by a line feed. A line it cannot carry out is answered with "error: " and why.
-    std::string Answer(std::string_view line);
+    // Carries out command line `number` of the input ("plug", "unplug", "list", "help"); the
+    // answer, each line ended by a line feed. A line it cannot carry out is answered with
+    // "error: line N: " and why.
+    std::string Answer(std::string_view line, std::size_t number);
 
     // The commands, one a line, for --help and the "help" command.
     static std::string_view CommandHelp();
@@ -36,6 +38,7 @@ private:
         sim::console::SimulatedConsole* console = nullptr;
     };
 
+    std::string Carry(std::string_view line);
     std::string Plug(const std::vector<std::string_view>& words);
     std::string Unplug(const std::vector<std::string_view>& words);
     std::string List() const;

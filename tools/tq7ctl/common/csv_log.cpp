@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+
+#include "text/csv.h"
+#include "tools/command_line/parse.h"
 
 namespace tq7ctl {
 namespace {
@@ -56,17 +60,23 @@ std::string LogTime(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-CsvLog::CsvLog(const std::string& path, std::span<const std::string_view> header, CsvLogNames names) {
-    const std::string file(names.file);
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+CsvLog::CsvLog(const std::string& path, std::span<const std::string_view> header, CsvLogNames names,
+               const CsvLogReader& read)
+    : m_path(path), m_names(names) {
+    const std::string file = std::string(names.file) + " " + cmdline::Quoted(path);
+    // Not blocking on a FIFO nobody writes to; a device or a FIFO is refused once open.
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (m_fd < 0) {
-        m_error = "cannot open the " + file + " '" + path + "': " + std::strerror(errno);
+        m_error = "cannot open the " + file + ": " + std::strerror(errno);
         return;
     }
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        m_error = errno == EWOULDBLOCK ? "the " + file + " '" + path + "' is in use by another run"
-                                       : "cannot lock the " + file + " '" + path + "': " + std::strerror(errno);
-    } else if (TakeEarlier(path, header, names)) {
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        m_error = "the " + file + " is not a regular file";
+    } else if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        m_error = errno == EWOULDBLOCK ? "the " + file + " is in use by another run"
+                                       : "cannot lock the " + file + ": " + std::strerror(errno);
+    } else if (TakeEarlier(header, read)) {
         return;
     }
     ::close(m_fd);
@@ -77,35 +87,42 @@ CsvLog::~CsvLog() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-bool CsvLog::TakeEarlier(const std::string& path, std::span<const std::string_view> header, CsvLogNames names) {
-    const std::string file(names.file);
+bool CsvLog::TakeEarlier(std::span<const std::string_view> header, const CsvLogReader& read) {
+    const std::string file = std::string(m_names.file) + " " + cmdline::Quoted(m_path);
     const std::optional<std::string> text = ReadAll(m_fd);
     if (!text) {
-        m_error = "cannot read the " + file + " '" + path + "': " + std::strerror(errno);
+        m_error = "cannot read the " + file + ": " + std::strerror(errno);
         return false;
     }
     if (text->empty()) {
-        if (WriteAll(m_fd, HeaderLine(header) + "\r\n")) return true;
-        m_error = "cannot write the " + file + " '" + path + "': " + std::strerror(errno);
+        if (WriteAll(m_fd, HeaderLine(header) + "\r\n") && ::fdatasync(m_fd) == 0) return true;
+        m_error = "cannot write the " + file + ": " + std::strerror(errno);
         return false;
     }
-    text::CsvTable table = text::ReadCsv(*text);
-    if (table.problem || table.rows.empty() || !std::ranges::equal(table.rows.front().fields, header)) {
-        m_error = "'" + path + "' is no " + std::string(names.kind) + ": it does not start with the line " +
-                  HeaderLine(header) + ", or a quote in it is left open";
+    if (read) {
+        if (const std::string why = read(*text); !why.empty()) {
+            m_error = cmdline::Quoted(m_path) + why;
+            return false;
+        }
+    } else if (const text::CsvTable table = text::ReadCsv(*text);
+               table.problem || table.rows.empty() || !std::ranges::equal(table.rows.front().fields, header)) {
+        m_error = cmdline::Quoted(m_path) + " is no " + std::string(m_names.kind) +
+                  ": it does not start with the line " + HeaderLine(header) + ", or a quote in it is left open";
         return false;
     }
-    m_earlier = std::move(table.rows);
     // A run that ended halfway through a record must not glue the next one to it.
     if (text->back() != '\n' && !WriteAll(m_fd, "\r\n")) {
-        m_error = "cannot write the " + file + " '" + path + "': " + std::strerror(errno);
+        m_error = "cannot write the " + file + ": " + std::strerror(errno);
         return false;
     }
     return true;
 }
 
 bool CsvLog::Append(std::span<const std::string> fields) {
-    return WriteAll(m_fd, text::CsvRecord(fields)) && ::fdatasync(m_fd) == 0;
+    if (WriteAll(m_fd, text::CsvRecord(fields)) && ::fdatasync(m_fd) == 0) return true;
+    m_error = "the " + std::string(m_names.file) + " " + cmdline::Quoted(m_path) +
+              " could not be written: " + std::strerror(errno);
+    return false;
 }
 
 }  // namespace tq7ctl

@@ -1,15 +1,14 @@
 #pragma once
 // A CSV file (RFC 4180) that grows by one record at a time and keeps each on the disk as it is
-// written, so that a run cut short loses nothing it reported: opened for appending and locked,
-// created with its header line, refused when it starts with another.
+// written, so that a run cut short loses nothing it reported: a regular file, opened for appending
+// and locked, created with its header line, refused when it starts with another.
 
 #include <chrono>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "text/csv.h"
 
 namespace tq7ctl {
 
@@ -22,10 +21,16 @@ struct CsvLogNames {
     std::string_view kind;
 };
 
+// Reads what a log held when it was opened; returns why it cannot be taken (the message goes on
+// after the file's quoted name: " line 7 cannot be read: ..."), or nothing.
+using CsvLogReader = std::function<std::string(std::string_view text)>;
+
 class CsvLog {
 public:
-    // Throws nothing; on failure IsOpen() is false and Error() says why.
-    CsvLog(const std::string& path, std::span<const std::string_view> header, CsvLogNames names);
+    // Throws nothing; on failure IsOpen() is false and Error() says why. Without `read`, an existing
+    // file must start with `header` and be well-formed.
+    CsvLog(const std::string& path, std::span<const std::string_view> header, CsvLogNames names,
+           const CsvLogReader& read = {});
     ~CsvLog();
     CsvLog(const CsvLog&) = delete;
     CsvLog& operator=(const CsvLog&) = delete;
@@ -33,18 +38,17 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Error() const { return m_error; }
 
-    // The records the file held when it was opened, its header first.
-    const std::vector<text::CsvRow>& Earlier() const { return m_earlier; }
-
-    // Writes the record in one write and waits until it is on the disk; false when it could not be.
+    // Writes the record in one write and waits until it is on the disk; false, with Error() saying
+    // why, when it could not be.
     bool Append(std::span<const std::string> fields);
 
 private:
-    bool TakeEarlier(const std::string& path, std::span<const std::string_view> header, CsvLogNames names);
+    bool TakeEarlier(std::span<const std::string_view> header, const CsvLogReader& read);
 
+    std::string m_path;
+    CsvLogNames m_names;
     int m_fd = -1;
     std::string m_error;
-    std::vector<text::CsvRow> m_earlier;
 };
 
 }  // namespace tq7ctl

@@ -83,7 +83,9 @@ text::JsonObject DeviceJsonObject(const lanlist::JudgedRow& row) {
         .Number("ext230", device.ext230)
         .Bool("reachable", !row.whyUnreachable);
     if (row.whyUnreachable) json.Text("unreachableReason", *row.whyUnreachable);
-    json.TextList("conflicts", conflicts).Bool("conflictsWithThisComputer", row.conflicts.thisComputer);
+    json.TextList("conflicts", conflicts)
+        .Number("moreConflicts", row.conflicts.moreSameAddress)
+        .Bool("conflictsWithThisComputer", row.conflicts.thisComputer);
     return json;
 }
 

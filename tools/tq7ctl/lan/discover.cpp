@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "lan_list/conflicts.h"
@@ -60,11 +61,10 @@ public:
         std::vector<const AddpDevice*> heard;
         for (const AddpDevice& device : m_heard) heard.push_back(&device);
         const std::vector<lanlist::Conflicts> conflicts = lanlist::FindConflicts(heard, m_own);
-        std::vector<std::uint32_t> said;
+        std::set<std::uint32_t> said;
         for (std::size_t i = 0; i < m_heard.size(); ++i) {
             const AddpDevice& device = m_heard[i];
-            if (!conflicts[i].Any() || std::find(said.begin(), said.end(), device.ipAddress) != said.end()) continue;
-            said.push_back(device.ipAddress);
+            if (!conflicts[i].Any() || !said.insert(device.ipAddress).second) continue;
             err << "tq7ctl: " << text::MacText(device.mac) << ": " << lanlist::ConflictText(device, conflicts[i])
                 << '\n';
         }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/message_queue.h"
 #include "platform/time.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
@@ -80,6 +81,24 @@ std::vector<AddpDevice> TakeWaiting(AddpHandle handle) {
         if (moved <= 0) break;
     }
     return taken;
+}
+
+std::optional<std::vector<AddpDevice>> RunOnce(AddpHandle handle, const LanInvocation& invocation, std::ostream& err) {
+    platform::MessageQueue window;
+    if (!AskTargets(handle, invocation, err)) return std::nullopt;
+    if (AddpStartDiscovery(handle, window.Handle(), kDiscoveryMessage, 0) != 0) {
+        err << "tq7ctl: the discovery could not be started\n";
+        return std::nullopt;
+    }
+    std::vector<AddpDevice> answers;
+    ListenToRun(handle, window, invocation, [&] {
+        const std::vector<AddpDevice> batch = TakeWaiting(handle);
+        answers.insert(answers.end(), batch.begin(), batch.end());
+    });
+    if (const int dropped = AddpGetDroppedCount(handle); dropped > 0)
+        err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
+            << '\n';
+    return answers;
 }
 
 void ReportSilence(std::ostream& err) {

@@ -1,8 +1,9 @@
 #pragma once
-// What discover shares between its ways of listening: the interfaces it searches through, the
-// answers waiting in the engine, and what to say when nothing answered.
+// What the commands that listen share: the interfaces they search through, the answers waiting in
+// the engine or heard in one run, and what to say when nothing answered.
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -29,6 +30,11 @@ void ListenToRun(AddpHandle handle, platform::MessageQueue& window, const LanInv
 
 // Every answer waiting in the engine, oldest first.
 std::vector<AddpDevice> TakeWaiting(AddpHandle handle);
+
+// Every answer of a discovery run as the command line asks it (--seconds, --to), the dropped ones
+// counted on `err`; a converter that answers through two interfaces is in it twice. Nothing when
+// the run could not be started.
+std::optional<std::vector<AddpDevice>> RunOnce(AddpHandle handle, const LanInvocation& invocation, std::ostream& err);
 
 // Nothing answered: the likely causes, and how to check the first of them.
 void ReportSilence(std::ostream& err);

@@ -1,6 +1,7 @@
 #include "tools/tq7ctl/lan/lan_command_line.h"
 
 #include "lan_list/targets.h"
+#include "settings/network_values.h"
 #include "tools/tq7ctl/common/option_reading.h"
 
 namespace tq7ctl {
@@ -39,7 +40,7 @@ const cmdline::Option kTo{"--to", "TARGET", "ask by address, past routers: A, A/
 const cmdline::Option kToAddress{"--to", "ADDRESS",
                                  "send the request to this address instead of the group, as\n"
                                  "to a converter beyond a router; the MAC still selects it"};
-const cmdline::Option kLocal{"--local", "", "with --to: ask through the group on the local links as well"};
+const cmdline::Option kLocal{"--local", "", "with --to: ask through the group on local links as well"};
 const cmdline::Option kRate{"--rate", "N", "with --to: addresses a second, 1 to 10000 (default 200)"};
 const cmdline::Option kTtl{"--ttl", "N", "multicast time-to-live, 1 to 255 (default 64)"};
 const cmdline::Option kRebootAfterChange{"--reboot", "",
@@ -56,7 +57,9 @@ using cmdline::Quoted;
 std::string TakeOperand(LanInvocation& invocation, std::string_view name, std::string_view text) {
     if (name == "MAC") {
         const auto mac = ParseMac(text);
-        if (!mac) return "bad MAC address " + Quoted(text) + ": expected six hex pairs separated by ':' or '-'";
+        if (!mac)
+            return "bad MAC address " + Quoted(text) +
+                   ": expected six hex pairs separated by ':' or '-', or twelve hex digits";
         invocation.mac = *mac;
         return {};
     }
@@ -131,10 +134,19 @@ std::string ReadLanCommandLine(const cmdline::ParsedLine& line, LanInvocation& i
     if (invocation.csv && forms > 1) return "--csv goes with neither --json nor --watch";
     if (invocation.watch && line.Given(option::kSeconds))
         return "--watch runs until interrupted: --seconds does not apply";
-    for (std::size_t i = 0; i < line.operands.size(); ++i)
-        if (std::string error = TakeOperand(invocation, line.command->operands[i].name, line.operands[i]);
-            !error.empty())
-            return error;
+    bool addressGiven = false;
+    for (std::size_t i = 0; i < line.operands.size(); ++i) {
+        const std::string_view name = line.command->operands[i].name;
+        if (std::string error = TakeOperand(invocation, name, line.operands[i]); !error.empty()) return error;
+        addressGiven = addressGiven || name == "IP";
+    }
+    // Values the converter could not work with would leave it out of reach: refused before a
+    // password is read or anything is sent.
+    if (addressGiven)
+        if (std::string problem =
+                settings::StaticNetworkProblem(invocation.ipAddress, invocation.subnetMask, invocation.gateway);
+            !problem.empty())
+            return problem;
     return {};
 }
 

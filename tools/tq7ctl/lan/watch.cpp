@@ -100,14 +100,20 @@ private:
 
 }  // namespace
 
+// The rows are judged and printed only when an answer or a round changed something, so a quiet
+// list costs nothing; and not before the first round ends, so that converters answering one
+// after another on one address print once each, not once for every one that came after.
 ExitCode Watch(AddpHandle handle, platform::MessageQueue& window, const LanInvocation& invocation, std::ostream& out,
-               std::ostream&) {
+               std::ostream& err) {
     const StopSignals stopSignals;
     lanlist::CurrentList list;
     WatchPrinter printer(invocation.json, out);
     auto roundEnds = platform::DeadlineAfter(kRound);
     // A round that asks by address waits for its sweep: rounds never overlap.
     bool sweeping = !invocation.targets.empty();
+    bool firstRoundEnded = false;
+    bool changed = false;
+    std::size_t notKeptSaid = 0;
     while (StopSignals::Caught() == 0) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(roundEnds - platform::Clock::now());
         const auto message = window.Wait(std::clamp(left, std::chrono::milliseconds(0), kSignalCheck));
@@ -115,15 +121,25 @@ ExitCode Watch(AddpHandle handle, platform::MessageQueue& window, const LanInvoc
             if (message->first == AddpNotifySweepDone)
                 sweeping = false;
             else
-                for (const AddpDevice& device : TakeWaiting(handle)) list.Take(device);
+                for (const AddpDevice& device : TakeWaiting(handle)) {
+                    const lanlist::Change change = list.Take(device).change;
+                    changed = changed || (change != lanlist::Change::kSame && change != lanlist::Change::kNotKept);
+                }
         }
         if (platform::Clock::now() >= roundEnds && !sweeping) {
-            list.EndRound();
+            changed = !list.EndRound().empty() || changed || !firstRoundEnded;
+            firstRoundEnded = true;
+            if (list.NotKept() > notKeptSaid) {
+                err << "tq7ctl: the list keeps " << lanlist::CurrentList::kMaxRows << " converters; " << list.NotKept()
+                    << " answers of more were left out\n";
+                notKeptSaid = list.NotKept();
+            }
             AddpAskAgain(handle);
             roundEnds = platform::DeadlineAfter(kRound);
             sweeping = !invocation.targets.empty();
         }
-        printer.PrintChanges(list);
+        if (changed && firstRoundEnded) printer.PrintChanges(list);
+        if (firstRoundEnded) changed = false;
     }
     AddpStopDiscovery(handle);
     return kExitOk;

@@ -3,10 +3,14 @@
 #include <map>
 #include <vector>
 
+#include "lan_list/conflicts.h"
 #include "platform/whole_file.h"
+#include "text/terminal_text.h"
+#include "tools/command_line/parse.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
+#include "tools/tq7ctl/lan/heard.h"
 #include "tools/tq7ctl/lan/lan_setup.h"
 #include "tools/tq7ctl/plan/apply_output.h"
 #include "tools/tq7ctl/plan/apply_report.h"
@@ -36,10 +40,10 @@ PlanFile ReadPlanFile(const std::string& file, std::istream& in) {
         plan.text.assign(start.data(), static_cast<std::size_t>(in.gcount()));
     } else if (const auto outcome = platform::ReadFileStart(file, kLongestPlan + 1, plan.text);
                outcome.cause != platform::FileCause::kNone) {
-        plan.error = "'" + file + "' cannot be read: " + std::string(platform::FileCauseText(outcome.cause));
+        plan.error = cmdline::Quoted(file) + " cannot be read: " + std::string(platform::FileCauseText(outcome.cause));
         return plan;
     }
-    if (plan.text.size() > kLongestPlan) plan.error = "'" + file + "' is too long for a plan";
+    if (plan.text.size() > kLongestPlan) plan.error = cmdline::Quoted(file) + " is too long for a plan";
     return plan;
 }
 
@@ -55,14 +59,24 @@ std::vector<PlanProblem> Problems(const ReadPlanResult& read) {
     return problems;
 }
 
-ExitCode Refuse(const std::string& file, const std::vector<PlanProblem>& problems, std::ostream& err) {
-    for (const PlanProblem& problem : problems) {
-        err << "tq7ctl: " << file;
-        if (problem.line > 0) err << " line " << problem.line;
-        err << ": " << problem.what << '\n';
+// A plan of a million bad rows is told by its first problems and how many more there are.
+constexpr std::size_t kProblemsNamed = 100;
+
+void Name(const std::string& file, const std::vector<PlanProblem>& problems, std::ostream& err) {
+    const std::string shownFile = text::RepeatedText(file);
+    for (std::size_t i = 0; i < problems.size() && i < kProblemsNamed; ++i) {
+        err << "tq7ctl: " << shownFile;
+        if (problems[i].line > 0) err << " line " << problems[i].line;
+        err << ": " << problems[i].what << '\n';
     }
+    if (problems.size() > kProblemsNamed) err << "tq7ctl: and " << problems.size() - kProblemsNamed << " more\n";
+}
+
+ExitCode Refuse(const std::string& file, const std::vector<PlanProblem>& problems, std::ostream& err,
+                std::string_view remedy = {}) {
+    Name(file, problems, err);
     err << "tq7ctl: the plan was refused (" << problems.size() << (problems.size() == 1 ? " problem" : " problems")
-        << "); nothing was sent\n";
+        << "); nothing was sent" << remedy << '\n';
     return kExitUsage;
 }
 
@@ -134,16 +148,12 @@ ExitCode DryRun(const LanInvocation& lan, const PlanInvocation& apply, const Sel
     return kExitOk;
 }
 
-// Asks the converters what they have, then runs the rows with the stop rules and signals.
-ExitCode CarryOut(AddpHandle engine, const LanInvocation& lan, const PlanInvocation& apply, const Selection& selection,
-                  ResultsFile* results, const std::string& password, std::ostream& out, std::ostream& err) {
+// Runs the rows with the stop rules and signals; `before` is what the converters reported before
+// anything was sent, so that rows carried out already are left alone.
+ExitCode CarryOut(const LanInvocation& lan, const PlanInvocation& apply, const Selection& selection,
+                  const std::map<Mac, NetworkSettings>& before, ResultsFile* results, const std::string& password,
+                  std::ostream& out, std::ostream& err) {
     const StopSignals signals(SecondSignal::kNoted);
-    std::map<Mac, NetworkSettings> before;
-    if (!apply.force && !selection.toRun.empty()) {
-        auto heard = HeardSettings(engine, selection.toRun, lan.seconds, err);
-        if (!heard) return kExitEngineFailure;
-        before = std::move(*heard);
-    }
 
     ApplyReport report(out, err, lan.json, results, before);
     for (const PlanRow& row : selection.skipped) report.RowEnded(row, Skipped());
@@ -167,6 +177,21 @@ ExitCode CarryOut(AddpHandle engine, const LanInvocation& lan, const PlanInvocat
     return report.AllSucceeded() ? kExitOk : kExitRefused;
 }
 
+// A planned address another converter has, this computer's, or one out of its card's reach would
+// lose a converter; the plan is refused unless the user says --force.
+bool ClearOnTheLan(const PlanInvocation& apply, const std::vector<PlanRow>& rows,
+                   const std::vector<AddpDevice>& answers, std::ostream& err, ExitCode& refused) {
+    const std::vector<PlanProblem> clashes = ClashesOnTheLan(rows, answers, lanlist::OwnAddresses());
+    if (clashes.empty()) return true;
+    if (!apply.force) {
+        refused = Refuse(apply.file, clashes, err, "; --force sends it all the same");
+        return false;
+    }
+    Name(apply.file, clashes, err);
+    err << "tq7ctl: --force: the plan goes ahead all the same\n";
+    return true;
+}
+
 }  // namespace
 
 ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const cmdline::Command& command,
@@ -186,6 +211,16 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
         err << "tq7ctl: " << error << "; nothing was sent\n";
         return kExitUsage;
     }
+    EngineInstance engine(lan);
+    if (!engine) {
+        ReportNoEngine(err);
+        return kExitEngineFailure;
+    }
+    // One search serves both: what on the LAN stands against the plan, and what each converter has
+    // already, so that rows carried out before are not sent again.
+    const auto answers = RunOnce(engine.Handle(), lan, err);
+    if (!answers) return kExitEngineFailure;
+    if (ExitCode refused = kExitOk; !ClearOnTheLan(apply, plan.rows, *answers, err, refused)) return refused;
     if (apply.dryRun) return DryRun(lan, apply, selection, out, err);
 
     std::optional<ResultsFile> results;
@@ -199,12 +234,7 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
     std::string password;
     const PasswordWipe wipe(password);
     if (!TakeLanPassword(lan.passwordStdin, surroundings, command, password)) return kExitUsage;
-    EngineInstance engine(lan);
-    if (!engine) {
-        ReportNoEngine(err);
-        return kExitEngineFailure;
-    }
-    return CarryOut(engine.Handle(), lan, apply, selection, results ? &*results : nullptr, password, out, err);
+    return CarryOut(lan, apply, selection, SettingsHeard(*answers), results ? &*results : nullptr, password, out, err);
 }
 
 }  // namespace tq7ctl

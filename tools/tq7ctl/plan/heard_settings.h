@@ -4,7 +4,6 @@
 
 #include <map>
 #include <optional>
-#include <ostream>
 #include <span>
 
 #include "engine/addp.h"
@@ -12,10 +11,9 @@
 
 namespace tq7ctl {
 
-// One discovery round: asks every converter once and listens until each row's converter answered
-// or `seconds` (program time) have passed. Nothing, said on `err`, when the round cannot start.
-std::optional<std::map<Mac, NetworkSettings>> HeardSettings(AddpHandle handle, std::span<const PlanRow> rows,
-                                                            int seconds, std::ostream& err);
+// What each converter of `answers` reported, by MAC; one heard through two interfaces: its first
+// answer.
+std::map<Mac, NetworkSettings> SettingsHeard(std::span<const AddpDevice> answers);
 
 // What `heard` holds of the converter; nothing when it was not heard.
 std::optional<NetworkSettings> HeardOf(const std::map<Mac, NetworkSettings>& heard, const Mac& mac);

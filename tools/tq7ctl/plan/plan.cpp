@@ -1,9 +1,13 @@
 #include "tools/tq7ctl/plan/plan.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <array>
+#include <map>
 
-#include "lan_list/subnet.h"
+#include "lan_list/reachability.h"
+#include "settings/network_values.h"
 #include "text/csv.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
@@ -15,19 +19,64 @@ NetworkSettings SettingsOf(const AddpDevice& device) {
     return {device.ipAddress, device.subnetMask, device.gateway, device.dhcpEnabled != 0};
 }
 
+namespace {
+
+std::uint32_t HostOrder(std::uint32_t address) { return ntohl(address); }
+
+// An address for each of `answers`, in their order: its own where that lies between the start and
+// the end of the start's subnet and no one else keeps it, else the next free one counted up from
+// the start. Nothing when they run past the subnet's last host.
+std::optional<std::vector<std::uint32_t>> CountedAddresses(const std::vector<AddpDevice>& answers,
+                                                           const PlanAddressing& addressing,
+                                                           const AddressesInUse& inUse) {
+    const std::uint32_t first = HostOrder(*addressing.ipStart);
+    const std::uint32_t broadcast = first | ~HostOrder(addressing.subnetMask);
+    const auto usable = [&](std::uint32_t hostOrder) {
+        return hostOrder >= first && hostOrder < broadcast && htonl(hostOrder) != addressing.gateway &&
+               !inUse.thisComputer.contains(htonl(hostOrder));
+    };
+    std::vector<std::uint32_t> counted(answers.size(), 0);
+    std::set<std::uint32_t> given;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        if (usable(HostOrder(answers[i].ipAddress)) && given.insert(answers[i].ipAddress).second)
+            counted[i] = answers[i].ipAddress;
+    std::uint32_t next = first;
+    for (std::uint32_t& address : counted) {
+        if (address != 0) continue;
+        while (next < broadcast &&
+               (!usable(next) || given.contains(htonl(next)) || inUse.answered.contains(htonl(next))))
+            ++next;
+        if (next >= broadcast) return std::nullopt;
+        address = htonl(next);
+        given.insert(address);
+    }
+    return counted;
+}
+
+bool HeardThroughLoopback(const AddpDevice& device) { return (HostOrder(device.localAddress) >> 24) == 127; }
+
+// Whether the subnet of the card that heard `device` holds `address`.
+bool CardHolds(const AddpDevice& device, std::uint32_t address) {
+    const std::uint32_t mask = settings::PrefixMask(device.interfacePrefixLength);
+    return (address & mask) == (device.localAddress & mask);
+}
+
+}  // namespace
+
 std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, const PlanAddressing& addressing,
-                                             std::string& error) {
+                                             const AddressesInUse& inUse, std::string& error) {
     const auto byMac = [](const AddpDevice& device) { return std::to_array(device.mac); };
     std::ranges::stable_sort(answers, {}, byMac);
-    const auto [end, last] = std::ranges::unique(answers, {}, byMac);
-    answers.erase(end, last);
+    // The first answer of each converter; written out, as not every compiler takes ranges::unique.
+    answers.erase(std::unique(answers.begin(), answers.end(),
+                              [&](const AddpDevice& a, const AddpDevice& b) { return byMac(a) == byMac(b); }),
+                  answers.end());
 
     std::vector<std::uint32_t> counted;
     if (addressing.ipStart) {
-        const auto addresses =
-            lanlist::CountUp(*addressing.ipStart, addressing.subnetMask, addressing.gateway, answers.size());
+        const auto addresses = CountedAddresses(answers, addressing, inUse);
         if (!addresses) {
-            error = std::to_string(answers.size()) + " converters answered, more than the addresses from " +
+            error = std::to_string(answers.size()) + " converters answered, more than the free addresses from " +
                     text::Ipv4Text(*addressing.ipStart) + " up to the end of its subnet";
             return std::nullopt;
         }
@@ -41,11 +90,57 @@ std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, co
         row.name = text::Latin1ToUtf8(text::FieldText(device.name));
         row.current = SettingsOf(device);
         row.planned = row.current;
+        row.interface = text::Latin1ToUtf8(lanlist::InterfaceText(device));
         if (addressing.ipStart) row.planned = {counted[i], addressing.subnetMask, addressing.gateway, false};
         if (addressing.dhcp) row.planned.dhcp = true;
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+CardSplit SplitByCard(const std::vector<AddpDevice>& answers, std::uint32_t start) {
+    CardSplit split;
+    for (const AddpDevice& device : answers)
+        (HeardThroughLoopback(device) || CardHolds(device, start) ? split.onCard : split.elsewhere).push_back(device);
+    return split;
+}
+
+std::vector<PlanProblem> ClashesOnTheLan(const std::vector<PlanRow>& rows, const std::vector<AddpDevice>& answers,
+                                         std::span<const std::uint32_t> ownAddresses) {
+    std::set<Mac> planned;
+    for (const PlanRow& row : rows) planned.insert(row.mac);
+    std::map<std::uint32_t, Mac> outsideThePlan;
+    std::map<Mac, std::vector<const AddpDevice*>> heard;
+    for (const AddpDevice& device : answers) {
+        const Mac mac = std::to_array(device.mac);
+        if (!planned.contains(mac) && device.ipAddress != 0) outsideThePlan.emplace(device.ipAddress, mac);
+        heard[mac].push_back(&device);
+    }
+    std::vector<PlanProblem> problems;
+    for (const PlanRow& row : rows) {
+        if (row.planned.dhcp) continue;
+        const std::uint32_t address = row.planned.ipAddress;
+        const std::string ip = text::Ipv4Text(address);
+        if (const auto other = outsideThePlan.find(address); other != outsideThePlan.end())
+            problems.push_back({row.line, ip + " is the address of " + text::MacText(other->second) +
+                                              ", which answered and is not in the plan"});
+        if (std::ranges::find(ownAddresses, address) != ownAddresses.end())
+            problems.push_back({row.line, ip + " is an address of this computer"});
+        const auto cards = heard.find(row.mac);
+        if (cards == heard.end()) continue;
+        const bool reached = std::ranges::any_of(cards->second, [&](const AddpDevice* device) {
+            return HeardThroughLoopback(*device) || CardHolds(*device, address);
+        });
+        if (!reached) {
+            const AddpDevice& card = *cards->second.front();
+            problems.push_back({row.line, ip + " is outside the subnet " +
+                                              settings::SubnetText(card.localAddress,
+                                                                   settings::PrefixMask(card.interfacePrefixLength)) +
+                                              " of " + std::string(text::FieldText(card.interfaceName)) +
+                                              ", which heard " + text::MacText(row.mac)});
+        }
+    }
+    return problems;
 }
 
 std::string_view DhcpText(bool dhcp) { return dhcp ? "on" : "off"; }
@@ -59,11 +154,17 @@ std::vector<std::string> PlanFields(const PlanRow& row, const std::optional<Netw
     const auto now = [&current](std::uint32_t NetworkSettings::*address) {
         return current ? text::Ipv4Text((*current).*address) : std::string();
     };
-    return {text::MacText(row.mac),           row.name,
-            now(&NetworkSettings::ipAddress), now(&NetworkSettings::subnetMask),
-            now(&NetworkSettings::gateway),   current ? std::string(DhcpText(current->dhcp)) : std::string(),
-            planned(row.planned.ipAddress),   planned(row.planned.subnetMask),
-            planned(row.planned.gateway),     std::string(DhcpText(plannedDhcp))};
+    return {text::MacText(row.mac),
+            row.name,
+            now(&NetworkSettings::ipAddress),
+            now(&NetworkSettings::subnetMask),
+            now(&NetworkSettings::gateway),
+            current ? std::string(DhcpText(current->dhcp)) : std::string(),
+            planned(row.planned.ipAddress),
+            planned(row.planned.subnetMask),
+            planned(row.planned.gateway),
+            std::string(DhcpText(plannedDhcp)),
+            row.interface};
 }
 
 std::string PlanText(const std::vector<PlanRow>& rows) {

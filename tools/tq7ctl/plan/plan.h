@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +33,13 @@ struct PlanRow {
     std::string name;  // UTF-8
     NetworkSettings current;
     NetworkSettings planned;
+    std::string interface;  // the card that heard it, "eth1 198.51.100.1/24"; written, never read
 };
 
 // The header's column names, in the order the plan is written.
 inline constexpr std::string_view kPlanColumns[] = {
-    "mac", "name", "ip", "mask", "gateway", "dhcp", "planned_ip", "planned_mask", "planned_gateway", "planned_dhcp"};
+    "mac",          "name",     "ip", "mask", "gateway", "dhcp", "planned_ip", "planned_mask", "planned_gateway",
+    "planned_dhcp", "interface"};
 
 NetworkSettings SettingsOf(const AddpDevice& device);
 
@@ -50,10 +54,27 @@ struct PlanAddressing {
     friend bool operator==(const PlanAddressing&, const PlanAddressing&) = default;
 };
 
-// A row for each converter among `answers` (its first answer), in MAC order. Nothing, with the
-// reason in `error`, when the counted addresses would run past the subnet.
+// Addresses a plan gives nobody new, in network order.
+struct AddressesInUse {
+    std::set<std::uint32_t> answered;      // converters answered with them where the plan's are
+    std::set<std::uint32_t> thisComputer;  // this computer's own
+};
+
+// A row for each converter among `answers` (its first answer), in MAC order. Counted addresses pass
+// over the gateway and every address in use; a converter keeps its own where that lies in the
+// counted range, unless it is this computer's or another converter kept it first. Nothing, with
+// the reason in `error`, when they would run past the subnet.
 std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, const PlanAddressing& addressing,
-                                             std::string& error);
+                                             const AddressesInUse& inUse, std::string& error);
+
+// Answers split by the card that heard them: those on a card whose subnet holds `start` (or heard
+// through loopback, from this computer itself), and the others, which a plan from `start` would
+// put out of their reach.
+struct CardSplit {
+    std::vector<AddpDevice> onCard;
+    std::vector<AddpDevice> elsewhere;
+};
+CardSplit SplitByCard(const std::vector<AddpDevice>& answers, std::uint32_t start);
 
 // A row's fields in the order of kPlanColumns; the current ones empty when there are none.
 std::vector<std::string> PlanFields(const PlanRow& row, const std::optional<NetworkSettings>& current);
@@ -83,6 +104,12 @@ ReadPlanResult ReadPlan(std::string_view text);
 // rows, a mask with no room for hosts, an address that is no host of its mask, a gateway outside
 // the subnet; and a plan without rows.
 std::vector<PlanProblem> CheckPlan(const std::vector<PlanRow>& rows);
+
+// What the LAN says against a plan that reads well, each with its line: a planned address that a
+// converter not in the plan answers with, one of `ownAddresses`, or one outside the subnet of each
+// card that heard the row's converter. `answers` is a discovery run's.
+std::vector<PlanProblem> ClashesOnTheLan(const std::vector<PlanRow>& rows, const std::vector<AddpDevice>& answers,
+                                         std::span<const std::uint32_t> ownAddresses);
 
 // "on" or "off", as plans write DHCP.
 std::string_view DhcpText(bool dhcp);

@@ -1,6 +1,6 @@
 #include <map>
 
-#include "lan_list/subnet.h"
+#include "settings/network_values.h"
 #include "text/ipv4.h"
 #include "text/mac.h"
 #include "tools/tq7ctl/plan/plan.h"
@@ -23,12 +23,12 @@ std::vector<PlanProblem> CheckPlan(const std::vector<PlanRow>& rows) {
         if (const auto [first, added] = addressLines.emplace(planned.ipAddress, row.line); !added)
             problem(text::Ipv4Text(planned.ipAddress) + " is planned on line " + std::to_string(first->second) +
                     " too");
-        if (std::string mask = lanlist::MaskProblem(planned.subnetMask); !mask.empty()) {
+        if (std::string mask = settings::MaskProblem(planned.subnetMask); !mask.empty()) {
             problem(std::move(mask));
             continue;
         }
-        problem(lanlist::HostProblem(planned.ipAddress, planned.subnetMask));
-        problem(lanlist::GatewayProblem(planned.gateway, planned.ipAddress, planned.subnetMask));
+        problem(settings::HostProblem(planned.ipAddress, planned.subnetMask));
+        problem(settings::GatewayProblem(planned.gateway, planned.ipAddress, planned.subnetMask));
     }
     return problems;
 }

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "lan_list/conflicts.h"
 #include "lan_list/reachability.h"
-#include "platform/message_queue.h"
+#include "text/ipv4.h"
 #include "text/mac.h"
+#include "text/terminal_text.h"
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
 #include "tools/tq7ctl/lan/heard.h"
@@ -17,24 +19,30 @@
 namespace tq7ctl {
 namespace {
 
-// Every answer of a discovery run as the command line asks it (--seconds, --to); a converter that
-// answers through two interfaces is in it twice. Nothing when the run could not be started.
-std::optional<std::vector<AddpDevice>> Answers(AddpHandle handle, const LanInvocation& lan, std::ostream& err) {
-    platform::MessageQueue window;
-    if (!AskTargets(handle, lan, err)) return std::nullopt;
-    if (AddpStartDiscovery(handle, window.Handle(), kDiscoveryMessage, 0) != 0) {
-        err << "tq7ctl: the discovery could not be started\n";
+// With counted addresses, the converters of the card whose subnet holds the start; the others are
+// named and left out, as addresses from there would put them out of reach. Nothing, with the
+// reason said, when no card that heard a converter holds the start.
+std::optional<std::vector<AddpDevice>> OnTheStartsCard(std::vector<AddpDevice> answers,
+                                                       const PlanAddressing& addressing, std::ostream& err) {
+    if (!addressing.ipStart || answers.empty()) return answers;
+    CardSplit split = SplitByCard(answers, *addressing.ipStart);
+    const std::string start = text::Ipv4Text(*addressing.ipStart);
+    if (split.onCard.empty()) {
+        std::set<std::string> cards;
+        for (const AddpDevice& device : split.elsewhere) cards.insert(lanlist::InterfaceText(device));
+        std::string named;
+        for (const std::string& card : cards) named += (named.empty() ? "" : ", ") + text::RepeatedText(card);
+        err << "tq7ctl: --ip-start " << start << " is outside the subnet of every interface that heard a converter ("
+            << named << "); no plan was written\n";
         return std::nullopt;
     }
-    std::vector<AddpDevice> answers;
-    ListenToRun(handle, window, lan, [&] {
-        const std::vector<AddpDevice> batch = TakeWaiting(handle);
-        answers.insert(answers.end(), batch.begin(), batch.end());
-    });
-    if (const int dropped = AddpGetDroppedCount(handle); dropped > 0)
-        err << "tq7ctl: " << dropped << " more answers were dropped: one run keeps at most " << kAddpMaxRunRecords
-            << '\n';
-    return answers;
+    std::set<std::string> leftOut;
+    for (const AddpDevice& device : split.elsewhere)
+        if (leftOut.insert(text::MacText(device.mac)).second)
+            err << "tq7ctl: left out of the plan: " << text::MacText(device.mac) << ", heard on "
+                << text::RepeatedText(lanlist::InterfaceText(device)) << ", whose subnet does not hold " << start
+                << '\n';
+    return std::move(split.onCard);
 }
 
 // Leaves the converters that cannot be reached through any interface that heard them.
@@ -57,11 +65,17 @@ ExitCode RunPlan(const LanInvocation& lan, const PlanInvocation& plan, const cmd
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    auto answers = Answers(engine.Handle(), lan, err);
+    auto answers = RunOnce(engine.Handle(), lan, err);
     if (!answers) return kExitEngineFailure;
-    if (plan.onlyUnreachable) KeepOnlyUnreachable(*answers);
+    auto onCard = OnTheStartsCard(std::move(*answers), plan.addressing, err);
+    if (!onCard) return kExitUsage;
+    // Every address answered with where the converters are, and this computer's, is in use.
+    AddressesInUse inUse;
+    for (const AddpDevice& device : *onCard) inUse.answered.insert(device.ipAddress);
+    for (const std::uint32_t own : lanlist::OwnAddresses()) inUse.thisComputer.insert(own);
+    if (plan.onlyUnreachable) KeepOnlyUnreachable(*onCard);
     std::string error;
-    const auto rows = PlanRows(*answers, plan.addressing, error);
+    const auto rows = PlanRows(*onCard, plan.addressing, inUse, error);
     if (!rows) {
         err << "tq7ctl: " << error << "; no plan was written\n";
         return kExitUsage;

@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "lan_list/subnet.h"
+#include "settings/network_values.h"
 #include "tools/tq7ctl/common/address_options.h"
 #include "tools/tq7ctl/common/option_reading.h"
 
@@ -19,14 +19,14 @@ const cmdline::Option kOnlyUnreachable{"--only-unreachable", "",
                                        "plan only the converters that cannot be reached where\n"
                                        "they were heard (see discover): outside the subnet of each\n"
                                        "interface that heard them, or without a usable address"};
-const cmdline::Option kDryRun{"--dry-run", "", "check the plan and print what would be sent; send nothing"};
+const cmdline::Option kDryRun{"--dry-run", "", "check the plan, print what would be sent, send no change"};
 const cmdline::Option kRebootEach{"--reboot", "", "reboot each changed converter and wait for its answer"};
 const cmdline::Option kApplyJson{"--json", "", "each row's result as one JSON object on a line"};
 const cmdline::Option kParallel{"--parallel", "N", "change up to N converters at once, 1 to 128 (default 8)"};
 const cmdline::Option kCanary{"--canary", "K", "the first K rows alone; the rest once all K succeeded"};
 const cmdline::Option kMaxFailures{"--max-failures", "F", "start no row once F failed (default: N); 0 never stops"};
 const cmdline::Option kRebootWait{"--wait", "S", "seconds a rebooted converter may take (default 120)"};
-const cmdline::Option kForce{"--force", "", "send also to converters that report the plan already"};
+const cmdline::Option kForce{"--force", "", "send past clashes found and rows already carried out"};
 const cmdline::Option kResults{"--results", "FILE", "append each row's outcome to FILE (CSV) as it ends",
                                cmdline::kAnyFile};
 const cmdline::Option kOnlyFailed{"--only-failed", "FILE", "only the rows not done by the results FILE",
@@ -84,9 +84,9 @@ std::string ReadPlanOptions(const cmdline::ParsedLine& line, PlanAddressing& pla
     for (const auto& [option, address] :
          {std::pair{&option::kIpStart, &start}, {&option::kMask, &plan.subnetMask}, {&option::kGateway, &plan.gateway}})
         if (std::string error = ReadAddress(line, *option, *address); !error.empty()) return error;
-    for (std::string problem : {lanlist::MaskProblem(plan.subnetMask), lanlist::HostProblem(start, plan.subnetMask)})
+    for (std::string problem : {settings::MaskProblem(plan.subnetMask), settings::HostProblem(start, plan.subnetMask)})
         if (!problem.empty()) return "--ip-start: " + problem;
-    if (std::string problem = lanlist::GatewayProblem(plan.gateway, start, plan.subnetMask); !problem.empty())
+    if (std::string problem = settings::GatewayProblem(plan.gateway, start, plan.subnetMask); !problem.empty())
         return "--gateway: " + problem;
     plan.ipStart = start;
     return {};

@@ -21,7 +21,7 @@ struct PlanInvocation {
     int canary = 0;                  // rows that must succeed before the others start
     std::optional<int> maxFailures;  // failed rows that stop the run; none: the parallel count; 0: never
     int waitSeconds = 120;           // for a rebooted converter to answer again
-    bool force = false;              // send also to converters that report the plan already
+    bool force = false;              // past what the LAN says against the plan, and rows done already
     std::string resultsFile;         // each row's outcome appended; empty: none
     std::string onlyFailedFile;      // a results file whose verified and unchanged rows are skipped
 

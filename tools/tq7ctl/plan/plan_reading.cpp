@@ -81,7 +81,8 @@ public:
                                 [](const std::string& field) { return !Trimmed(field).empty(); }))
             Problem("more fields than the header names");
         if (const auto mac = ParseMac(Field(kMac)); !mac) {
-            Problem("bad MAC address " + Quoted(Field(kMac)) + ": expected six hex pairs separated by ':' or '-'");
+            Problem("bad MAC address " + Quoted(Field(kMac)) +
+                    ": expected six hex pairs separated by ':' or '-', or twelve hex digits");
         } else if (IsEveryModule(*mac)) {
             Problem(Quoted(Field(kMac)) + " addresses every converter, not one");
         } else {

@@ -15,6 +15,7 @@
 #include "settings/config_file_format.h"
 #include "settings/value_tables.h"
 #include "text/terminal_text.h"
+#include "tools/command_line/parse.h"
 #include "tools/tq7ctl/common/password.h"
 #include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/provision/provision_addresses.h"
@@ -88,10 +89,13 @@ public:
                 if (!WaitUntilGone(*converter)) return m_end;
                 continue;
             }
+            // On the disk before the unit is touched: whatever happens next, its address is given.
+            if (!Log(*converter, *address, kUnitStarted)) return kExitRefused;
+            m_given.insert(*address);
             const std::string result = Provision(*converter, *address);
             if (!Log(*converter, *address, result)) return kExitRefused;
+            if (LeftUntouched(result)) m_given.erase(*address);
             if (result == kUnitDone) {
-                m_given.insert(*address);
                 if (!converter->serialNumber.empty()) m_doneUnits[converter->serialNumber] = *address;
                 ++done;
             }
@@ -154,18 +158,19 @@ private:
         wanted.ipAddress = {address};
         UsbSession session(m_link, m_invocation, m_surroundings, m_password);
         if (const ExitCode login = session.LogIn(converter); login != kExitOk) {
-            if (StopSignals::Caught() != 0) return std::string(kInterrupted);
-            return Failed(login == kExitEngineFailure ? "its tty would not open" : "login");
+            if (StopSignals::Caught() != 0) return std::string(kUntouchedInterrupted);
+            return std::string(login == kExitEngineFailure ? kNoTtyResult : kNoLoginResult);
         }
         const std::string result = Settle(session, wanted);
         // Restarted, the converter has left its console; otherwise the login is still there.
         session.LogOut();
-        return StopSignals::Caught() != 0 && result != kUnitDone ? std::string(kInterrupted) : result;
+        return StopSignals::Caught() != 0 && result != kUnitDone && !LeftUntouched(result) ? std::string(kInterrupted)
+                                                                                           : result;
     }
 
     // Over the logged-in console: apply, read back, restart.
     std::string Settle(UsbSession& session, const ShownSettings& wanted) {
-        if (StopSignals::Caught() != 0) return std::string(kInterrupted);
+        if (StopSignals::Caught() != 0) return std::string(kUntouchedInterrupted);
         const ExitCode applied = session.Apply(wanted);
         if (applied == kExitRefused) return Failed("a setting was refused");
         if (applied != kExitOk) return Failed("the link was lost");
@@ -180,13 +185,14 @@ private:
         return std::string(kUnitDone);
     }
 
-    bool Log(const ConverterEntry& converter, const std::string& address, const std::string& result) {
+    bool Log(const ConverterEntry& converter, const std::string& address, std::string_view result) {
         if (m_log == nullptr) return true;
         if (m_log->Append({LogTime(std::chrono::system_clock::now()), converter.serialNumber, TtyName(converter),
-                           address, result}))
+                           address, std::string(result)}))
             return true;
         // Going on would give out addresses that no log remembers.
-        m_err << "tq7ctl: the log could not be written: the run ends here\n";
+        m_err << "tq7ctl: " << text::TerminalText(m_log->Error()) << ": the run ends here"
+              << (result == kUnitStarted ? ", before " + UnitName(converter) + " was touched" : "") << '\n';
         return false;
     }
 
@@ -212,16 +218,18 @@ private:
     ExitCode m_end = kExitOk;
 };
 
-// The template, with the first address put in, as it will go to every unit; why not when it cannot.
+// The template, with the first address to give put in, as it will go to every unit; why not when it
+// cannot. So a mask or gateway no unit could work with stops the run before the first one.
 LoadedFile ReadTemplate(const UsbInvocation& invocation, std::istream& in) {
     LoadedFile loaded = ReadSettingsFile(invocation.file, in);
     if (!loaded.shown) return loaded;
     if (loaded.shown->dhcp.position != settings::kDhcpOff)
-        return {std::nullopt,
-                "'" + invocation.file + "': each unit gets an address of its own, so the template must say dhcp: Off"};
-    loaded.shown->ipAddress = {*invocation.ipStart};
+        return {std::nullopt, cmdline::Quoted(invocation.file) +
+                                  ": each unit gets an address of its own, so the template must say dhcp: Off"};
+    const AddressPlan plan{*invocation.ipStart, loaded.shown->submask.text, loaded.shown->gateway.text};
+    loaded.shown->ipAddress = {NextAddress(plan, {}).value_or(*invocation.ipStart)};
     if (auto why = WhyNotAsShown(*loaded.shown, ShownUse::kSend))
-        return {std::nullopt, "'" + invocation.file + "': " + *why};
+        return {std::nullopt, cmdline::Quoted(invocation.file) + ": " + *why};
     return loaded;
 }
 
@@ -235,6 +243,10 @@ ExitCode RunUsbProvision(const UsbInvocation& invocation, const cmdline::Command
         return kExitRefused;
     }
     std::unique_ptr<ProvisionLog> log;
+    if (!invocation.log)
+        surroundings.err << "tq7ctl: without --log the addresses given are not remembered: another run starts again "
+                            "from "
+                         << *invocation.ipStart << '\n';
     if (invocation.log) {
         log = std::make_unique<ProvisionLog>(*invocation.log);
         if (!log->IsOpen()) {

@@ -1,14 +1,12 @@
 #pragma once
-// Which addresses a converter may take in a subnet, and addresses counted up through one.
-// Addresses are in network order, first octet first in memory.
+// Which addresses, masks and gateways a converter can work with. Every road that gives a converter
+// an address asks this one rule before sending, so that none hands out a value that leaves the
+// converter unreachable. Addresses are in network order, first octet first in memory.
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-namespace lanlist {
+namespace settings {
 
 // The mask of a prefix length (0 to 32), in network order.
 std::uint32_t PrefixMask(int length);
@@ -33,9 +31,9 @@ std::string HostProblem(std::uint32_t address, std::uint32_t mask);
 // empty. 0.0.0.0 is no gateway and always right; any other must be another host of the subnet.
 std::string GatewayProblem(std::uint32_t gateway, std::uint32_t address, std::uint32_t mask);
 
-// `count` addresses from `start` up, passing over `gateway`; nothing when they would run past the
-// subnet's last host address.
-std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint32_t mask, std::uint32_t gateway,
-                                                  std::size_t count);
+// Why a converter cannot work with the fixed address, mask and gateway given, naming the value and
+// why; empty when it can. The mask first (a converter's needs room for hosts, so /1 to /30), then
+// the address in its subnet, then the gateway, where 0.0.0.0 is "no gateway".
+std::string StaticNetworkProblem(std::uint32_t address, std::uint32_t mask, std::uint32_t gateway);
 
-}  // namespace lanlist
+}  // namespace settings

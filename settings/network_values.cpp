@@ -1,4 +1,4 @@
-#include "lan_list/subnet.h"
+#include "settings/network_values.h"
 
 #include <arpa/inet.h>
 
@@ -6,7 +6,7 @@
 
 #include "text/ipv4.h"
 
-namespace lanlist {
+namespace settings {
 namespace {
 
 std::uint32_t HostOrder(std::uint32_t networkOrder) { return ntohl(networkOrder); }
@@ -58,16 +58,10 @@ std::string GatewayProblem(std::uint32_t gateway, std::uint32_t address, std::ui
     return {};
 }
 
-std::optional<std::vector<std::uint32_t>> CountUp(std::uint32_t start, std::uint32_t mask, std::uint32_t gateway,
-                                                  std::size_t count) {
-    const std::uint32_t hostBits = ~HostOrder(mask);
-    const std::uint32_t broadcast = HostOrder(start) | hostBits;
-    std::vector<std::uint32_t> addresses;
-    for (std::uint32_t next = HostOrder(start); addresses.size() < count; ++next) {
-        if (next >= broadcast) return std::nullopt;
-        if (NetworkOrder(next) != gateway) addresses.push_back(NetworkOrder(next));
-    }
-    return addresses;
+std::string StaticNetworkProblem(std::uint32_t address, std::uint32_t mask, std::uint32_t gateway) {
+    if (std::string problem = MaskProblem(mask); !problem.empty()) return problem;
+    if (std::string problem = HostProblem(address, mask); !problem.empty()) return "the IP address " + problem;
+    return GatewayProblem(gateway, address, mask);
 }
 
-}  // namespace lanlist
+}  // namespace settings
