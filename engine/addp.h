@@ -31,6 +31,7 @@
 // clear hold zero; text fields always end in a zero byte.
 struct AddpDevice {
     std::uint32_t localAddress;          // the local interface the reply came through
+    std::uint32_t askedAt;               // the address the request was sent to; 0 when sent to the group
     char interfaceName[16];              // that interface's name, as the system calls it
     std::uint8_t interfacePrefixLength;  // the length of that address's network prefix, 0 to 32
     std::uint32_t present;               // which fields the reply carried (AddpPresent* bits)
@@ -91,6 +92,9 @@ enum : std::uint32_t {
 // The protocol magic of this converter family: the four ASCII bytes "DIGI".
 constexpr std::uint32_t kAddpMagicDigi = 0x44494749;
 
+// How long a request waits for its answer after its datagram left, in milliseconds of program time.
+constexpr int kAddpRequestDeadlineMilliseconds = 7500;
+
 // The longest password, in bytes, that a configuration request can carry.
 constexpr std::size_t kAddpMaxPassword = 255;
 
@@ -99,6 +103,16 @@ constexpr int kAddpMaxRunRecords = 4096;
 
 // A run or request sends through at most this many local interfaces, the first ones listed.
 constexpr int kAddpMaxInterfaces = 64;
+
+// The most addresses a discovery run asks by address, and the pace it asks them at, in datagrams
+// a second (see AddpSetDiscoveryTargets).
+constexpr int kAddpMaxTargets = 65536;
+constexpr int kAddpDefaultTargetRate = 200;
+constexpr int kAddpMaxTargetRate = 10000;
+
+// The first parameter of a run's notification: records are waiting, or the round has sent its last
+// datagram to the targets.
+enum : unsigned { AddpNotifyRecords = 0, AddpNotifySweepDone = 1 };
 
 // One local interface the engine sends through.
 struct AddpInterface {
@@ -172,6 +186,18 @@ int AddpUseInterfaces(const char* const* names, int count);
 // notifies until AddpAskAgain finds one. Does not block. Call it from the thread that uses the instance.
 int AddpStartDiscovery(AddpHandle handle, platform::WindowHandle window, unsigned message, std::uint32_t value);
 
+// The addresses the instance's next discovery runs ask by unicast, each round, one datagram each:
+// the same discovery request, sent to the address instead of the group, which reaches a converter
+// beyond a router. They go after the multicast requests (none when `alsoLocal` is 0), `rate` a
+// second (1 to kAddpMaxTargetRate), paced by the clock of the wire, not the program's; a stop ends
+// the sweep at once. Records heard this way carry the address asked (`askedAt`). Once a round has
+// sent its last datagram to them, the run posts its message with first parameter
+// AddpNotifySweepDone. A count of 0 asks the group alone again. The addresses are copied. Returns
+// 0; -1 (nothing changed) when the handle is not live, a run is running, count is negative or
+// above kAddpMaxTargets, addresses is null while count is not 0, or rate is out of range.
+// Does not block. Call it from the thread that uses the instance.
+int AddpSetDiscoveryTargets(AddpHandle handle, const std::uint32_t* addresses, int count, int rate, int alsoLocal);
+
 // Asks the running discovery to ask again: at its next receive cycle (within about 200 ms) its
 // worker lists the local interfaces anew, sends the discovery request through each once more and
 // starts a new round, so that converters switched on since, or that missed the request, answer;
@@ -197,8 +223,22 @@ int AddpGetDeviceCount(AddpHandle handle);
 // devices is null. A record moved out belongs to the caller. Does not block.
 int AddpGetDevices(AddpHandle handle, AddpDevice* devices, int count);
 
+// ---- How requests travel -----------------------------------------------------------------------
+
+// The time-to-live of the instance's multicast datagrams, 1 to 255 (64 at start), for sites whose
+// routers forward the group. Returns 0, or -1 (nothing changed) when the handle is not live, a run
+// is running or ttl is out of range. Takes effect at the next run or request. Does not block.
+int AddpSetMulticastTtl(AddpHandle handle, int ttl);
+
+// Where the instance's requests to one converter go: to `address` (network order), through
+// whichever interface the system routes it by, instead of to the group; 0 sends them to the group
+// again. The MAC in the request still selects the converter. A record answered this way carries
+// the address in `askedAt`. Returns 0, or -1 when the handle is not live. Does not block.
+int AddpSetRequestAddress(AddpHandle handle, std::uint32_t address);
+
 // ---- Requests to one converter ----------------------------------------------------------------
-// All four address the converter by its MAC through the multicast group, send their datagram
+// All four address the converter by its MAC through the multicast group (or at the request address,
+// see AddpSetRequestAddress), send their datagram
 // once, and block the calling thread until the reply arrives or the request deadline (7.5 s)
 // passes. They use sockets of their own, so a discovery may run on the same instance meanwhile.
 // Their status on entry is 0, "Operation Successful"; a MAC of FF:FF:FF:FF:FF:FF is refused
@@ -217,9 +257,9 @@ int AddpQueryDevice(AddpHandle handle, const std::uint8_t mac[6], AddpDevice* de
 
 // The three configuration requests carry the converter's password (at most 255 bytes; a longer
 // or null one is refused with -1, status unchanged). On a host with two or more IPv4 addresses
-// the converter is first queried to learn which interface reaches it, so the call may block for
-// about 15 s in all. Result: -1 when no reply came (status stays 0, "Operation Successful");
-// otherwise the converter's result flag (0 = accepted), with its error code and message as the
+// and no request address set, the converter is first queried to learn which interface reaches it,
+// so the call may block for about 15 s in all. Result: -1 when no reply came (status stays 0,
+// "Operation Successful"); otherwise the converter's result flag (0 = accepted), with its error code and message as the
 // instance's status.
 
 int AddpReboot(AddpHandle handle, const std::uint8_t mac[6], const char* password);

@@ -1,5 +1,6 @@
 #include "engine/discovery.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -8,6 +9,7 @@
 
 #include "engine/frames.h"
 #include "engine/sockets.h"
+#include "engine/sweep.h"
 #include "platform/time.h"
 
 namespace {
@@ -63,13 +65,26 @@ void AddpDiscardQueue(AddpSession& session) {
 
 namespace {
 
-// A round: the interfaces as they are now, a socket on each, and the request sent through them.
-// Sockets of an earlier round are closed first, so that its late replies are not taken for this one's.
-void StartRound(AddpSession& session, std::vector<int>& sockets, std::vector<AddpInterface>& interfaces) {
+// A round: the interfaces as they are now, a socket on each, and the request sent through them;
+// then, when there are targets, the socket that asks by address and the sweep over them. Sockets
+// of an earlier round are closed first, so that its late replies are not taken for this one's.
+void StartRound(AddpSession& session, std::vector<int>& sockets, std::vector<AddpInterface>& interfaces,
+                AddpSweep& sweep) {
     AddpCloseSockets(sockets);
+    interfaces.clear();
     session.runRecords = 0;
-    if (AddpOpenAllSockets(session, sockets, interfaces))
-        AddpSendFrame(session, sockets, AddpBuildDiscoveryRequest(session.magic, kAddpEveryModule));
+    const std::vector<std::uint8_t> request = AddpBuildDiscoveryRequest(session.magic, kAddpEveryModule);
+    if (session.askLocal && AddpOpenAllSockets(session, sockets, interfaces))
+        AddpSendFrame(session, sockets, request);
+    else
+        interfaces.clear();
+    int asking = -1;
+    if (!session.targets.empty() && (asking = AddpOpenSocket(session, 0)) >= 0) {
+        // First, so that it is watched however many interfaces there are.
+        sockets.insert(sockets.begin(), asking);
+        interfaces.insert(interfaces.begin(), AddpInterface{});
+    }
+    sweep.Begin(session, asking, request);
 }
 
 }  // namespace
@@ -77,12 +92,14 @@ void StartRound(AddpSession& session, std::vector<int>& sockets, std::vector<Add
 void AddpDiscoveryWorker(AddpSession& session) {
     std::vector<int> sockets;
     std::vector<AddpInterface> interfaces;
-    StartRound(session, sockets, interfaces);
+    AddpSweep sweep;
+    StartRound(session, sockets, interfaces, sweep);
 
     std::vector<bool> readable;
     for (;;) {
         // Without a socket this only waits, so that a later round can find an interface come up.
-        const int ready = AddpWaitReadable(sockets, session.discoveryPollTimeout, readable);
+        const auto cycleEnds = platform::Clock::now() + platform::Scaled(AddpDurationOf(session.discoveryPollTimeout));
+        const int ready = AddpWaitReadableUntil(sockets, std::min(cycleEnds, sweep.NextDue()), readable);
         if (ready < 0) break;
         if (ready > 0) {
             // A cycle reads for no longer than it would wait, so that a stop is seen in time.
@@ -90,10 +107,14 @@ void AddpDiscoveryWorker(AddpSession& session) {
             for (std::size_t i = 0; i < sockets.size(); ++i)
                 if (readable[i]) AddpReadReplies(session, sockets[i], interfaces[i], until);
             if (AddpListCount(session.queue) > 0)
-                platform::PostMessage(session.notifyWindow, session.notifyMessage, 0, session.notifyValue);
+                platform::PostMessage(session.notifyWindow, session.notifyMessage, AddpNotifyRecords,
+                                      session.notifyValue);
         }
+        if (sweep.SendDue(session))
+            platform::PostMessage(session.notifyWindow, session.notifyMessage, AddpNotifySweepDone,
+                                  session.notifyValue);
         if (session.stopEvent.TryWait()) break;
-        if (session.askAgain.exchange(false)) StartRound(session, sockets, interfaces);
+        if (session.askAgain.exchange(false)) StartRound(session, sockets, interfaces, sweep);
     }
     AddpCloseSockets(sockets);
 }
@@ -117,6 +138,21 @@ int AddpStartDiscovery(AddpHandle handle, platform::WindowHandle window, unsigne
     } catch (const std::system_error&) {
         return -1;
     }
+    return 0;
+}
+
+int AddpSetDiscoveryTargets(AddpHandle handle, const std::uint32_t* addresses, int count, int rate, int alsoLocal) {
+    if (!AddpIsLive(handle) || handle->running || count < 0 || count > kAddpMaxTargets ||
+        (addresses == nullptr && count != 0) || rate < 1 || rate > kAddpMaxTargetRate)
+        return -1;
+    try {
+        std::vector<std::uint32_t> targets(addresses, addresses + count);
+        handle->targets = std::move(targets);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    handle->targetRate = rate;
+    handle->askLocal = count == 0 || alsoLocal != 0;
     return 0;
 }
 

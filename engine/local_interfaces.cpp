@@ -114,6 +114,15 @@ std::vector<AddpInterface> AddpLocalInterfaces() {
     });
 }
 
+AddpInterface AddpInterfaceOf(std::uint32_t address) {
+    return WithSystemEntries([&](std::span<const AddpInterfaceEntry> entries) {
+        const auto holder = std::find_if(entries.begin(), entries.end(),
+                                         [&](const AddpInterfaceEntry& entry) { return entry.address == address; });
+        return holder == entries.end() ? Interface({}, address, 0)
+                                       : Interface(holder->name, holder->address, holder->netmask);
+    });
+}
+
 int AddpGetLocalInterfaces(AddpInterface* interfaces, int capacity) {
     if (interfaces == nullptr || capacity <= 0) return -1;
     return CopyOut(AddpLocalInterfaces(), interfaces, capacity);

@@ -35,6 +35,10 @@ std::vector<AddpInterface> AddpSelectInterfaces(std::span<const AddpInterfaceEnt
 // loopback when it is up, each once, in the order given.
 std::vector<AddpInterface> AddpUsableInterfaces(std::span<const AddpInterfaceEntry> entries);
 
+// The system's interface that holds the address, up or not, able to multicast or not (a VPN's
+// tunnel often is not); only the address when none holds it.
+AddpInterface AddpInterfaceOf(std::uint32_t address);
+
 // The selection over the system's own interfaces, honouring AddpUseLoopbackOnly and
 // AddpUseInterfaces.
 std::vector<AddpInterface> AddpLocalInterfaces();

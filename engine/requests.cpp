@@ -23,8 +23,9 @@ bool Passed(platform::Clock::time_point deadline) { return platform::Clock::now(
 // error code and message as the status; -1 when no reply came.
 int Configure(AddpSession& session, const std::uint8_t mac[6], std::uint16_t replyType,
               const std::vector<std::uint8_t>& datagram) {
+    // Asked at an address, the system's routes choose the interface.
     AddpInterface through{};
-    if (datagram.empty() || !AddpChooseInterface(session, mac, through)) return -1;
+    if (datagram.empty() || (session.requestAddress == 0 && !AddpChooseInterface(session, mac, through))) return -1;
 
     AddpReplyRecord record;
     AddpInitReplyRecord(record);
@@ -37,14 +38,30 @@ bool ConfigurationArgumentsUsable(AddpHandle handle, const std::uint8_t mac[6], 
     return AddpIsLive(handle) && mac != nullptr && AddpIsUsablePassword(password);
 }
 
+// Sends the datagram to the request address over the socket that asks by address, or else to the
+// group through every interface; false, with no socket left open, when none could be opened.
+bool OpenAndSend(AddpSession& session, std::span<const std::uint8_t> datagram, std::vector<int>& sockets,
+                 std::vector<AddpInterface>& interfaces) {
+    if (session.requestAddress == 0) {
+        if (!AddpOpenAllSockets(session, sockets, interfaces)) return false;
+        AddpSendFrame(session, sockets, datagram);
+        return true;
+    }
+    const int asking = AddpOpenSocket(session, 0);
+    if (asking < 0) return false;
+    sockets = {asking};
+    interfaces = {AddpInterface{}};
+    AddpSendFrameTo(session, asking, session.requestAddress, datagram);
+    return true;
+}
+
 }  // namespace
 
 int AddpQuery(AddpSession& session, const std::uint8_t mac[6], AddpReplyRecord& record) {
     if (AddpIsEveryModule(mac)) return -1;
     std::vector<int> sockets;
     std::vector<AddpInterface> interfaces;
-    if (!AddpOpenAllSockets(session, sockets, interfaces)) return -1;
-    AddpSendFrame(session, sockets, AddpBuildDiscoveryRequest(session.magic, mac));
+    if (!OpenAndSend(session, AddpBuildDiscoveryRequest(session.magic, mac), sockets, interfaces)) return -1;
 
     const auto deadline = ArmDeadline(session);
     std::vector<bool> readable;
@@ -84,7 +101,10 @@ int AddpExchange(AddpSession& session, const AddpInterface& through, std::uint16
     const int socket = AddpOpenSocket(session, through.address);
     if (socket < 0) return -1;
     const int sockets[] = {socket};
-    AddpSendFrame(session, sockets, datagram);
+    if (through.address == 0)
+        AddpSendFrameTo(session, socket, session.requestAddress, datagram);
+    else
+        AddpSendFrame(session, sockets, datagram);
 
     const auto deadline = ArmDeadline(session);
     std::vector<bool> readable;
@@ -101,6 +121,18 @@ int AddpExchange(AddpSession& session, const AddpInterface& through, std::uint16
     }
     close(socket);
     return result;
+}
+
+int AddpSetMulticastTtl(AddpHandle handle, int ttl) {
+    if (!AddpIsLive(handle) || handle->running || ttl < 1 || ttl > 255) return -1;
+    handle->multicastTtl = ttl;
+    return 0;
+}
+
+int AddpSetRequestAddress(AddpHandle handle, std::uint32_t address) {
+    if (!AddpIsLive(handle)) return -1;
+    handle->requestAddress = address;
+    return 0;
 }
 
 int AddpSetRequestDeadline(AddpHandle handle, int milliseconds) {

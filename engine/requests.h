@@ -15,7 +15,8 @@ int AddpQuery(AddpSession& session, const std::uint8_t mac[6], AddpReplyRecord& 
 // one its answer to a query came through. False when there is none.
 bool AddpChooseInterface(AddpSession& session, const std::uint8_t mac[6], AddpInterface& through);
 
-// Sends the datagram once through the interface and waits for an accepted reply of the expected
+// Sends the datagram once through the interface (to the request address when `through` is at 0,
+// the socket that asks by address) and waits for an accepted reply of the expected
 // type from the MAC. 0 when it is in the record before the deadline, else -1.
 int AddpExchange(AddpSession& session, const AddpInterface& through, std::uint16_t expectedType,
                  const std::uint8_t mac[6], std::span<const std::uint8_t> datagram, AddpReplyRecord& record);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "engine/addp.h"
 #include "engine/addp_list.h"
@@ -21,7 +22,8 @@ struct AddpSession {
     std::uint32_t groupAddress = 0;  // network order
     std::uint16_t port = 2362;
     timeval requestPollTimeout{0, 200000};
-    std::int64_t requestDeadline = -75'000'000;  // relative, in 100 ns units
+    std::int64_t requestDeadline =
+        -std::int64_t{kAddpRequestDeadlineMilliseconds} * 10'000;  // relative, in 100 ns units
     bool running = false;
     std::thread workerThread;
     timeval discoveryPollTimeout{0, 200000};
@@ -34,6 +36,11 @@ struct AddpSession {
     int runRecords = 0;                    // records the running discovery has queued; its worker's own
     std::atomic<int> droppedRecords{0};    // accepted replies it dropped for the limit
     std::atomic<bool> askAgain{false};     // the worker is to start a new round
+    // Asking by address: read by the worker, so changed only while no run is running.
+    std::vector<std::uint32_t> targets;  // network order, each once
+    int targetRate = kAddpDefaultTargetRate;
+    bool askLocal = true;              // the group too, through every local interface
+    std::uint32_t requestAddress = 0;  // requests to one converter go here; 0: to the group
 };
 
 // The process-wide list of live handles.

@@ -33,8 +33,12 @@ CurrentList::Taken CurrentList::Take(const AddpDevice& device) {
     }
     Row& row = m_rows[place->second];
     const bool wasSilent = row.silent;
-    const bool changed = !SameAnswer(row.device, device);
-    row.device = device;
+    // One converter heard through the group and asked by address on the same interface is one row,
+    // which keeps the address it was asked at.
+    AddpDevice answer = device;
+    if (answer.askedAt == 0) answer.askedAt = row.device.askedAt;
+    const bool changed = !SameAnswer(row.device, answer);
+    row.device = answer;
     row.missedRounds = 0;
     row.heardThisRound = true;
     row.silent = false;

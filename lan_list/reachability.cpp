@@ -10,11 +10,15 @@
 namespace lanlist {
 
 std::string InterfaceText(const AddpDevice& device) {
-    return std::string(text::FieldText(device.interfaceName)) + " " + text::Ipv4Text(device.localAddress) + "/" +
-           std::to_string(device.interfacePrefixLength);
+    std::string text = std::string(text::FieldText(device.interfaceName)) + " " + text::Ipv4Text(device.localAddress) +
+                       "/" + std::to_string(device.interfacePrefixLength);
+    if (device.askedAt != 0) text += ", asked at " + text::Ipv4Text(device.askedAt);
+    return text;
 }
 
 std::optional<std::string> WhyUnreachable(const AddpDevice& device) {
+    // It answered at the address it was asked at, whatever subnet that lies in.
+    if (device.askedAt != 0) return std::nullopt;
     // Heard from this computer itself, where every address reaches it.
     if ((device.localAddress & settings::PrefixMask(8)) == (htonl(INADDR_LOOPBACK) & settings::PrefixMask(8)))
         return std::nullopt;

@@ -53,6 +53,33 @@ void StoreChange(const Request& request, const ModuleDescription& module, Stored
         stored.Change([&](StoredNetwork& network) { network.dhcp = module.dhcpEnabled; });
 }
 
+// A unicast address a request was sent to; 0 for the group, or when the system did not say.
+std::uint32_t AskedAt(std::uint32_t destination) {
+    const bool multicast = (ntohl(destination) >> 28) == 0xe;
+    return multicast ? 0 : destination;
+}
+
+ssize_t ReceiveFrom(int socket, std::vector<std::uint8_t>& buffer, sockaddr_in& source, std::uint32_t& destination) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    iovec payload{buffer.data(), buffer.size()};
+    msghdr message{};
+    message.msg_name = &source;
+    message.msg_namelen = sizeof source;
+    message.msg_iov = &payload;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t length = recvmsg(socket, &message, 0);
+    if (length < 0) return length;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header))
+        if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info;
+            std::memcpy(&info, CMSG_DATA(header), sizeof info);
+            destination = info.ipi_addr.s_addr;
+        }
+    return length;
+}
+
 }  // namespace
 
 StoredNetwork StoredNetworkOf(const ModuleDescription& module) {
@@ -63,6 +90,7 @@ struct LanSimulator::Outgoing {
     platform::Clock::time_point due;
     std::vector<std::uint8_t> bytes;
     sockaddr_in destination;
+    std::uint32_t from = 0;  // the module's address it was asked at; 0: the system's choice
 };
 
 LanSimulator::LanSimulator(LanSimulatorOptions options) : m_options(std::move(options)) {}
@@ -71,7 +99,7 @@ LanSimulator::~LanSimulator() { Stop(); }
 
 std::size_t LanSimulator::AddModule(const ModuleDescription& module, const Faults& faults) {
     std::lock_guard guard(m_lock);
-    m_modules.push_back({module, faults, {}});
+    m_modules.push_back({module, faults, {}, {}, 0, module.ipAddress});
     return m_modules.size() - 1;
 }
 
@@ -112,8 +140,10 @@ bool LanSimulator::OpenSocket(std::string& error) {
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(m_options.port);
+    // Where a request was sent tells a request to the group from one to a module's address.
     if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off) != 0) {
+        setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off) != 0 ||
+        setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0) {
         error = Reason("cannot set the socket options");
         close(fd);
         return false;
@@ -195,6 +225,7 @@ ModuleDescription LanSimulator::Description(std::size_t module) const {
 void LanSimulator::SetDescription(std::size_t module, const ModuleDescription& description) {
     std::lock_guard guard(m_lock);
     m_modules.at(module).description = description;
+    m_modules.at(module).liveAddress = description.ipAddress;
 }
 
 void LanSimulator::SetFaults(std::size_t module, const Faults& faults) {
@@ -215,6 +246,7 @@ void LanSimulator::KeepSettingsIn(std::size_t module, std::shared_ptr<StoredConf
     state.stored = std::move(stored);
     state.bootsFollowed = state.stored->LastBoot().number;
     TakeStoredNetwork(*state.stored, state.description);
+    state.liveAddress = state.description.ipAddress;
 }
 
 // Followed when the module next hears a request: nothing on the wire shows it sooner.
@@ -224,6 +256,7 @@ void LanSimulator::FollowStoredBoot(ModuleState& module) const {
     if (boot.number == module.bootsFollowed) return;
     module.bootsFollowed = boot.number;
     TakeStoredNetwork(*module.stored, module.description);
+    module.liveAddress = module.description.ipAddress;
     module.quietUntil = std::max(module.quietUntil, boot.at + platform::Scaled(m_options.rebootSilence));
 }
 
@@ -267,14 +300,14 @@ void LanSimulator::Work() {
         if (fds[0].revents & POLLIN) {
             for (;;) {
                 sockaddr_in source{};
-                socklen_t sourceLength = sizeof source;
-                const ssize_t length = recvfrom(m_socket, buffer.data(), buffer.size(), 0,
-                                                reinterpret_cast<sockaddr*>(&source), &sourceLength);
+                std::uint32_t destination = 0;
+                const ssize_t length = ReceiveFrom(m_socket, buffer, source, destination);
                 if (length < 0) break;
                 ReceivedDatagram datagram{{buffer.begin(), buffer.begin() + length},
                                           source.sin_addr.s_addr,
                                           ntohs(source.sin_port),
-                                          platform::Clock::now()};
+                                          platform::Clock::now(),
+                                          destination};
                 if (m_options.onReceived) m_options.onReceived(datagram);
                 Answer(datagram, pending);
                 {
@@ -287,12 +320,34 @@ void LanSimulator::Work() {
 
         const auto now = platform::Clock::now();
         while (!pending.empty() && pending.front().due <= now) {
-            const Outgoing& out = pending.front();
-            sendto(m_socket, out.bytes.data(), out.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&out.destination),
-                   sizeof out.destination);
+            SendFrom(m_socket, pending.front());
             pending.erase(pending.begin());
         }
     }
+}
+
+// An answer to a request sent to a module's address leaves from that address, as the module's own
+// would, also when the computer has several on the link.
+void LanSimulator::SendFrom(int socket, const Outgoing& out) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    iovec payload{const_cast<std::uint8_t*>(out.bytes.data()), out.bytes.size()};
+    msghdr message{};
+    message.msg_name = const_cast<sockaddr_in*>(&out.destination);
+    message.msg_namelen = sizeof out.destination;
+    message.msg_iov = &payload;
+    message.msg_iovlen = 1;
+    if (out.from != 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = IPPROTO_IP;
+        header->cmsg_type = IP_PKTINFO;
+        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_spec_dst.s_addr = out.from;
+        std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    }
+    sendmsg(socket, &message, 0);
 }
 
 void LanSimulator::Answer(const ReceivedDatagram& datagram, std::vector<Outgoing>& pending) {
@@ -304,8 +359,13 @@ void LanSimulator::Answer(const ReceivedDatagram& datagram, std::vector<Outgoing
     destination.sin_port = htons(datagram.sourcePort);
 
     std::lock_guard guard(m_lock);
+    const std::uint32_t askedAt = AskedAt(datagram.destinationAddress);
+    const bool someoneThere = std::any_of(m_modules.begin(), m_modules.end(),
+                                          [&](const ModuleState& module) { return module.liveAddress == askedAt; });
+    const bool ownAddress = std::find(m_joined.begin(), m_joined.end(), askedAt) != m_joined.end();
     for (ModuleState& module : m_modules) {
         FollowStoredBoot(module);
+        if (askedAt != 0 && module.liveAddress != askedAt && (someoneThere || !ownAddress)) continue;
         if (!Hears(module.faults, datagram.sourceAddress) || datagram.arrival < module.quietUntil) continue;
         std::optional<sim::Answer> answer = AnswerRequest(module.description, *request);
         if (!answer) continue;
@@ -315,7 +375,7 @@ void LanSimulator::Answer(const ReceivedDatagram& datagram, std::vector<Outgoing
             // Later answers due at the same moment go after the earlier ones.
             const auto at = std::upper_bound(pending.begin(), pending.end(), due,
                                              [](const auto& time, const Outgoing& out) { return time < out.due; });
-            pending.insert(at, Outgoing{due, std::move(bytes), destination});
+            pending.insert(at, Outgoing{due, std::move(bytes), destination, askedAt});
         }
         if (!answer->rebooting) continue;
         module.quietUntil = due + platform::Scaled(m_options.rebootSilence);
@@ -323,6 +383,7 @@ void LanSimulator::Answer(const ReceivedDatagram& datagram, std::vector<Outgoing
             module.bootsFollowed = module.stored->Reboot(due);
             TakeStoredNetwork(*module.stored, module.description);
         }
+        module.liveAddress = module.description.ipAddress;
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Simulated converter modules on the LAN: one UDP socket on the discovery port, joined to the
-// discovery group, and a worker thread that answers for every module the simulator holds.
+// discovery group, and a worker thread that answers for every module the simulator holds. A request
+// sent to an address instead of the group is heard by the modules at that address, which answer
+// from it, as converters beyond a router are reached; one sent to an address of the simulator's
+// own (one it joined the group on) where no module is, by every module, as through a NAT router.
 //
 //     sim::LanSimulator lan({.interfaces = {*sim::ParseIpv4("127.0.0.1")}});
 //     lan.AddModule(description, faults);
@@ -34,6 +37,8 @@ struct ReceivedDatagram {
     std::uint32_t sourceAddress = 0;  // network order
     std::uint16_t sourcePort = 0;     // host order
     platform::Clock::time_point arrival;
+    // The address it was sent to: the group, or one address of this computer; 0 when unknown.
+    std::uint32_t destinationAddress = 0;
 };
 
 struct LanSimulatorOptions {
@@ -101,6 +106,8 @@ private:
         platform::Clock::time_point quietUntil{};
         std::shared_ptr<StoredConfiguration> stored;
         std::uint64_t bootsFollowed = 0;  // of the stored configuration's restarts
+        // Where requests to an address reach it: a new address is taken at the next restart.
+        std::uint32_t liveAddress = 0;
     };
     struct Outgoing;
 
@@ -108,6 +115,7 @@ private:
     void CloseSockets();
     void Work();
     void Answer(const ReceivedDatagram& datagram, std::vector<Outgoing>& pending);
+    static void SendFrom(int socket, const Outgoing& out);
     void FollowStoredBoot(ModuleState& module) const;
 
     const LanSimulatorOptions m_options;

@@ -36,6 +36,18 @@ TEST(CurrentList, RowsAreKeyedByConverterAndInterfaceAndUpdatedInPlace) {
     EXPECT_EQ(list.Take(Answer(2, "10.0.0.6")).row, 0u);
 }
 
+TEST(CurrentList, AConverterHeardThroughTheGroupAndByAddressIsOneRowThatKeepsWhereItWasAsked) {
+    CurrentList list;
+    AddpDevice asked = Answer(1, "192.168.1.5");
+    asked.askedAt = lanlisttest::Ip("192.168.1.5");
+    EXPECT_EQ(list.Take(asked).change, Change::kAppeared);
+    const auto throughTheGroup = list.Take(Answer(1, "192.168.1.5"));
+    EXPECT_EQ(throughTheGroup.row, 0u);
+    EXPECT_EQ(throughTheGroup.change, Change::kSame);
+    EXPECT_EQ(list.Rows().size(), 1u);
+    EXPECT_EQ(list.Rows()[0].device.askedAt, asked.askedAt);
+}
+
 TEST(CurrentList, ARowFallsSilentAfterMissingRoundsAndComesBack) {
     CurrentList list;
     list.Take(Answer(1, "10.0.0.5"));

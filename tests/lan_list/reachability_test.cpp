@@ -42,6 +42,20 @@ TEST(Reachability, AConverterIsReachableOnlyAtAHostAddressOfTheSubnetThatHeardIt
 
 TEST(Reachability, TheInterfaceReadsAsPeopleWriteIt) {
     EXPECT_EQ(lanlist::InterfaceText(Answer(1, "10.0.0.2", "enp3s0", "198.51.100.1", 24)), "enp3s0 198.51.100.1/24");
+    AddpDevice asked = Answer(1, "10.2.0.7", "enp3s0", "198.51.100.1", 24);
+    asked.askedAt = lanlisttest::Ip("203.0.113.9");
+    EXPECT_EQ(lanlist::InterfaceText(asked), "enp3s0 198.51.100.1/24, asked at 203.0.113.9");
+}
+
+TEST(Reachability, AConverterAskedByAddressIsReachableWhereItAnswered) {
+    // Beyond a router, and behind a NAT router that reports another address than the one asked.
+    for (const char* reported : {"10.2.0.7", "192.168.0.7"}) {
+        AddpDevice device = Answer(1, reported, "eth0", "198.51.100.1", 24);
+        device.askedAt = lanlisttest::Ip("10.2.0.7");
+        EXPECT_EQ(lanlist::WhyUnreachable(device), std::nullopt) << reported;
+        device.askedAt = 0;
+        EXPECT_NE(lanlist::WhyUnreachable(device), std::nullopt) << reported;
+    }
 }
 
 }  // namespace

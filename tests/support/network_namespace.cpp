@@ -182,9 +182,9 @@ bool BackgroundProcess::WaitForLineWhere(const std::function<bool(std::string_vi
     }
 }
 
-int BackgroundProcess::Stop() {
+int BackgroundProcess::Stop(int signal) {
     if (m_pid <= 0) return -1;
-    kill(m_pid, SIGTERM);
+    kill(m_pid, signal);
     int status = 0;
     waitpid(m_pid, &status, 0);
     m_pid = -1;
@@ -239,6 +239,22 @@ void NetworkNamespace::SetLink(std::string_view link, std::initializer_list<std:
     std::vector<std::string> args{"-n", m_name, "link", "set", std::string(link)};
     args.insert(args.end(), settings.begin(), settings.end());
     Ip(args);
+}
+
+void NetworkNamespace::IpInside(std::initializer_list<std::string_view> args) {
+    std::vector<std::string> argv{"-n", m_name};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Ip(argv);
+}
+
+void NetworkNamespace::ForwardBetweenLinks() {
+    const int written = RunInside([] {
+        std::FILE* setting = std::fopen("/proc/sys/net/ipv4/ip_forward", "w");
+        if (setting == nullptr) return 1;
+        const bool done = std::fputs("1\n", setting) >= 0;
+        return std::fclose(setting) == 0 && done ? 0 : 1;
+    });
+    if (written != 0) throw std::runtime_error("cannot turn forwarding on in " + m_name);
 }
 
 NetworkNamespace::Entered::Entered(const std::string& name)

@@ -3,6 +3,7 @@
 // interfaces, real multicast and real host-name resolution without a datagram leaving the machine.
 // Everything made here is torn down by the destructors, also when a test fails.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -44,8 +45,8 @@ public:
     // the line the last one matched.
     bool WaitForLineWhere(const std::function<bool(std::string_view)>& matches, std::chrono::milliseconds timeout);
     const std::string& Output() const { return m_seen; }
-    // Ends it with SIGTERM and returns its exit code.
-    int Stop();
+    // Ends it with the signal and returns its exit code.
+    int Stop(int signal = SIGTERM);
 
 private:
     pid_t m_pid;
@@ -84,6 +85,10 @@ public:
     std::string ConnectTo(NetworkNamespace& other, std::string_view cidrHere, std::string_view cidrThere);
     // `ip link set` on one of this namespace's links, e.g. SetLink("lo", {"down"}).
     void SetLink(std::string_view link, std::initializer_list<std::string_view> settings);
+    // Any `ip` command inside, e.g. IpInside({"route", "add", "default", "via", "10.1.0.254"}).
+    void IpInside(std::initializer_list<std::string_view> args);
+    // Lets it forward what arrives for other hosts, as a router does.
+    void ForwardBetweenLinks();
     // What kTestHostName resolves to inside; no address means it does not resolve.
     void SetHostAddresses(const std::vector<std::string>& addresses);
     // Maps kTestHostName to an IPv6 address only.

@@ -331,7 +331,8 @@ TEST_F(Completion, ReadsTheLineAsTheParserDoes) {
          {"--device", "--baud", "--mode", "--login", "--password-stdin", "--verbose", "--help"}},
         {{"tq7ctl", "discover"},
          "",
-         {"--seconds", "--json", "--csv", "--watch", "--verbose", "--interface", "--loopback", "--help"}},
+         {"--seconds", "--json", "--csv", "--watch", "--verbose", "--interface", "--loopback", "--to", "--local",
+          "--rate", "--ttl", "--help"}},
         {{"tq7ctl"}, "u", {"usb"}},
     };
     for (const auto& c : cases)

@@ -58,29 +58,31 @@ TEST(DeviceFormat, JsonHoldsEveryFieldUnderItsOwnName) {
     row.conflicts.sameAddress = {{0, 0x40, 0x9d, 0, 0, 2}, {0, 0x40, 0x9d, 0, 0, 3}};
     row.conflicts.moreSameAddress = 4085;
     row.conflicts.thisComputer = true;
-    EXPECT_EQ(DeviceJson(row),
-              R"({"localAddress":"10.77.1.1","interface":{"name":"eth0","address":"10.77.1.1","prefixLength":24},)"
-              R"("present":65534,"mac":"00:40:9d:0a:bc:ff","ipAddress":"10.77.1.20",)"
-              R"("subnetMask":"255.255.255.0","gateway":"10.77.1.254","dnsAddress":"8.8.4.4","dhcpEnabled":1,)"
-              R"("realPortPort":771,"name":"Line \"A\"\\2","domain":"lab.example","hardwareType":17,)"
-              R"("hardwareRevision":3,"firmware":"82000856_F","modelName":"Digi Connect ME","portCount":1,)"
-              R"("advisory":65535,"extPresent":63,"ext224Length":3,"ext224":"007fa0","ext225":225,)"
-              R"("ext227":227,"ext228":228,"ext229Length":13,"ext229":"f0f1f2f3f4f5f6f7f8f9fafbfc",)"
-              R"("ext230":4660,"reachable":false,"unreachableReason":"outside",)"
-              R"("conflicts":["00:40:9d:00:00:02","00:40:9d:00:00:03"],"moreConflicts":4085,)"
-              R"("conflictsWithThisComputer":true})");
+    EXPECT_EQ(
+        DeviceJson(row),
+        R"({"localAddress":"10.77.1.1","interface":{"name":"eth0","address":"10.77.1.1","prefixLength":24},"askedAt":null,)"
+        R"("present":65534,"mac":"00:40:9d:0a:bc:ff","ipAddress":"10.77.1.20",)"
+        R"("subnetMask":"255.255.255.0","gateway":"10.77.1.254","dnsAddress":"8.8.4.4","dhcpEnabled":1,)"
+        R"("realPortPort":771,"name":"Line \"A\"\\2","domain":"lab.example","hardwareType":17,)"
+        R"("hardwareRevision":3,"firmware":"82000856_F","modelName":"Digi Connect ME","portCount":1,)"
+        R"("advisory":65535,"extPresent":63,"ext224Length":3,"ext224":"007fa0","ext225":225,)"
+        R"("ext227":227,"ext228":228,"ext229Length":13,"ext229":"f0f1f2f3f4f5f6f7f8f9fafbfc",)"
+        R"("ext230":4660,"reachable":false,"unreachableReason":"outside",)"
+        R"("conflicts":["00:40:9d:00:00:02","00:40:9d:00:00:03"],"moreConflicts":4085,)"
+        R"("conflictsWithThisComputer":true})");
 }
 
 TEST(DeviceFormat, JsonOfAnEmptyRecordAndOfLengthsPastTheirFields) {
     AddpDevice device{};
-    EXPECT_EQ(DeviceJson(lanlist::JudgedRow{device}),
-              R"({"localAddress":"0.0.0.0","interface":{"name":"","address":"0.0.0.0","prefixLength":0},"present":0,)"
-              R"("mac":"00:00:00:00:00:00","ipAddress":"0.0.0.0",)"
-              R"("subnetMask":"0.0.0.0","gateway":"0.0.0.0","dnsAddress":"0.0.0.0","dhcpEnabled":0,)"
-              R"("realPortPort":0,"name":"","domain":"","hardwareType":0,"hardwareRevision":0,"firmware":"",)"
-              R"("modelName":"","portCount":0,"advisory":0,"extPresent":0,"ext224Length":0,"ext224":"",)"
-              R"("ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0,"reachable":true,)"
-              R"("conflicts":[],"moreConflicts":0,"conflictsWithThisComputer":false})");
+    EXPECT_EQ(
+        DeviceJson(lanlist::JudgedRow{device}),
+        R"({"localAddress":"0.0.0.0","interface":{"name":"","address":"0.0.0.0","prefixLength":0},"askedAt":null,"present":0,)"
+        R"("mac":"00:00:00:00:00:00","ipAddress":"0.0.0.0",)"
+        R"("subnetMask":"0.0.0.0","gateway":"0.0.0.0","dnsAddress":"0.0.0.0","dhcpEnabled":0,)"
+        R"("realPortPort":0,"name":"","domain":"","hardwareType":0,"hardwareRevision":0,"firmware":"",)"
+        R"("modelName":"","portCount":0,"advisory":0,"extPresent":0,"ext224Length":0,"ext224":"",)"
+        R"("ext225":0,"ext227":0,"ext228":0,"ext229Length":0,"ext229":"","ext230":0,"reachable":true,)"
+        R"("conflicts":[],"moreConflicts":0,"conflictsWithThisComputer":false})");
 
     // A length byte larger than its field never reads past the field; text without a terminator
     // stops at the field's end.

@@ -60,7 +60,7 @@ const std::string kRackFields =
 // reachable there and clashing with nobody.
 std::string Heard(const std::string& fields, const std::string& link, const std::string& local = "10.77.1.1") {
     return R"({"localAddress":")" + local + R"(","interface":{"name":")" + link + R"(","address":")" + local +
-           R"(","prefixLength":24},)" + fields +
+           R"(","prefixLength":24},"askedAt":null,)" + fields +
            R"(,"reachable":true,"conflicts":[],"moreConflicts":0,"conflictsWithThisComputer":false})";
 }
 

@@ -59,45 +59,49 @@ const std::vector<CommandEntry>& Entries() {
         {{"discover",
           nullptr,
           {&option::kSeconds, &option::kJson, &option::kCsv, &option::kWatch, &option::kVerbose, &option::kInterface,
-           &option::kLoopback},
+           &option::kLoopback, &option::kTo, &option::kLocal, &option::kRate, &option::kTtl},
           {},
           "Ask every converter on the LAN to describe itself and print each answer as it\n"
-          "arrives, for N seconds (default 3); one heard through two interfaces is listed\n"
-          "twice. One line per answer, tab-separated: IP address, MAC, name, model, the\n"
-          "interface that heard it and the remarks on it (why it cannot be reached there,\n"
-          "whom it clashes with; empty when none); on a terminal, one table with its\n"
-          "columns aligned once the run has ended. With --json one JSON object per line\n"
-          "with every field; with --csv the whole list with every field at the end; with\n"
-          "--watch it asks again every 5 seconds and says what changed, until Ctrl-C.\n"
-          "When nothing answered it says so, and why that may be, on standard error. One\n"
-          "run keeps at most 4096 answers; how many more it dropped is said on standard\n"
-          "error."},
+          "arrives, for N seconds (default 3), or with --to until 7.5 s (or N) after the\n"
+          "last request left. One line per answer, tab-separated: IP address, MAC, name,\n"
+          "model, the interface that heard it (and where it was asked) and the remarks on\n"
+          "it (why it cannot be reached there, whom it clashes with); on a terminal, one\n"
+          "aligned table at the end. With --json one JSON object per line with every field.\n"
+          "When nothing answered it says why on standard error. One run keeps at most 4096\n"
+          "answers; one heard through two interfaces is listed twice."},
          ReadLan,
          OnLan<RunDiscover>},
         {{"query",
           nullptr,
-          {&option::kJson, &option::kInterface, &option::kLoopback},
+          {&option::kJson, &option::kInterface, &option::kLoopback, &option::kToAddress, &option::kTtl},
           {mac},
           "Ask one converter to describe itself and print its answer as discover does."},
          ReadLan,
          OnLan<RunQuery>},
         {{"set-network",
           nullptr,
-          {&option::kPasswordStdin, &option::kInterface, &option::kLoopback},
+          {&option::kPasswordStdin, &option::kRebootAfterChange, &option::kInterface, &option::kLoopback,
+           &option::kToAddress, &option::kTtl},
           {mac, {"IP"}, {"MASK"}, {"GATEWAY"}},
-          "Give the converter a static IP address, subnet mask and default gateway."},
+          "Give the converter a static IP address, subnet mask and default gateway. With\n"
+          "--reboot, then reboot it where it was asked and ask it at its new address until\n"
+          "it answers (at once, then up to 40 more times, 500 ms apart)."},
          ReadLan,
          OnLan<RunSetNetwork>},
         {{"dhcp",
           nullptr,
-          {&option::kPasswordStdin, &option::kInterface, &option::kLoopback},
+          {&option::kPasswordStdin, &option::kRebootAfterChange, &option::kInterface, &option::kLoopback,
+           &option::kToAddress, &option::kTtl},
           {mac},
-          "Tell the converter to take its network settings from DHCP."},
+          "Tell the converter to take its network settings from DHCP. With --reboot, then\n"
+          "reboot it where it was asked and ask for it by its MAC through the group until\n"
+          "it answers; with --to, then also at the address it reports."},
          ReadLan,
          OnLan<RunDhcp>},
         {{"reboot",
           nullptr,
-          {&option::kPasswordStdin, &option::kWait, &option::kInterface, &option::kLoopback},
+          {&option::kPasswordStdin, &option::kWait, &option::kInterface, &option::kLoopback, &option::kToAddress,
+           &option::kTtl},
           {mac},
           "Reboot the converter. With --wait, then ask it to describe itself until it\n"
           "answers again (at once, then up to 40 more times, 500 ms apart) and print how\n"
@@ -107,7 +111,8 @@ const std::vector<CommandEntry>& Entries() {
         {{"plan",
           nullptr,
           {&option::kIpStart, &option::kMask, &option::kGateway, &option::kPlanDhcp, &option::kOnlyUnreachable,
-           &option::kSeconds, &option::kInterface, &option::kLoopback},
+           &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTo, &option::kLocal, &option::kRate,
+           &option::kTtl},
           {},
           "Ask every converter on the LAN to describe itself for N seconds (default 3) and\n"
           "write a plan for them to standard output: comma-separated values with a header\n"
@@ -116,17 +121,17 @@ const std::vector<CommandEntry>& Entries() {
           "it. With --ip-start only the converters of the interface whose subnet holds A\n"
           "are planned (the others are named on standard error), and the addresses count\n"
           "up from A, passing over the gateway, every address a converter answered with\n"
-          "(but its own) and this computer's; with --dhcp every\n"
-          "converter is planned for DHCP; otherwise each keeps what it has. Edit the plan\n"
-          "in any spreadsheet, then give it to apply. With no converter answering, the\n"
-          "plan is the header alone and the exit status 3."},
+          "(but its own) and this computer's; with --dhcp every converter is planned for\n"
+          "DHCP; otherwise each keeps what it has. Edit the plan in any spreadsheet, then\n"
+          "give it to apply. With no converter answering, the plan is the header alone and\n"
+          "the exit status 3."},
          ReadPlan<ReadPlanCommandLine>,
          OnPlan<RunPlan>},
         {{"apply",
           nullptr,
           {&option::kDryRun, &option::kRebootEach, &option::kRebootWait, &option::kParallel, &option::kCanary,
            &option::kMaxFailures, &option::kForce, &option::kResults, &option::kOnlyFailed, &option::kApplyJson,
-           &option::kPasswordStdin, &option::kSeconds, &option::kInterface, &option::kLoopback},
+           &option::kPasswordStdin, &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTtl},
           {planFile},
           "Carry out a plan as plan writes it (PLAN: its file, - standard input). A plan\n"
           "with a problem is refused whole, naming each, as is one that plans an address\n"

@@ -51,8 +51,12 @@ text::JsonObject DeviceJsonObject(const lanlist::JudgedRow& row) {
         .Object("interface", text::JsonObject(text::JsonCharacters::kAscii)
                                  .Text("name", latin1(text::FieldText(device.interfaceName)))
                                  .Text("address", text::Ipv4Text(device.localAddress))
-                                 .Number("prefixLength", device.interfacePrefixLength))
-        .Number("present", device.present)
+                                 .Number("prefixLength", device.interfacePrefixLength));
+    if (device.askedAt != 0)
+        json.Text("askedAt", text::Ipv4Text(device.askedAt));
+    else
+        json.Null("askedAt");
+    json.Number("present", device.present)
         .Text("mac", text::MacText(device.mac))
         .Text("ipAddress", text::Ipv4Text(device.ipAddress))
         .Text("subnetMask", text::Ipv4Text(device.subnetMask))

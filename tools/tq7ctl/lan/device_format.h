@@ -24,8 +24,9 @@ std::string PlainText(std::string_view text);
 // when there are none), tab-separated, without a line end.
 std::string DeviceLine(const lanlist::JudgedRow& row);
 
-// Every field of the record under its own name, in record order, then the interface, whether it
-// can be reached and why not, and the MACs it clashes with; without a line end.
+// Every field of the record under its own name, in record order (the address it was asked at null
+// when it was asked through the group), then the interface, whether it can be reached and why not,
+// and the MACs it clashes with; without a line end.
 std::string DeviceJson(const lanlist::JudgedRow& row);
 // The same, to be written inside another object.
 text::JsonObject DeviceJsonObject(const lanlist::JudgedRow& row);

@@ -1,4 +1,5 @@
-#include <chrono>
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -8,11 +9,11 @@
 #include "lan_list/list_fields.h"
 #include "lan_list/reachability.h"
 #include "platform/message_queue.h"
-#include "platform/time.h"
 #include "text/csv.h"
 #include "text/ipv4.h"
 #include "text/mac.h"
 #include "tools/tq7ctl/common/aligned_columns.h"
+#include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/device_format.h"
 #include "tools/tq7ctl/lan/engine_instance.h"
@@ -30,9 +31,10 @@ public:
         : m_json(json), m_aligned(aligned && !json), m_out(out), m_own(lanlist::OwnAddresses()) {}
 
     void Print(const std::vector<AddpDevice>& batch) {
-        if (batch.empty()) return;
         const std::size_t first = m_heard.size();
-        m_heard.insert(m_heard.end(), batch.begin(), batch.end());
+        for (const AddpDevice& device : batch)
+            if (!HeardTheOtherWay(device)) m_heard.push_back(device);
+        if (m_heard.size() == first) return;
         std::vector<const AddpDevice*> heard;
         for (const AddpDevice& device : m_heard) heard.push_back(&device);
         std::vector<lanlist::Conflicts> conflicts = lanlist::FindConflicts(heard, m_own);
@@ -69,6 +71,15 @@ public:
     }
 
 private:
+    // Printed already as heard through the group while this was asked by address, or the other way
+    // round, through the same interface: one converter, listed once.
+    bool HeardTheOtherWay(const AddpDevice& device) const {
+        return std::any_of(m_heard.begin(), m_heard.end(), [&](const AddpDevice& heard) {
+            return std::memcmp(heard.mac, device.mac, sizeof heard.mac) == 0 &&
+                   heard.localAddress == device.localAddress && (heard.askedAt == 0) != (device.askedAt == 0);
+        });
+    }
+
     bool m_json;
     bool m_aligned;
     std::ostream& m_out;
@@ -92,18 +103,21 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
     if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
-    EngineInstance engine;
+    EngineInstance engine(invocation);
     if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    if (!ReportInterfaces(invocation.verbose, err)) return kExitEngineFailure;
+    // Asked by address alone, a computer without a link that can multicast still reaches them.
+    const bool group = invocation.targets.empty() || invocation.local;
+    if (group && !ReportInterfaces(invocation.verbose, err)) return kExitEngineFailure;
+    if (!AskTargets(engine.Handle(), invocation, err)) return kExitEngineFailure;
     platform::MessageQueue window;
     if (AddpStartDiscovery(engine.Handle(), window.Handle(), kDiscoveryMessage, 0) != 0) {
         err << "tq7ctl: the discovery could not be started\n";
         return kExitEngineFailure;
     }
-    if (invocation.watch) return Watch(engine.Handle(), window, invocation.json, out, err);
+    if (invocation.watch) return Watch(engine.Handle(), window, invocation, out, err);
 
     AnswerPrinter printer(invocation.json, surroundings.outIsTerminal, out);
     lanlist::CurrentList list;
@@ -114,15 +128,9 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
         else
             printer.Print(batch);
     };
-    const auto end = platform::DeadlineAfter(std::chrono::seconds(invocation.seconds));
-    for (auto now = platform::Clock::now(); now < end; now = platform::Clock::now()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
-        const auto message = window.Wait(left);
-        if (message && message->message == kDiscoveryMessage && message->second == 0) take();
-    }
-    AddpStopDiscovery(engine.Handle());
-    // Replies of the last cycle may have been queued after its notification was handled.
-    take();
+    // Ctrl-C ends a long sweep at once and keeps what answered.
+    const StopSignals stopSignals;
+    ListenToRun(engine.Handle(), window, invocation, take);
     if (invocation.csv) WriteCsv(list, out);
     printer.PrintTable();
     printer.SumUpClashes(err);
@@ -131,6 +139,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
             << '\n';
     // Said whether or not --verbose asked: an empty output alone tells nobody to look at the firewall.
     if (printer.HeardNothing() && list.Rows().empty()) ReportSilence(err);
+    if (const int signal = StopSignals::Caught(); signal != 0) return static_cast<ExitCode>(ExitForSignal(signal));
     return kExitOk;
 }
 

@@ -1,16 +1,21 @@
 #pragma once
-// One engine instance for one command, closed on every way out.
+// One engine instance for one command, sending as the command line asks (the multicast TTL, the
+// address requests go to), closed on every way out.
 
 #include <ostream>
 #include <string>
 
 #include "engine/addp.h"
+#include "tools/tq7ctl/lan/lan_command_line.h"
 
 namespace tq7ctl {
 
 class EngineInstance {
 public:
-    EngineInstance() : m_handle(AddpOpen(kAddpMagicDigi)) {}
+    explicit EngineInstance(const LanInvocation& invocation) : m_handle(AddpOpen(kAddpMagicDigi)) {
+        AddpSetMulticastTtl(m_handle, invocation.ttl);
+        AddpSetRequestAddress(m_handle, invocation.requestAddress);
+    }
     ~EngineInstance() { AddpClose(m_handle); }
     EngineInstance(const EngineInstance&) = delete;
     EngineInstance& operator=(const EngineInstance&) = delete;

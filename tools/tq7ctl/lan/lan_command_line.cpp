@@ -1,5 +1,6 @@
 #include "tools/tq7ctl/lan/lan_command_line.h"
 
+#include "lan_list/targets.h"
 #include "settings/network_values.h"
 #include "tools/tq7ctl/common/option_reading.h"
 
@@ -7,7 +8,7 @@ namespace tq7ctl {
 
 namespace option {
 
-const cmdline::Option kSeconds{"--seconds", "N", "how long to listen, a whole number of seconds above 0\n(default 3)"};
+const cmdline::Option kSeconds{"--seconds", "N", "how long to listen, whole seconds above 0 (default 3)"};
 const cmdline::Option kJson{"--json", "", "each answer as one JSON object on a line, with every field\nof the answer"};
 const cmdline::Option kVerbose{"--verbose", "",
                                "first name, on standard error, each local address it\n"
@@ -34,6 +35,17 @@ const cmdline::Option kPasswordStdin{"--password-stdin", "",
 const cmdline::Option kWait{"--wait", "",
                             "then ask the converter to describe itself until it answers\n"
                             "again, and print how long that took"};
+
+const cmdline::Option kTo{"--to", "TARGET", "ask by address, past routers: A, A/N, A-B or @FILE; repeatable", {}, true};
+const cmdline::Option kToAddress{"--to", "ADDRESS",
+                                 "send the request to this address instead of the group, as\n"
+                                 "to a converter beyond a router; the MAC still selects it"};
+const cmdline::Option kLocal{"--local", "", "with --to: ask through the group on local links as well"};
+const cmdline::Option kRate{"--rate", "N", "with --to: addresses a second, 1 to 10000 (default 200)"};
+const cmdline::Option kTtl{"--ttl", "N", "multicast time-to-live, 1 to 255 (default 64)"};
+const cmdline::Option kRebootAfterChange{"--reboot", "",
+                                         "then reboot the converter where it was asked and wait\n"
+                                         "until it answers with its new settings"};
 
 }  // namespace option
 
@@ -65,16 +77,53 @@ std::string ReadSearchOptions(const cmdline::ParsedLine& line, LanInvocation& in
         const auto value = ParsePositiveInt(*seconds);
         if (!value) return cmdline::BadValue(option::kSeconds.name, *seconds, "a whole number above 0");
         invocation.seconds = *value;
+        invocation.secondsGiven = true;
     }
     invocation.loopback = line.Given(option::kLoopback);
     if (const auto names = line.given.find(&option::kInterface); names != line.given.end())
         invocation.interfaces = names->second;
     if (invocation.loopback && !invocation.interfaces.empty()) return "--loopback and --interface exclude each other";
+    if (const auto ttl = line.Value(option::kTtl)) {
+        const auto value = ParsePositiveInt(*ttl);
+        if (!value || *value > 255) return cmdline::BadValue(option::kTtl.name, *ttl, "a whole number from 1 to 255");
+        invocation.ttl = *value;
+    }
+    return {};
+}
+
+std::string ReadTargets(const cmdline::ParsedLine& line, LanInvocation& invocation) {
+    // Without targets the group alone is asked, which --local and --rate leave as it is.
+    const bool targets = line.Given(option::kTo);
+    if (const auto rate = line.Value(option::kRate)) {
+        const auto value = ParsePositiveInt(*rate);
+        if (!value || *value > kAddpMaxTargetRate)
+            return cmdline::BadValue(option::kRate.name, *rate, "a whole number from 1 to 10000");
+        invocation.rate = *value;
+    }
+    if (!targets) return {};
+    lanlist::ExpandedTargets expanded =
+        lanlist::ExpandTargets(line.given.at(&option::kTo), lanlist::TargetRules{invocation.loopback});
+    if (!expanded.error.empty()) return "--to: " + expanded.error;
+    invocation.targets = std::move(expanded.addresses);
+    invocation.local = line.Given(option::kLocal);
+    return {};
+}
+
+std::string ReadRequestAddress(const cmdline::ParsedLine& line, LanInvocation& invocation) {
+    const auto to = line.Value(option::kToAddress);
+    if (!to) return {};
+    if (!ParseIpv4(*to)) return cmdline::BadValue(option::kToAddress.name, *to, "one address (a.b.c.d)");
+    const lanlist::ExpandedTargets expanded =
+        lanlist::ExpandTargets(std::vector<std::string>{*to}, lanlist::TargetRules{invocation.loopback});
+    if (!expanded.error.empty()) return "--to: " + expanded.error;
+    invocation.requestAddress = expanded.addresses.front();
     return {};
 }
 
 std::string ReadLanCommandLine(const cmdline::ParsedLine& line, LanInvocation& invocation) {
-    if (std::string error = ReadSearchOptions(line, invocation); !error.empty()) return error;
+    for (const auto read : {ReadSearchOptions, ReadTargets, ReadRequestAddress})
+        if (std::string error = read(line, invocation); !error.empty()) return error;
+    invocation.reboot = line.Given(option::kRebootAfterChange);
     invocation.json = line.Given(option::kJson);
     invocation.passwordStdin = line.Given(option::kPasswordStdin);
     invocation.wait = line.Given(option::kWait);

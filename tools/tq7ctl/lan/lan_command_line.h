@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/addp.h"
 #include "tools/command_line/parse.h"
 #include "tools/tq7ctl/common/arguments.h"
 
@@ -21,6 +22,14 @@ struct LanInvocation {
     bool watch = false;
     bool loopback = false;                // send through this computer's loopback only
     std::vector<std::string> interfaces;  // send through these only; none: through all
+    int ttl = 64;                         // of the multicast datagrams
+    // discover, plan --to: the addresses asked by unicast, the pace, and whether the group is too.
+    std::vector<std::uint32_t> targets;
+    int rate = kAddpDefaultTargetRate;
+    bool local = false;
+    bool secondsGiven = false;
+    std::uint32_t requestAddress = 0;  // --to of the requests to one converter; 0: the group
+    bool reboot = false;               // set-network, dhcp: then reboot and wait
     Mac mac{};
     // Network order, first octet first in memory.
     std::uint32_t ipAddress = 0;
@@ -29,12 +38,20 @@ struct LanInvocation {
 };
 
 namespace option {
-extern const cmdline::Option kSeconds, kJson, kCsv, kWatch, kVerbose, kInterface, kLoopback, kPasswordStdin, kWait;
+extern const cmdline::Option kSeconds, kJson, kCsv, kWatch, kVerbose, kInterface, kLoopback, kPasswordStdin, kWait, kTo,
+    kToAddress, kLocal, kRate, kTtl, kRebootAfterChange;
 }  // namespace option
 
-// Where and how long a command searches (--seconds, --loopback, --interface); an error message
-// when a value does not fit.
+// Where and how long a command searches (--seconds, --loopback, --interface, --ttl); an error
+// message when a value does not fit.
 std::string ReadSearchOptions(const cmdline::ParsedLine& line, LanInvocation& invocation);
+
+// The addresses asked by unicast (--to TARGET, --local, --rate), each target checked and
+// refused, naming it, before anything is sent; an error message when one does not fit.
+std::string ReadTargets(const cmdline::ParsedLine& line, LanInvocation& invocation);
+
+// Where a request to one converter goes (--to ADDRESS); an error message when it cannot go there.
+std::string ReadRequestAddress(const cmdline::ParsedLine& line, LanInvocation& invocation);
 
 // A LAN command's options and operands, read from a line whose form is checked; an error message
 // naming the bad argument when one does not fit.

@@ -14,7 +14,7 @@ ExitCode RunQuery(const LanInvocation& invocation, const cmdline::Command& comma
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
     if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
-    EngineInstance engine;
+    EngineInstance engine(invocation);
     if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;

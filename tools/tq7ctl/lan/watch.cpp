@@ -20,8 +20,6 @@ namespace {
 
 // How often the watch asks again; program time, so tests can shorten it.
 constexpr auto kRound = std::chrono::seconds(5);
-// How long a wait for answers lasts at most, so that a signal is seen in time.
-constexpr auto kSignalCheck = std::chrono::milliseconds(200);
 
 // What was printed of each row, to tell what has changed since and say it.
 class WatchPrinter {
@@ -105,23 +103,30 @@ private:
 // The rows are judged and printed only when an answer or a round changed something, so a quiet
 // list costs nothing; and not before the first round ends, so that converters answering one
 // after another on one address print once each, not once for every one that came after.
-ExitCode Watch(AddpHandle handle, platform::MessageQueue& window, bool json, std::ostream& out, std::ostream& err) {
+ExitCode Watch(AddpHandle handle, platform::MessageQueue& window, const LanInvocation& invocation, std::ostream& out,
+               std::ostream& err) {
     const StopSignals stopSignals;
     lanlist::CurrentList list;
-    WatchPrinter printer(json, out);
+    WatchPrinter printer(invocation.json, out);
     auto roundEnds = platform::DeadlineAfter(kRound);
+    // A round that asks by address waits for its sweep: rounds never overlap.
+    bool sweeping = !invocation.targets.empty();
     bool firstRoundEnded = false;
     bool changed = false;
     std::size_t notKeptSaid = 0;
     while (StopSignals::Caught() == 0) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(roundEnds - platform::Clock::now());
         const auto message = window.Wait(std::clamp(left, std::chrono::milliseconds(0), kSignalCheck));
-        if (message && message->message == kDiscoveryMessage && message->second == 0)
-            for (const AddpDevice& device : TakeWaiting(handle)) {
-                const lanlist::Change change = list.Take(device).change;
-                changed = changed || (change != lanlist::Change::kSame && change != lanlist::Change::kNotKept);
-            }
-        if (platform::Clock::now() >= roundEnds) {
+        if (message && message->message == kDiscoveryMessage && message->second == 0) {
+            if (message->first == AddpNotifySweepDone)
+                sweeping = false;
+            else
+                for (const AddpDevice& device : TakeWaiting(handle)) {
+                    const lanlist::Change change = list.Take(device).change;
+                    changed = changed || (change != lanlist::Change::kSame && change != lanlist::Change::kNotKept);
+                }
+        }
+        if (platform::Clock::now() >= roundEnds && !sweeping) {
             changed = !list.EndRound().empty() || changed || !firstRoundEnded;
             firstRoundEnded = true;
             if (list.NotKept() > notKeptSaid) {
@@ -131,6 +136,7 @@ ExitCode Watch(AddpHandle handle, platform::MessageQueue& window, bool json, std
             }
             AddpAskAgain(handle);
             roundEnds = platform::DeadlineAfter(kRound);
+            sweeping = !invocation.targets.empty();
         }
         if (changed && firstRoundEnded) printer.PrintChanges(list);
         if (firstRoundEnded) changed = false;

@@ -155,7 +155,7 @@ ExitCode CarryOut(const LanInvocation& lan, const PlanInvocation& apply, const S
     const RowOptions options{apply.reboot, std::chrono::seconds(apply.waitSeconds), apply.force};
     const RunHooks hooks{
         [&](const PlanRow& row) {
-            EngineInstance own;  // an instance serves one thread at a time
+            EngineInstance own(lan);  // an instance serves one thread at a time
             if (!own) return RowResult{RowStatus::kNoAnswer, "the discovery engine could not be opened", std::nullopt};
             return ApplyRow(own.Handle(), row, password, options, HeardOf(before, row.mac));
         },
@@ -206,14 +206,14 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
         err << "tq7ctl: " << error << "; nothing was sent\n";
         return kExitUsage;
     }
-    EngineInstance engine;
+    EngineInstance engine(lan);
     if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
     // One search serves both: what on the LAN stands against the plan, and what each converter has
     // already, so that rows carried out before are not sent again.
-    const auto answers = RunOnce(engine.Handle(), lan.seconds, err);
+    const auto answers = RunOnce(engine.Handle(), lan, err);
     if (!answers) return kExitEngineFailure;
     if (ExitCode refused = kExitOk; !ClearOnTheLan(apply, plan.rows, *answers, err, refused)) return refused;
     if (apply.dryRun) return DryRun(lan, apply, selection, out, err);

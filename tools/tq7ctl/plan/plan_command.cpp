@@ -60,12 +60,12 @@ ExitCode RunPlan(const LanInvocation& lan, const PlanInvocation& plan, const cmd
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
     if (!SearchAsAsked(lan, command, err)) return kExitUsage;
-    EngineInstance engine;
+    EngineInstance engine(lan);
     if (!engine) {
         ReportNoEngine(err);
         return kExitEngineFailure;
     }
-    auto answers = RunOnce(engine.Handle(), lan.seconds, err);
+    auto answers = RunOnce(engine.Handle(), lan, err);
     if (!answers) return kExitEngineFailure;
     auto onCard = OnTheStartsCard(std::move(*answers), plan.addressing, err);
     if (!onCard) return kExitUsage;

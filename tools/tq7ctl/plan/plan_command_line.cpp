@@ -95,7 +95,8 @@ std::string ReadPlanOptions(const cmdline::ParsedLine& line, PlanAddressing& pla
 }  // namespace
 
 std::string ReadPlanCommandLine(const cmdline::ParsedLine& line, LanInvocation& lan, PlanInvocation& plan) {
-    if (std::string error = ReadSearchOptions(line, lan); !error.empty()) return error;
+    for (const auto read : {ReadSearchOptions, ReadTargets})
+        if (std::string error = read(line, lan); !error.empty()) return error;
     plan.onlyUnreachable = line.Given(option::kOnlyUnreachable);
     return ReadPlanOptions(line, plan.addressing);
 }
