@@ -31,15 +31,15 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-void CloseAllWindows() {
+void CloseAllWindows(Closing closing) {
     // Each window is asked once: one that has something to finish first (a worker behind the
     // progress panel) ends when that is done, and the next one is asked then.
     auto asked = std::make_shared<std::vector<QPointer<QWidget>>>();
     auto* look = new QTimer(qApp);
-    QObject::connect(look, &QTimer::timeout, look, [look, asked] {
+    QObject::connect(look, &QTimer::timeout, look, [look, asked, closing] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr) {
-            look->deleteLater();
+            if (closing == Closing::OpenWindows) look->deleteLater();
             return;
         }
         if (std::find(asked->begin(), asked->end(), modal) != asked->end()) return;
@@ -59,7 +59,7 @@ void CloseAllWindowsOnSignals() {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = read(g_signalPipe[0], &byte, 1);
         notifier->setEnabled(false);
-        CloseAllWindows();
+        CloseAllWindows(Closing::ForGood);
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;

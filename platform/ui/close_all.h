@@ -5,11 +5,17 @@
 
 namespace platform::ui {
 
-// Starts closing every open window, innermost first; returns at once. UI thread.
-void CloseAllWindows();
+enum class Closing {
+    OpenWindows,  // ends once no window is open
+    ForGood,      // closes windows opened later too, until the application ends
+};
 
-// From now on SIGINT, SIGTERM and SIGHUP start CloseAllWindows on the UI thread; a second one
-// ends the program at once. Call once, after the application object exists.
+// Starts closing every open window, innermost first; returns at once. UI thread.
+void CloseAllWindows(Closing closing = Closing::OpenWindows);
+
+// From now on SIGINT, SIGTERM and SIGHUP close every window for good on the UI thread (a
+// signal that comes before the first window is up closes that window as it opens); a second
+// one ends the program at once. Call once, after the application object exists.
 void CloseAllWindowsOnSignals();
 
 // The signal that started the closing; 0 when none did.

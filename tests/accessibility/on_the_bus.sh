@@ -30,7 +30,8 @@ if [ "${1:-}" != --inside ]; then
     [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
     # The accessibility bus puts its socket there; runs side by side must not share it.
     mkdir -m 700 "$work/runtime"
-    XDG_RUNTIME_DIR="$work/runtime" DISPLAY=":$(cat "$work/display")" \
+    # The window keeps its size in the user's settings: runs side by side must not share them.
+    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" DISPLAY=":$(cat "$work/display")" \
         dbus-run-session -- "$0" "$program" "$script" --inside "$@"
     exit
 fi

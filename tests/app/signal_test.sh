@@ -5,6 +5,9 @@ set -u
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The window keeps its size in the user's settings: tests side by side must not wait on one
+# another's lock of that file.
+export XDG_CONFIG_HOME="$work/config"
 failures=0
 for name in TERM INT HUP; do
     expected=$((128 + $(kill -l "$name")))

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/time.h"
@@ -221,6 +223,22 @@ TEST_F(DialogTest, ClosingAllWindowsCancelsTheInnermostFirst) {
     EXPECT_EQ(above.commands, (std::vector<int>{kIdCancel}));
     EXPECT_EQ(below.commands, (std::vector<int>{kIdCancel}));
     EXPECT_EQ(cancelled, (std::vector<const char*>{"above"}));
+}
+
+TEST_F(DialogTest, ASignalBeforeTheFirstWindowOpensClosesItAsItOpens) {
+    // In a child of its own: the closing stays for the rest of the process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CloseAllWindowsOnSignals();
+            std::raise(SIGTERM);
+            QTest::qWait(100);  // the signal is taken while no window is open
+            TestDialog dialog;
+            const int result = RunModal(
+                dialog, [] {}, 3000);
+            std::exit(result == kIdCancel && ClosingSignal() == SIGTERM ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DialogTest, AnEndAskedForByAWorkerIsNeverLost) {
