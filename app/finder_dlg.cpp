@@ -315,7 +315,7 @@ void CFinderDlg::OnConfigureIp() {
         const platform::ui::BusyWait busy;
         if (AddpQueryDevice(m_hAddp, record->mac, &answer) != 0) return;
     }
-    const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
+    const lanlist::CurrentList::Taken taken = m_rows.TakeNewSettings(answer);
     if (taken.change == lanlist::Change::kAppeared)
         AppendRow(taken.row);
     else if (taken.change != lanlist::Change::kNotKept)

@@ -37,7 +37,8 @@ std::string DhcpText(const AddpDevice& device) {
 std::vector<std::string> FieldTitles() {
     return {"IP Address", "MAC Address", "Name",      "Converter",       "Interface",       "Subnet Mask",
             "Gateway",    "DNS Address", "DHCP Mode", "Firmware",        "RealPort Port",   "Domain",
-            "Model Name", "State",       "Reachable", "Why Unreachable", "Same Address As", "Address Of This Computer"};
+            "Model Name", "State",       "Reachable", "Why Unreachable", "Same Address As", "Address Of This Computer",
+            "Same MAC At"};
 }
 
 std::vector<std::string> FieldTexts(const JudgedRow& row) {
@@ -60,7 +61,8 @@ std::vector<std::string> FieldTexts(const JudgedRow& row) {
             row.whyUnreachable ? "no" : "yes",
             row.whyUnreachable.value_or(""),
             SameAddressText(row.conflicts),
-            row.conflicts.thisComputer ? "yes" : "no"};
+            row.conflicts.thisComputer ? "yes" : "no",
+            SameMacText(row.conflicts)};
 }
 
 }  // namespace lanlist

@@ -86,6 +86,12 @@ text::JsonObject DeviceJsonObject(const lanlist::JudgedRow& row) {
     json.TextList("conflicts", conflicts)
         .Number("moreConflicts", row.conflicts.moreSameAddress)
         .Bool("conflictsWithThisComputer", row.conflicts.thisComputer);
+    // Only where it holds, as the reason a converter cannot be reached.
+    if (!row.conflicts.sameMacAt.empty()) {
+        std::vector<std::string> addresses;
+        for (const std::uint32_t address : row.conflicts.sameMacAt) addresses.push_back(text::Ipv4Text(address));
+        json.TextList("sameMacAt", addresses).Number("moreSameMacAt", row.conflicts.moreSameMacAt);
+    }
     return json;
 }
 
