@@ -38,7 +38,7 @@ std::string DeviceLine(const lanlist::JudgedRow& row) {
     return text::Ipv4Text(device.ipAddress) + '\t' + text::MacText(device.mac) + '\t' +
            PlainText(text::FieldText(device.name)) + '\t' +
            PlainText(text::ShownModelName(text::FieldText(device.modelName))) + '\t' +
-           PlainText(lanlist::InterfaceText(device)) + '\t' + PlainText(lanlist::Remarks(row));
+           text::TerminalText(lanlist::InterfaceText(device)) + '\t' + text::TerminalText(lanlist::Remarks(row));
 }
 
 text::JsonObject DeviceJsonObject(const lanlist::JudgedRow& row) {
@@ -49,7 +49,7 @@ text::JsonObject DeviceJsonObject(const lanlist::JudgedRow& row) {
     for (const lanlist::Mac& mac : row.conflicts.sameAddress) conflicts.push_back(text::MacText(mac));
     json.Text("localAddress", text::Ipv4Text(device.localAddress))
         .Object("interface", text::JsonObject(text::JsonCharacters::kAscii)
-                                 .Text("name", latin1(text::FieldText(device.interfaceName)))
+                                 .Text("name", text::FieldText(device.interfaceName))
                                  .Text("address", text::Ipv4Text(device.localAddress))
                                  .Number("prefixLength", device.interfacePrefixLength));
     if (device.askedAt != 0)
