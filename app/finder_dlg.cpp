@@ -1,7 +1,5 @@
 #include "app/finder_dlg.h"
 
-#include <arpa/inet.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QIcon>
@@ -18,7 +16,7 @@
 #include "lan_dialogs/device_info.h"
 #include "lan_dialogs/device_text.h"
 #include "lan_dialogs/reboot.h"
-#include "lan_list/reachability.h"
+#include "lan_list/list_fields.h"
 #include "platform/ui/busy_wait.h"
 #include "platform/ui/seams.h"
 #include "resources/string_table.h"
@@ -35,26 +33,12 @@ constexpr int kAskAgainTimer = 1;
 // Shown when a run found nothing; it has no entry in the string table.
 const char* const kNoConverters = "Nie znaleziono urz\u0105dze\u0144";
 
-struct Column {
-    int title;
-    int width;
-};
-constexpr Column kColumns[] = {{3, 129}, {4, 110}, {5, 110}, {6, 127}};
-// Takes the width the others leave; this is its least.
-constexpr int kInterfaceWidth = 150;
-constexpr int kInterfaceColumn = 4;
-
 QString Text(int id) {
     const auto text = resources::LoadString(id);
     return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
 }
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-
-// Dotted decimal does not sort as numbers do; eight hex digits of the address do.
-QString AddressSortKey(std::uint32_t networkOrder) {
-    return QStringLiteral("%1").arg(ntohl(networkOrder), 8, 16, QLatin1Char('0'));
-}
 
 // Each mark an icon of its own; the row's tooltip says what it means.
 QIcon MarkIcon(ConverterRows::Mark mark) {
@@ -87,9 +71,9 @@ bool CFinderDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     Window()->setWindowIcon(AppIcon());
     m_title = Window()->windowTitle();
-    for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
-        m_list.InsertColumn(column, Text(kColumns[column].title), kColumns[column].width);
-    m_list.InsertColumn(kInterfaceColumn, QStringLiteral("Interface"), kInterfaceWidth);
+    int column = 0;
+    for (const lanlist::RecordField* field : lanlist::Columns(lanlist::kInWindow))
+        m_list.InsertColumn(column++, Utf8(std::string(field->title)), field->windowWidth);
     UpdateData(false);
     SetUpList();
     RestoreWindowSize(*Window());
@@ -236,13 +220,13 @@ void CFinderDlg::ShowRow(std::size_t row) {
 }
 
 void CFinderDlg::ShowTexts(int item, const AddpDevice& record) {
-    m_list.SetItemText(item, 0, lan::Ipv4Text(record.ipAddress));
-    m_list.SetItemText(item, 1, lan::MacText(record.mac));
-    m_list.SetItemText(item, 2, lan::WireText(record.name));
-    m_list.SetItemText(item, 3, lan::ShownModelName(record.modelName));
-    m_list.SetItemText(item, kInterfaceColumn, Utf8(lanlist::InterfaceText(record)));
-    m_list.SetItemSortKey(item, 0, AddressSortKey(record.ipAddress));
-    m_list.SetItemSortKey(item, 2, lan::WireText(record.name).toCaseFolded());
+    const lanlist::JudgedRow row{record};
+    int column = 0;
+    for (const lanlist::RecordField* field : lanlist::Columns(lanlist::kInWindow)) {
+        m_list.SetItemText(item, column, Utf8(field->text(row)));
+        if (field->sortKey) m_list.SetItemSortKey(item, column, Utf8(field->sortKey(row)).toCaseFolded());
+        ++column;
+    }
 }
 
 void CFinderDlg::ShowMarks(int item, std::size_t row) {
