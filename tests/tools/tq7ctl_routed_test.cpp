@@ -132,6 +132,10 @@ TEST_F(RoutedTq7ctl, RequestsGoByAddressAndTheRebootWaitAsksAtTheNewAddress) {
                                      "10.2.0.99", "255.255.255.0", "10.2.0.254"},
                                     "secret\n", "0.1");
     EXPECT_EQ(moved.exitCode, 0) << Shown(moved);
+    const std::vector<std::string> said = Lines(moved.out);
+    ASSERT_GE(said.size(), 2u) << Shown(moved);
+    EXPECT_EQ(said[0].rfind(MacOf(1) + " accepted the request: ", 0), 0u) << Shown(moved);
+    EXPECT_EQ(said[1].rfind(MacOf(1) + " accepted the reboot: ", 0), 0u) << Shown(moved);
     EXPECT_NE(moved.out.find(MacOf(1) + " answered again after"), std::string::npos) << Shown(moved);
 
     const CommandResult there = Ctl({"query", "--to", "10.2.0.99", MacOf(1)});
