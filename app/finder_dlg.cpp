@@ -10,8 +10,11 @@
 #include "app/app_icon.h"
 #include "app/list_export.h"
 #include "app/list_menu.h"
+#include "app/search_dlg.h"
+#include "app/search_targets.h"
 #include "app/spoken_row.h"
 #include "app/window_size.h"
+#include "lan_dialogs/asked_where.h"
 #include "lan_dialogs/config_ip.h"
 #include "lan_dialogs/device_info.h"
 #include "lan_dialogs/device_text.h"
@@ -61,8 +64,14 @@ CFinderDlg::CFinderDlg(platform::ui::CDialog* parent) : CDialog(kTemplate, paren
     OnCommand(1005, [this] { OnReboot(); });
     OnCommand(1003, [this] { OnRefreshList(); });
     OnCommand(1004, [this] { OnConfigurationViaUsb(); });
+    OnCommand(1007, [this] { OnSearchOtherNetworks(); });
     OnMessage(kStartMessage, [this](std::uintptr_t, std::intptr_t) { OnStartDiscovery(); });
-    OnMessage(kCollectMessage, [this](std::uintptr_t, std::intptr_t) { OnCollect(); });
+    OnMessage(kCollectMessage, [this](std::uintptr_t what, std::intptr_t run) {
+        if (what != AddpNotifySweepDone)
+            OnCollect();
+        else if (static_cast<std::uint32_t>(run) == m_run)
+            OnSweepDone();
+    });
 }
 
 void CFinderDlg::DoDataExchange(platform::ui::DataExchange& dx) { dx.Control(kList, m_list); }
@@ -83,8 +92,22 @@ bool CFinderDlg::OnInitDialog() {
         platform::ui::MessageBox(Text(kInternalError));
         return false;
     }
+    TakeRememberedTargets();
     OnRefreshList();
     return true;
+}
+
+void CFinderDlg::TakeRememberedTargets() {
+    const std::vector<std::string> remembered = RememberedTargets();
+    lanlist::ExpandedTargets expanded = ExpandSearchTargets(remembered);
+    if (!expanded.error.empty()) {
+        platform::ui::MessageBox(
+            QStringLiteral("The other networks searched last time are not searched: %1.\nChoose them again with "
+                           "Search other networks.")
+                .arg(Utf8(expanded.error)));
+        return;
+    }
+    m_targets = std::move(expanded.addresses);
 }
 
 void CFinderDlg::SetUpList() {
@@ -147,9 +170,15 @@ void CFinderDlg::OnStartDiscovery() {
         platform::ui::MessageBox(Text(kInternalError));
         return;
     }
-    AddpStartDiscovery(m_hAddp, GetSafeHwnd(), kCollectMessage, 0);
-    SetTimer(kAskAgainTimer, kAskAgainMilliseconds);
+    AddpSetDiscoveryTargets(m_hAddp, m_targets.data(), static_cast<int>(m_targets.size()), kAddpDefaultTargetRate, 1);
+    // A second start, posted by a second Refresh before the first ran, finds the run going and
+    // must leave it its number, or the end of its sweeps would go unheard.
+    if (AddpStartDiscovery(m_hAddp, GetSafeHwnd(), kCollectMessage, m_run + 1) == 0) ++m_run;
+    // With targets, the round's pause begins when its sweep has ended.
+    if (m_targets.empty()) SetTimer(kAskAgainTimer, kAskAgainMilliseconds);
 }
+
+void CFinderDlg::OnSweepDone() { SetTimer(kAskAgainTimer, kAskAgainMilliseconds); }
 
 void CFinderDlg::OnCollect() {
     bool moved = false;
@@ -186,6 +215,8 @@ void CFinderDlg::OnTimer(int id) {
     m_firstRoundEnded = true;
     SayCount();
     AddpAskAgain(m_hAddp);
+    // The next round's sweep starts the pause again when it ends.
+    if (!m_targets.empty()) KillTimer(kAskAgainTimer);
 }
 
 void CFinderDlg::ShowConflicts() {
@@ -265,7 +296,7 @@ void CFinderDlg::OnOpenWebInterface() {
         if (platform::ui::AskYesNo(question) == platform::ui::kIdYes) OnConfigureIp();
         return;
     }
-    const QString url = QStringLiteral("http://%1").arg(lan::Ipv4Text(record->ipAddress));
+    const QString url = QStringLiteral("http://%1").arg(lan::Ipv4Text(lan::AddressToReach(*record)));
     if (!platform::ui::OpenUrl(url))
         platform::ui::MessageBox(QStringLiteral("No web browser could be started for %1.\nOpen that address in a "
                                                 "browser yourself.")
@@ -297,6 +328,7 @@ void CFinderDlg::OnConfigureIp() {
     AddpDevice answer{};
     {
         const platform::ui::BusyWait busy;
+        lan::AskWhereFound(m_hAddp, *record);
         if (AddpQueryDevice(m_hAddp, record->mac, &answer) != 0) return;
     }
     const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
@@ -314,6 +346,15 @@ void CFinderDlg::OnConverterInfo() {
 }
 
 void CFinderDlg::OnReboot() { RunOnSelected<CReboot>(); }
+
+void CFinderDlg::OnSearchOtherNetworks() {
+    CSearchDlg dialog(this);
+    dialog.m_targets = RememberedTargets();
+    if (dialog.DoModal() != platform::ui::kIdOk) return;
+    RememberTargets(dialog.m_targets);
+    m_targets = std::move(dialog.m_addresses);
+    OnRefreshList();
+}
 
 void CFinderDlg::OnConfigurationViaUsb() {
     CWLan window;
