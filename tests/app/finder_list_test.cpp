@@ -183,6 +183,49 @@ TEST_F(FinderList, SortsByAClickedHeaderAndKeepsTheSelectedRow) {
     });
 }
 
+// A converter's new name lands in its own row however the rows were sorted since they were shown.
+TEST_F(FinderList, ChangedConvertersUpdateTheirOwnRowsAfterSorting) {
+    const auto renamed = [&](std::size_t module, const char* name) {
+        sim::ModuleDescription description = simulator->Description(module);
+        description.name = name;
+        simulator->SetDescription(module, description);
+    };
+    const auto namesByMac = [&] {
+        QStringList names;
+        for (const std::uint8_t mac : std::vector<std::uint8_t>{1, 2, 3}) {
+            const QTreeWidgetItem* row = RowOf(mac);
+            names << (row != nullptr ? row->text(2) : QString());
+        }
+        return names;
+    };
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 3 && RowOf(3) != nullptr; }));
+        ClickHeader(2);
+        ClickHeader(2);  // c, b, a: the rows no longer stand in the order they appeared
+        ASSERT_EQ(Column(1), QStringList({"0a:1b:2c:3d:4e:03", "0a:1b:2c:3d:4e:02", "0a:1b:2c:3d:4e:01"}));
+
+        renamed(1, "y");  // MAC 01
+        renamed(0, "0");  // MAC 03
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                return Column(2) == QStringList({"y", "b", "0"});
+            },
+            5000))
+            << Column(2).join(',').toStdString();
+        EXPECT_EQ(namesByMac(), QStringList({"y", "b", "0"}));
+
+        renamed(2, "z");  // MAC 02, now in the middle row, after a sort that moved the others
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                return Column(2) == QStringList({"z", "y", "0"});
+            },
+            5000))
+            << Column(2).join(',').toStdString();
+        EXPECT_EQ(namesByMac(), QStringList({"y", "z", "0"}));
+        window.EndDialog(0);
+    });
+}
+
 // Whichever converter answers first, Refresh List chooses again the one the user had chosen, and
 // none until it answers.
 TEST_F(FinderList, RefreshListChoosesTheSameConverterAgainOnceItAnswers) {
