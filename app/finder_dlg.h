@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/converter_rows.h"
 #include "engine/addp.h"
@@ -42,6 +43,11 @@ private:
     void OnConfigurationViaUsb();
     void OnStartDiscovery();
     void OnCollect();
+    // Has the clashes judged once the answers coming now have settled.
+    void JudgeSoon();
+    // Shows a slice of the rows whose marks changed, judging the clashes first when asked to; once
+    // all are shown, sorts the changed rows into place.
+    void OnSettled();
     void OnCopyRows();
     void OnCopyField(bool mac);
     void OnSaveList();
@@ -71,6 +77,9 @@ private:
     AddpHandle m_hAddp = nullptr;
     ConverterRows m_rows;
     bool m_firstRoundEnded = false;
+    bool m_settling = false;                // the settle timer runs
+    bool m_judgePending = false;            // answers changed rows whose clashes are still to be judged
+    std::vector<std::size_t> m_rowsToShow;  // their marks changed; shown from the back
     QString m_title;
     // After Refresh List: the row of the converter that was chosen, until it answers again.
     std::optional<std::string> m_choiceToFind;

@@ -47,6 +47,8 @@ TEST_F(FinderListOnTwoLinks, MarksWhatCannotBeReachedAndWhatClashesAndFindsALate
     onB = StartIn(*lanB, "198.51.100.2", {Converter(4, "10.20.30.40", "elsewhere")});
     RunModal(window, [&] {
         ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 4 && RowOf(4) != nullptr; }));
+        // Clashes are judged once the burst of answers has settled.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !RowOf(3)->icon(0).isNull(); }));
         const QString onCardA = QString::fromStdString(cardA) + " 10.77.1.1/24";
         EXPECT_EQ(RowOf(1)->text(4), onCardA);
         EXPECT_EQ(RowOf(4)->text(4), QString::fromStdString(cardB) + " 198.51.100.1/24");
@@ -179,6 +181,36 @@ TEST_F(FinderList, SortsByAClickedHeaderAndKeepsTheSelectedRow) {
         ProcessEventsUntil([] { return false; }, 100);
         EXPECT_EQ(Column(2), QStringList({"a, \"quoted\"", "b", "c"}));
         EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(2)});
+        window.EndDialog(0);
+    });
+}
+
+// A crowd answering at once on one address: the window takes the answers and shows the clashes a
+// slice at a time, and still lists every converter and marks every row, naming ten others.
+TEST_F(ListFixture, ACrowdOnOneAddressIsListedWholeWithEveryRowMarked) {
+    constexpr int kCrowd = 600;
+    sim::LanSimulator crowd({.interfaces = {*sim::ParseIpv4("127.0.0.1")}});
+    for (int i = 0; i < kCrowd; ++i) {
+        sim::ModuleDescription module = Converter(0, "192.0.2.50", "crowd");
+        module.mac[4] = static_cast<std::uint8_t>(i >> 8);
+        module.mac[5] = static_cast<std::uint8_t>(i);
+        crowd.AddModule(module);
+    }
+    std::string error;
+    ASSERT_TRUE(crowd.Start(&error)) << error;
+    RunModal(window, [&] {
+        const auto everyRowMarked = [&] {
+            if (List()->topLevelItemCount() != kCrowd) return false;
+            for (int row = 0; row < kCrowd; ++row)
+                if (List()->topLevelItem(row)->icon(0).isNull()) return false;
+            return true;
+        };
+        ASSERT_TRUE(ProcessEventsUntil(everyRowMarked, 10000)) << List()->topLevelItemCount() << " rows";
+        for (const int row : {0, kCrowd / 2, kCrowd - 1})
+            EXPECT_TRUE(Spoken(List()->topLevelItem(row)).contains("and 589 more"))
+                << Spoken(List()->topLevelItem(row)).toStdString();
+        EXPECT_EQ(SaidOfList(), "600 converters found");
+        EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
         window.EndDialog(0);
     });
 }
