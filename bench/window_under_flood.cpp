@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceFlood;
     QElapsedTimer sinceSignal;
     QTimer keyTimer, sampleTimer;
+    QString title;
     QTimer::singleShot(1, [&] {
         QWidget* list = window.GetDlgItem(1021);
         list->installEventFilter(&keys);
@@ -94,12 +95,13 @@ int main(int argc, char** argv) {
             QObject::connect(&keyTimer, &QTimer::timeout, list, [&keys, list] { keys.Press(*list); });
             keyTimer.start(100);
             QObject::connect(&sampleTimer, &QTimer::timeout, list, [&] {
-                const auto elapsed = sinceFlood.elapsed() / 1000;
-                std::printf("%5llds %7.1f MB, %d rows, keys waited at most %.0f ms\n", static_cast<long long>(elapsed),
-                            MemoryMb(), qobject_cast<QTreeWidget*>(list)->topLevelItemCount(), keys.Longest());
+                const double elapsed = static_cast<double>(sinceFlood.elapsed()) / 1000.0;
+                std::printf("%5.0fs %7.1f MB, %d rows, keys waited at most %.0f ms\n", elapsed, MemoryMb(),
+                            qobject_cast<QTreeWidget*>(list)->topLevelItemCount(), keys.Longest());
                 std::fflush(stdout);
-                if (elapsed >= seconds) {
+                if (elapsed + 1 >= seconds) {
                     sampleTimer.stop();
+                    title = window.Window()->windowTitle();
                     sinceSignal.start();
                     kill(getpid(), SIGTERM);
                 }
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     flood.reset();
     std::printf("keys: %d pressed, waited %.1f ms on average, %.1f ms at most (target: under 500 ms)\n", keys.Count(),
                 keys.Mean(), keys.Longest());
-    std::printf("title: %s\n", qPrintable(window.Window() != nullptr ? window.Window()->windowTitle() : QString()));
+    std::printf("title: %s\n", qPrintable(title));
     std::printf("SIGTERM under the flood: the window ended %.0f ms later (target: under 1000 ms); %d answers sent\n",
                 closing, sent);
     return 0;
