@@ -20,7 +20,9 @@ class CFinderDlg : public platform::ui::CDialog {
 public:
     static constexpr unsigned kStartMessage = platform::kWmApp + 1;
     static constexpr unsigned kCollectMessage = platform::kWmApp + 2;
-    // How often the window asks again, in program time: each time ends a round of the list.
+    // How often the window asks again, in program time: each time ends a round of the list. With
+    // other networks to search, the pause begins when the round's last datagram to them has left,
+    // so that rounds never overlap and the last converters asked have as long to answer.
     static constexpr unsigned kAskAgainMilliseconds = 5000;
 
     explicit CFinderDlg(platform::ui::CDialog* parent = nullptr);
@@ -41,6 +43,7 @@ private:
     void OnReboot();
     void OnRefreshList();
     void OnConfigurationViaUsb();
+    void OnSearchOtherNetworks();
     void OnStartDiscovery();
     void OnCollect();
     // Has the clashes judged once the answers coming now have settled.
@@ -48,6 +51,9 @@ private:
     // Shows a slice of the rows whose marks changed, judging the clashes first when asked to; once
     // all are shown, sorts the changed rows into place.
     void OnSettled();
+    void OnSweepDone();
+    // The addresses of the targets remembered from the last run; a file that went bad since is named.
+    void TakeRememberedTargets();
     void OnCopyRows();
     void OnCopyField(bool mac);
     void OnSaveList();
@@ -80,6 +86,10 @@ private:
     bool m_settling = false;                // the settle timer runs
     bool m_judgePending = false;            // answers changed rows whose clashes are still to be judged
     std::vector<std::size_t> m_rowsToShow;  // their marks changed; shown from the back
+    // The addresses asked beyond the routers each round, besides the links the group reaches.
+    std::vector<std::uint32_t> m_targets;
+    // Told to the engine with each run, so that the notices of a run stopped before are told apart.
+    std::uint32_t m_run = 0;
     QString m_title;
     // After Refresh List: the row of the converter that was chosen, until it answers again.
     std::optional<std::string> m_choiceToFind;
