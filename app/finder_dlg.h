@@ -46,6 +46,11 @@ private:
     void OnSearchOtherNetworks();
     void OnStartDiscovery();
     void OnCollect();
+    // Has the clashes judged once the answers coming now have settled.
+    void JudgeSoon();
+    // Shows a slice of the rows whose marks changed, judging the clashes first when asked to; once
+    // all are shown, sorts the changed rows into place.
+    void OnSettled();
     void OnSweepDone();
     // The addresses of the targets remembered from the last run; a file that went bad since is named.
     void TakeRememberedTargets();
@@ -78,6 +83,9 @@ private:
     AddpHandle m_hAddp = nullptr;
     ConverterRows m_rows;
     bool m_firstRoundEnded = false;
+    bool m_settling = false;                // the settle timer runs
+    bool m_judgePending = false;            // answers changed rows whose clashes are still to be judged
+    std::vector<std::size_t> m_rowsToShow;  // their marks changed; shown from the back
     // The addresses asked beyond the routers each round, besides the links the group reaches.
     std::vector<std::uint32_t> m_targets;
     // Told to the engine with each run, so that the notices of a run stopped before are told apart.
