@@ -74,6 +74,13 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QStrin
                        parser.isSet(QStringLiteral("simulate")), parser.values(QStringLiteral("interface"))};
 }
 
+lanlist::EngineOptions EngineOptionsOf(const CommandLine& line) {
+    lanlist::EngineOptions options;
+    options.loopbackOnly = line.simulate;
+    for (const QString& name : line.interfaces) options.interfaces.push_back(name.toStdString());
+    return options;
+}
+
 QString UsageText() {
     QString text = QStringLiteral(
         "Usage: tq7config [--simulate] [--interface NAME]... [--help] [--version]\n"

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "lan_list/engine_options.h"
+
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -13,5 +15,8 @@ struct CommandLine {
 
 // Nothing when an argument is not understood; `error` then names it.
 std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString& error);
+// How every engine instance the program opens sends: the simulated converter is reached on this
+// computer alone.
+lanlist::EngineOptions EngineOptionsOf(const CommandLine& line);
 QString UsageText();
 QString VersionText();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 QStringList Arguments(std::initializer_list<const char*> given) {
@@ -63,6 +66,29 @@ TEST(CommandLine, TakesEachInterfaceNamed) {
     EXPECT_EQ(line->interfaces, (QStringList{"eth0", "wlan0"}));
     EXPECT_TRUE(line->simulate);
     EXPECT_TRUE(UsageText().contains("--interface NAME")) << qPrintable(UsageText());
+}
+
+// How every engine instance of the program sends: the simulated converter is searched for on
+// this computer alone, the interfaces named alone.
+TEST(CommandLine, GivesEveryEngineInstanceTheChoicesOfTheLine) {
+    const struct {
+        QStringList arguments;
+        bool loopbackOnly;
+        std::vector<std::string> interfaces;
+    } cases[] = {
+        {Arguments({}), false, {}},
+        {Arguments({"--simulate"}), true, {}},
+        {Arguments({"--interface", "eth0", "--interface=wlan0"}), false, {"eth0", "wlan0"}},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const std::optional<CommandLine> line = ParseCommandLine(c.arguments, error);
+        ASSERT_TRUE(line) << qPrintable(c.arguments.join(' ')) << ": " << qPrintable(error);
+        const lanlist::EngineOptions engine = EngineOptionsOf(*line);
+        EXPECT_EQ(engine.loopbackOnly, c.loopbackOnly) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(engine.interfaces, c.interfaces) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(engine.multicastTtl, kAddpDefaultMulticastTtl) << qPrintable(c.arguments.join(' '));
+    }
 }
 
 }  // namespace

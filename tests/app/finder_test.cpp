@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
+#include <optional>
 
+#include "app/command_line.h"
 #include "app/finder_dlg.h"
 #include "app/simulation.h"
 #include "platform/message_queue.h"
@@ -40,17 +42,19 @@ protected:
         ASSERT_TRUE(simulator->Start(&error)) << error;
     }
 
-    QStringList Row(int row) {
+    static QStringList RowIn(const CFinderDlg& of, int row) {
         QStringList texts;
-        const QTreeWidgetItem* item = List()->topLevelItem(row);
+        const QTreeWidgetItem* item = ListOf(of)->topLevelItem(row);
         for (int column = 0; item != nullptr && column < 4; ++column) texts << item->text(column);
         return texts;
     }
-    AddpDevice* Record(int row) {
+    QStringList Row(int row) { return RowIn(window, row); }
+    static AddpDevice* RecordIn(const CFinderDlg& of, int row) {
         platform::ui::CListCtrl list;
-        list.Attach(List());
+        list.Attach(ListOf(of));
         return reinterpret_cast<AddpDevice*>(list.GetItemData(row));
     }
+    AddpDevice* Record(int row) { return RecordIn(window, row); }
 
     std::unique_ptr<sim::LanSimulator> simulator;
 };
@@ -145,14 +149,16 @@ TEST_F(FinderWindowOnALink, WithTheSimulatedConverterSearchesThisComputerOnly) {
     Simulation simulation;
     QString error;
     ASSERT_TRUE(simulation.Start(error)) << error.toStdString();
-    RunModal(window, [&] {
-        ASSERT_TRUE(ProcessEventsUntil([&] { return Record(0) != nullptr; }));
-        EXPECT_EQ(Row(0)[2], "TQ7-desk");
-        EXPECT_EQ(Record(0)->localAddress, *sim::ParseIpv4("127.0.0.1"));
-        window.EndDialog(0);
+    const std::optional<CommandLine> line = ParseCommandLine({"tq7config", "--simulate"}, error);
+    ASSERT_TRUE(line) << error.toStdString();
+    CFinderDlg simulated(EngineOptionsOf(*line));
+    RunModal(simulated, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return RecordIn(simulated, 0) != nullptr; }));
+        EXPECT_EQ(RowIn(simulated, 0)[2], "TQ7-desk");
+        EXPECT_EQ(RecordIn(simulated, 0)->localAddress, *sim::ParseIpv4("127.0.0.1"));
+        simulated.EndDialog(0);
     });
 
-    AddpUseLoopbackOnly(false);
     const auto onTheLan = lan->Enter();
     const AddpHandle other = AddpOpen(kAddpMagicDigi);
     const std::uint8_t demo[6] = {0x00, 0x40, 0x9d, 0x54, 0x51, 0x37};
