@@ -4,13 +4,15 @@
 #include <QStringList>
 #include <optional>
 
+#include "engine/addp.h"
 #include "lan_list/engine_options.h"
 
 struct CommandLine {
     bool help = false;
     bool version = false;
     bool simulate = false;
-    QStringList interfaces;  // to search through alone; none: all
+    QStringList interfaces;              // to search through alone; none: all
+    int ttl = kAddpDefaultMulticastTtl;  // of the multicast datagrams
 };
 
 // Nothing when an argument is not understood; `error` then names it.
