@@ -1,7 +1,5 @@
 #include "app/finder_dlg.h"
 
-#include <arpa/inet.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QIcon>
@@ -13,13 +11,16 @@
 #include "app/app_icon.h"
 #include "app/list_export.h"
 #include "app/list_menu.h"
+#include "app/search_dlg.h"
+#include "app/search_targets.h"
 #include "app/spoken_row.h"
 #include "app/window_size.h"
+#include "lan_dialogs/asked_where.h"
 #include "lan_dialogs/config_ip.h"
 #include "lan_dialogs/device_info.h"
 #include "lan_dialogs/device_text.h"
 #include "lan_dialogs/reboot.h"
-#include "lan_list/reachability.h"
+#include "lan_list/list_fields.h"
 #include "platform/ui/busy_wait.h"
 #include "platform/ui/seams.h"
 #include "resources/string_table.h"
@@ -36,26 +37,12 @@ constexpr int kAskAgainTimer = 1;
 // Shown when a run found nothing; it has no entry in the string table.
 const char* const kNoConverters = "Nie znaleziono urz\u0105dze\u0144";
 
-struct Column {
-    int title;
-    int width;
-};
-constexpr Column kColumns[] = {{3, 129}, {4, 110}, {5, 110}, {6, 127}};
-// Takes the width the others leave; this is its least.
-constexpr int kInterfaceWidth = 150;
-constexpr int kInterfaceColumn = 4;
-
 QString Text(int id) {
     const auto text = resources::LoadString(id);
     return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
 }
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-
-// Dotted decimal does not sort as numbers do; eight hex digits of the address do.
-QString AddressSortKey(std::uint32_t networkOrder) {
-    return QStringLiteral("%1").arg(ntohl(networkOrder), 8, 16, QLatin1Char('0'));
-}
 
 // Each mark an icon of its own; the row's tooltip says what it means.
 QIcon MarkIcon(ConverterRows::Mark mark) {
@@ -79,8 +66,14 @@ CFinderDlg::CFinderDlg(lanlist::EngineOptions engine, platform::ui::CDialog* par
     OnCommand(1005, [this] { OnReboot(); });
     OnCommand(1003, [this] { OnRefreshList(); });
     OnCommand(1004, [this] { OnConfigurationViaUsb(); });
+    OnCommand(1007, [this] { OnSearchOtherNetworks(); });
     OnMessage(kStartMessage, [this](std::uintptr_t, std::intptr_t) { OnStartDiscovery(); });
-    OnMessage(kCollectMessage, [this](std::uintptr_t, std::intptr_t) { OnCollect(); });
+    OnMessage(kCollectMessage, [this](std::uintptr_t what, std::intptr_t run) {
+        if (what != AddpNotifySweepDone)
+            OnCollect();
+        else if (static_cast<std::uint32_t>(run) == m_run)
+            OnSweepDone();
+    });
 }
 
 void CFinderDlg::DoDataExchange(platform::ui::DataExchange& dx) { dx.Control(kList, m_list); }
@@ -89,9 +82,9 @@ bool CFinderDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     Window()->setWindowIcon(AppIcon());
     m_title = Window()->windowTitle();
-    for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column)
-        m_list.InsertColumn(column, Text(kColumns[column].title), kColumns[column].width);
-    m_list.InsertColumn(kInterfaceColumn, QStringLiteral("Interface"), kInterfaceWidth);
+    int column = 0;
+    for (const lanlist::RecordField* field : lanlist::Columns(lanlist::kInWindow))
+        m_list.InsertColumn(column++, Utf8(std::string(field->title)), field->windowWidth);
     UpdateData(false);
     SetUpList();
     RestoreWindowSize(*Window());
@@ -101,8 +94,22 @@ bool CFinderDlg::OnInitDialog() {
         platform::ui::MessageBox(Text(kInternalError));
         return false;
     }
+    TakeRememberedTargets();
     OnRefreshList();
     return true;
+}
+
+void CFinderDlg::TakeRememberedTargets() {
+    const std::vector<std::string> remembered = RememberedTargets();
+    lanlist::ExpandedTargets expanded = ExpandSearchTargets(remembered);
+    if (!expanded.error.empty()) {
+        platform::ui::MessageBox(
+            QStringLiteral("The other networks searched last time are not searched: %1.\nChoose them again with "
+                           "Search other networks.")
+                .arg(Utf8(expanded.error)));
+        return;
+    }
+    m_targets = std::move(expanded.addresses);
 }
 
 void CFinderDlg::SetUpList() {
@@ -165,9 +172,15 @@ void CFinderDlg::OnStartDiscovery() {
         platform::ui::MessageBox(Text(kInternalError));
         return;
     }
-    AddpStartDiscovery(m_hAddp, GetSafeHwnd(), kCollectMessage, 0);
-    SetTimer(kAskAgainTimer, kAskAgainMilliseconds);
+    AddpSetDiscoveryTargets(m_hAddp, m_targets.data(), static_cast<int>(m_targets.size()), kAddpDefaultTargetRate, 1);
+    // A second start, posted by a second Refresh before the first ran, finds the run going and
+    // must leave it its number, or the end of its sweeps would go unheard.
+    if (AddpStartDiscovery(m_hAddp, GetSafeHwnd(), kCollectMessage, m_run + 1) == 0) ++m_run;
+    // With targets, the round's pause begins when its sweep has ended.
+    if (m_targets.empty()) SetTimer(kAskAgainTimer, kAskAgainMilliseconds);
 }
+
+void CFinderDlg::OnSweepDone() { SetTimer(kAskAgainTimer, kAskAgainMilliseconds); }
 
 void CFinderDlg::OnCollect() {
     bool moved = false;
@@ -204,6 +217,8 @@ void CFinderDlg::OnTimer(int id) {
     m_firstRoundEnded = true;
     SayCount();
     AddpAskAgain(m_hAddp);
+    // The next round's sweep starts the pause again when it ends.
+    if (!m_targets.empty()) KillTimer(kAskAgainTimer);
 }
 
 void CFinderDlg::ShowConflicts() {
@@ -238,13 +253,13 @@ void CFinderDlg::ShowRow(std::size_t row) {
 }
 
 void CFinderDlg::ShowTexts(int item, const AddpDevice& record) {
-    m_list.SetItemText(item, 0, lan::Ipv4Text(record.ipAddress));
-    m_list.SetItemText(item, 1, lan::MacText(record.mac));
-    m_list.SetItemText(item, 2, lan::WireText(record.name));
-    m_list.SetItemText(item, 3, lan::ShownModelName(record.modelName));
-    m_list.SetItemText(item, kInterfaceColumn, Utf8(lanlist::InterfaceText(record)));
-    m_list.SetItemSortKey(item, 0, AddressSortKey(record.ipAddress));
-    m_list.SetItemSortKey(item, 2, lan::WireText(record.name).toCaseFolded());
+    const lanlist::JudgedRow row{record};
+    int column = 0;
+    for (const lanlist::RecordField* field : lanlist::Columns(lanlist::kInWindow)) {
+        m_list.SetItemText(item, column, Utf8(field->text(row)));
+        if (field->sortKey) m_list.SetItemSortKey(item, column, Utf8(field->sortKey(row)).toCaseFolded());
+        ++column;
+    }
 }
 
 void CFinderDlg::ShowMarks(int item, std::size_t row) {
@@ -283,7 +298,7 @@ void CFinderDlg::OnOpenWebInterface() {
         if (platform::ui::AskYesNo(question) == platform::ui::kIdYes) OnConfigureIp();
         return;
     }
-    const QString url = QStringLiteral("http://%1").arg(lan::Ipv4Text(record->ipAddress));
+    const QString url = QStringLiteral("http://%1").arg(lan::Ipv4Text(lan::AddressToReach(*record)));
     if (!platform::ui::OpenUrl(url))
         platform::ui::MessageBox(QStringLiteral("No web browser could be started for %1.\nOpen that address in a "
                                                 "browser yourself.")
@@ -316,6 +331,7 @@ void CFinderDlg::OnConfigureIp() {
     AddpDevice answer{};
     {
         const platform::ui::BusyWait busy;
+        lan::AskWhereFound(m_hAddp, *record);
         if (AddpQueryDevice(m_hAddp, record->mac, &answer) != 0) return;
     }
     const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
@@ -334,6 +350,15 @@ void CFinderDlg::OnConverterInfo() {
 
 void CFinderDlg::OnReboot() {
     RunOnSelected<CReboot>([this](CReboot& dialog, std::size_t) { dialog.m_engineOptions = m_engineOptions; });
+}
+
+void CFinderDlg::OnSearchOtherNetworks() {
+    CSearchDlg dialog(this);
+    dialog.m_targets = RememberedTargets();
+    if (dialog.DoModal() != platform::ui::kIdOk) return;
+    RememberTargets(dialog.m_targets);
+    m_targets = std::move(dialog.m_addresses);
+    OnRefreshList();
 }
 
 void CFinderDlg::OnConfigurationViaUsb() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/converter_rows.h"
 #include "engine/addp.h"
@@ -21,7 +22,9 @@ class CFinderDlg : public platform::ui::CDialog {
 public:
     static constexpr unsigned kStartMessage = platform::kWmApp + 1;
     static constexpr unsigned kCollectMessage = platform::kWmApp + 2;
-    // How often the window asks again, in program time: each time ends a round of the list.
+    // How often the window asks again, in program time: each time ends a round of the list. With
+    // other networks to search, the pause begins when the round's last datagram to them has left,
+    // so that rounds never overlap and the last converters asked have as long to answer.
     static constexpr unsigned kAskAgainMilliseconds = 5000;
 
     explicit CFinderDlg(lanlist::EngineOptions engine = {}, platform::ui::CDialog* parent = nullptr);
@@ -42,8 +45,12 @@ private:
     void OnReboot();
     void OnRefreshList();
     void OnConfigurationViaUsb();
+    void OnSearchOtherNetworks();
     void OnStartDiscovery();
     void OnCollect();
+    void OnSweepDone();
+    // The addresses of the targets remembered from the last run; a file that went bad since is named.
+    void TakeRememberedTargets();
     void OnCopyRows();
     void OnCopyField(bool mac);
     void OnSaveList();
@@ -74,6 +81,10 @@ private:
     AddpHandle m_hAddp = nullptr;
     ConverterRows m_rows;
     bool m_firstRoundEnded = false;
+    // The addresses asked beyond the routers each round, besides the links the group reaches.
+    std::vector<std::uint32_t> m_targets;
+    // Told to the engine with each run, so that the notices of a run stopped before are told apart.
+    std::uint32_t m_run = 0;
     QString m_title;
     // After Refresh List: the row of the converter that was chosen, until it answers again.
     std::optional<std::string> m_choiceToFind;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "lan_dialogs/asked_where.h"
 #include "lan_dialogs/device_text.h"
 #include "lan_dialogs/engine_status.h"
 #include "lan_dialogs/request_password.h"
@@ -95,6 +96,7 @@ void CConfigIP::OnOK() {
     if (m_pDevice == nullptr) return CDialog::OnOK();
     // A failed open is not tested here: the request then fails on the dead instance and says so.
     const AddpHandle instance = lanlist::OpenEngine(m_engineOptions);
+    lan::AskWhereFound(instance, *m_pDevice);
     const bool sent = UpdateData(true) && Apply(instance);
     AddpClose(instance);
     if (sent) CDialog::OnOK();

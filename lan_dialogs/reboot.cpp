@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "lan_dialogs/asked_where.h"
 #include "lan_dialogs/device_text.h"
 #include "lan_dialogs/engine_status.h"
 #include "lan_dialogs/request_password.h"
@@ -58,6 +59,7 @@ void CReboot::OnReboot() {
     if (m_pDevice == nullptr || m_wait) return;
     // A failed open is not tested here: the request then fails on the dead instance and says so.
     const AddpHandle instance = lanlist::OpenEngine(m_engineOptions);
+    lan::AskWhereFound(instance, *m_pDevice);
     if (UpdateData(true)) {
         if (const std::optional<std::string> password = lan::PasswordForRequest(m_strPassword)) {
             int result = 0;
@@ -80,7 +82,8 @@ void CReboot::StartWaiting() {
     m_waitedSeconds = 0;
     ShowStatus(QStringLiteral("Status: Rebooting"));
     EnableRequest(false);
-    m_wait = std::make_unique<lan::AnswerWait>(m_engineOptions, m_pDevice->mac, GetSafeHwnd(), kWaitEnded);
+    m_wait = std::make_unique<lan::AnswerWait>(m_engineOptions, m_pDevice->mac, m_pDevice->askedAt, GetSafeHwnd(),
+                                               kWaitEnded);
     SetTimer(kWaitTimer, kWaitTickMs);
 }
 

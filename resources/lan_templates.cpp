@@ -1,4 +1,4 @@
-// The main window, the three LAN dialogs and the progress panel.
+// The main window, the three LAN dialogs, the search of other networks and the progress panel.
 
 #include "resources/templates.h"
 
@@ -9,13 +9,14 @@ using K = ControlKind;
 
 constexpr ControlTemplate kMainWindow[] = {
     {1018, K::Static, "Commands:", 7, 7, 46, 8},
-    {1001, K::PushButton, "&Open Web Interface", 7, 19, 80, 14},
-    {1002, K::PushButton, "&Configure IP Settings", 7, 38, 80, 14},
-    {1006, K::PushButton, "Converter &Info", 7, 57, 80, 14},
-    {1005, K::PushButton, "Re&boot Converter", 7, 76, 80, 14},
-    {1003, K::PushButton, "&Refresh List", 7, 95, 80, 14},
-    {1004, K::PushButton, "Configuration &via USB", 8, 114, 80, 14},
-    {2, K::PushButton, "Close", 8, 165, 80, 14, kCancelButton},
+    {1001, K::PushButton, "&Open Web Interface", 7, 19, 88, 14},
+    {1002, K::PushButton, "&Configure IP Settings", 7, 38, 88, 14},
+    {1006, K::PushButton, "Converter &Info", 7, 57, 88, 14},
+    {1005, K::PushButton, "Re&boot Converter", 7, 76, 88, 14},
+    {1003, K::PushButton, "&Refresh List", 7, 95, 88, 14},
+    {1004, K::PushButton, "Configuration &via USB", 8, 114, 88, 14},
+    {1007, K::PushButton, "&Search other networks...", 7, 133, 88, 14},
+    {2, K::PushButton, "Close", 8, 165, 88, 14, kCancelButton},
     {-1, K::Static, "List of Converters:", 101, 7, 68, 8},
     {1021, K::ReportList, "", 102, 19, 410, 160, kSingleSelection | kShowSelectionAlways | kBorder},
 };
@@ -63,6 +64,18 @@ constexpr ControlTemplate kDeviceInfo[] = {
     {1, K::PushButton, "OK", 81, 188, 50, 14},
 };
 
+constexpr ControlTemplate kSearchOtherNetworks[] = {
+    {-1, K::Static,
+     "Converters beyond a router answer when they are asked at their own addresses. Give addresses (10.2.0.7), "
+     "blocks (10.2.0.0/24), ranges (10.2.0.10-40) or @FILE, separated by spaces. Leave it empty to search this "
+     "network only.",
+     7, 7, 250, 33},
+    {-1, K::Static, "Targets:", 7, 46, 34, 8},
+    {1050, K::Edit, "", 44, 44, 213, 14, kBorder | kAutoHScroll},
+    {1, K::DefaultButton, "Search", 143, 64, 50, 14},
+    {2, K::PushButton, "Cancel", 207, 64, 50, 14, kCancelButton},
+};
+
 constexpr ControlTemplate kProgress[] = {
     {1084, K::ProgressBar, "", 85, 39, 80, 14, kSmooth, "Time elapsed"},
 };
@@ -74,6 +87,7 @@ constexpr DialogTemplate kLanTemplates[] = {
     {138, "Set IP Address", 193, 201, "MS Sans Serif", 8, kModalDialog, kSetIpAddress},
     {139, "Reboot Converter", 143, 90, "MS Sans Serif", 8, kModalDialog, kReboot},
     {140, "TQ7 Converter Information", 213, 215, "MS Sans Serif", 8, kModalDialog, kDeviceInfo},
+    {142, "Search Other Networks", 264, 85, "MS Sans Serif", 8, kModalDialog, kSearchOtherNetworks},
     {151, "", 250, 92, "MS Shell Dlg", 8, kChild | kCentred | kSystemModal | kSetForeground, kProgress,
      "Please wait: talking to the converter"},
 };

@@ -4,10 +4,10 @@
 #include "usb/window_controls.h"
 #include "usb/window_events.h"
 
-void ApplyWorker(UsbLink& link) {
-    ApplySettings(link, WindowEvents(), ShownInWindow());
+void ApplyWorker(usbconsole::UsbLink& link) {
+    usbconsole::ApplySettings(link, WindowEvents(), ShownInWindow());
     // Locked for as long as the converter stays connected: a lost link has been closed by now.
-    EnableConnectionFields(!UsbIsOpen(link));
+    EnableConnectionFields(!usbconsole::UsbIsOpen(link));
     // Before the panel ends, so that the window sees every change once it goes on.
     ShowWindowControls(true);
     g_dlgProgress.Finish();

@@ -33,10 +33,10 @@ QString ProfileFileText() {
 }
 
 void OnSaveToFile() {
-    if (!SettingsMeanWhatTheyShow(ShownUse::kSave)) return;
+    if (!SettingsMeanWhatTheyShow(usbconsole::ShownUse::kSave)) return;
     const auto path = platform::ui::AskForFile(platform::ui::FileDialogKind::Save, kProposedName, QString());
     if (!path) return;
-    const std::string text = settings::ConfigFileText(FileValuesOf(ShownInWindow()));
+    const std::string text = settings::ConfigFileText(usbconsole::FileValuesOf(ShownInWindow()));
     const auto outcome = platform::WriteWholeFile(path->toStdString(), text);
     if (outcome.cause != platform::FileCause::kNone) ReportFileFailure(outcome.cause);
 }
@@ -48,9 +48,9 @@ void OnLoadFromFile() {
     const auto outcome = platform::ReadFileStart(path->toStdString(), settings::kLongestConfigFile, text);
     if (outcome.cause != platform::FileCause::kNone) return ReportFileFailure(outcome.cause);
     const settings::ConfigFileReading reading = settings::ReadConfigFile(text);
-    if (auto why = WhyFileCannotBeShown(reading)) {
+    if (auto why = usbconsole::WhyFileCannotBeShown(reading)) {
         platform::ui::MessageBox(FromUtf8("The file was not loaded: " + *why + "."));
         return;
     }
-    ShowInWindow(ShownFromFile(reading.values));
+    ShowInWindow(usbconsole::ShownFromFile(reading.values));
 }

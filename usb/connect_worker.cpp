@@ -19,34 +19,34 @@ namespace {
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
 // False, with the user told why, when there is nothing to log in to.
-bool OpenChosenConverter(UsbLink& link) {
-    const QString noDevice = platform::ui::TableText(kStringNoDevice);
+bool OpenChosenConverter(usbconsole::UsbLink& link) {
+    const QString noDevice = platform::ui::TableText(usbconsole::kStringNoDevice);
     if (g_cbDevice.GetCount() == 1 && g_cbDevice.GetWindowText() == noDevice) {
         platform::ui::MessageBox(noDevice);
-        link.errorState = kLinkFailed;
+        link.errorState = usbconsole::kLinkFailed;
         return false;
     }
     ClearExchangeLog();
     UsbOpenSelected(link, g_cbDevice.GetWindowText());
     LogExchange("open success");
-    if (link.errorState == kNoError) return true;
+    if (link.errorState == usbconsole::kNoError) return true;
     ShowDisconnected();
     return false;
 }
 
 }  // namespace
 
-void LogInAsCommitted(UsbLink& link) {
+void LogInAsCommitted(usbconsole::UsbLink& link) {
     // Taken once: the whole login goes with these lengths.
     const QByteArray login = g_strLogin.toUtf8();
     const QByteArray password = g_strPassword.toUtf8();
-    ConsoleConnect(link, WindowEvents(), View(login), View(password));
+    usbconsole::ConsoleConnect(link, WindowEvents(), View(login), View(password));
 }
 
-void ConnectWorker(UsbLink& link) {
-    link.errorState = kNoError;
+void ConnectWorker(usbconsole::UsbLink& link) {
+    link.errorState = usbconsole::kNoError;
     if (OpenChosenConverter(link)) {
-        UsbPurge(link);
+        usbconsole::UsbPurge(link);
         LogInAsCommitted(link);
         LogExchange("Check ok");
     }

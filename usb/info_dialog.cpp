@@ -9,7 +9,7 @@ namespace {
 constexpr int kTemplateId = 149;
 constexpr int kList = 1077;
 // One a report, in the order of kConsoleReports.
-constexpr std::array<int, kConsoleReports.size()> kReportButtons{1043, 1070, 1071, 1072, 1075};
+constexpr std::array<int, usbconsole::kConsoleReports.size()> kReportButtons{1043, 1070, 1071, 1072, 1075};
 
 }  // namespace
 
@@ -30,7 +30,8 @@ void CInfo::RunReport(std::size_t report) {
     EnableButtons(false);
     m_list.ResetContent();
     m_bFailed = 0;
-    const ReportOutcome outcome = RunConsoleReport(*m_driver, m_hDevice, kConsoleReports[report]);
+    const usbconsole::ReportOutcome outcome =
+        usbconsole::RunConsoleReport(*m_driver, m_hDevice, usbconsole::kConsoleReports[report]);
     if (outcome.failed) {
         m_bFailed = 1;
         EndDialog(platform::ui::kIdCancel);

@@ -24,11 +24,11 @@ std::optional<int> ShownPosition(const platform::ui::CComboBox& field, const Tab
 
 }  // namespace
 
-bool LatchLineSettingsAsShown(UsbLink& link) {
+bool LatchLineSettingsAsShown(usbconsole::UsbLink& link) {
     const std::optional<int> rate = ShownPosition(g_cbBaudRate, settings::kBaudRates, "Baud rate");
     if (!rate) return false;
     const std::optional<int> mode = ShownPosition(g_cbLineMode, settings::kLineModes, "Transmission mode");
     if (!mode) return false;
-    UsbLatchLineSettings(link, *rate, *mode);
+    usbconsole::UsbLatchLineSettings(link, *rate, *mode);
     return true;
 }

@@ -7,4 +7,4 @@
 // whose text the field shows, in any case, whether picked or typed. False, with the user told
 // which field shows what, when a field shows no entry of its list; the settings are then as they
 // were. User-interface thread.
-bool LatchLineSettingsAsShown(UsbLink& link);
+bool LatchLineSettingsAsShown(usbconsole::UsbLink& link);

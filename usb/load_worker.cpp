@@ -4,9 +4,9 @@
 #include "usb/window_controls.h"
 #include "usb/window_events.h"
 
-void LoadWorker(UsbLink& link) {
+void LoadWorker(usbconsole::UsbLink& link) {
     // Locked for as long as the converter stays connected.
-    if (LoadSettings(link, WindowEvents(), WindowSettingsSink())) EnableConnectionFields(false);
+    if (usbconsole::LoadSettings(link, WindowEvents(), WindowSettingsSink())) EnableConnectionFields(false);
     ShowWindowControls(true);
     g_dlgProgress.Finish();
 }

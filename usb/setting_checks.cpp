@@ -4,8 +4,8 @@
 #include "usb/shown_in_window.h"
 #include "usb/window_text.h"
 
-bool SettingsMeanWhatTheyShow(ShownUse use) {
-    const auto why = WhyNotAsShown(ShownInWindow(), use);
+bool SettingsMeanWhatTheyShow(usbconsole::ShownUse use) {
+    const auto why = usbconsole::WhyNotAsShown(ShownInWindow(), use);
     if (!why) return true;
     platform::ui::MessageBox(FromUtf8(*why));
     return false;

@@ -7,4 +7,4 @@
 
 // True when the settings can go as they stand to `use`. Otherwise the first field that cannot is
 // named, with what it shows, in a message box, and the answer is false. UI thread.
-bool SettingsMeanWhatTheyShow(ShownUse use);
+bool SettingsMeanWhatTheyShow(usbconsole::ShownUse use);

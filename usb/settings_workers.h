@@ -9,8 +9,8 @@
 // Reads the converter's settings into the window (LoadSettings) and, unless the link was lost,
 // locks the connection fields for as long as the converter stays connected. Thread procedure;
 // blocks a few seconds.
-void LoadWorker(UsbLink& link);
+void LoadWorker(usbconsole::UsbLink& link);
 
 // Writes the window's settings with "set" commands (ApplySettings) and opens the connection
 // fields again. Thread procedure; about a second a command.
-void ApplyWorker(UsbLink& link);
+void ApplyWorker(usbconsole::UsbLink& link);

@@ -11,15 +11,17 @@ namespace {
 using platform::ui::CComboBox;
 using platform::ui::CIPAddressCtrl;
 
-ShownAddress ShownIn(const CIPAddressCtrl& field) {
+usbconsole::ShownAddress ShownIn(const CIPAddressCtrl& field) {
     std::uint32_t ignored = 0;
     const int filled = field.GetAddress(ignored);
     return {field.GetWindowText().toUtf8().toStdString(), filled != 0 && filled != 4};
 }
 
-ShownChoice ShownIn(const CComboBox& list) { return {list.GetCurSel(), list.GetWindowText().toUtf8().toStdString()}; }
+usbconsole::ShownChoice ShownIn(const CComboBox& list) {
+    return {list.GetCurSel(), list.GetWindowText().toUtf8().toStdString()};
+}
 
-void ShowIn(CComboBox& list, const ShownChoice& choice) {
+void ShowIn(CComboBox& list, const usbconsole::ShownChoice& choice) {
     list.SetCurSel(choice.position);
     if (choice.position < 0) list.SetWindowText(FromUtf8(choice.text));
 }
@@ -29,14 +31,15 @@ void ShowDhcp(int position) {
     EnableAddressFields(position == settings::kDhcpOff);
 }
 
-class ControlsSink final : public SettingsSink {
+class ControlsSink final : public usbconsole::SettingsSink {
 public:
     // An address the reply lacks is blanked like one it gives blank.
-    void ShowNetwork(const std::optional<ShownAddress>& ipAddress, const std::optional<ShownAddress>& submask,
-                     const std::optional<ShownAddress>& gateway, std::optional<int> dhcp) override {
-        g_ipAddress.SetWindowText(FromUtf8(ipAddress.value_or(ShownAddress{}).text));
-        g_ipSubmask.SetWindowText(FromUtf8(submask.value_or(ShownAddress{}).text));
-        g_ipGateway.SetWindowText(FromUtf8(gateway.value_or(ShownAddress{}).text));
+    void ShowNetwork(const std::optional<usbconsole::ShownAddress>& ipAddress,
+                     const std::optional<usbconsole::ShownAddress>& submask,
+                     const std::optional<usbconsole::ShownAddress>& gateway, std::optional<int> dhcp) override {
+        g_ipAddress.SetWindowText(FromUtf8(ipAddress.value_or(usbconsole::ShownAddress{}).text));
+        g_ipSubmask.SetWindowText(FromUtf8(submask.value_or(usbconsole::ShownAddress{}).text));
+        g_ipGateway.SetWindowText(FromUtf8(gateway.value_or(usbconsole::ShownAddress{}).text));
         if (dhcp) ShowDhcp(*dhcp);
     }
     void ShowSpeed(int position) override { g_cbSpeed.SetCurSel(position); }
@@ -45,12 +48,12 @@ public:
 
 }  // namespace
 
-ShownSettings ShownInWindow() {
+usbconsole::ShownSettings ShownInWindow() {
     return {ShownIn(g_ipAddress), ShownIn(g_ipSubmask), ShownIn(g_ipGateway),
             ShownIn(g_cbDhcp),    ShownIn(g_cbSpeed),   ShownIn(g_cbProfile)};
 }
 
-void ShowInWindow(const ShownSettings& shown) {
+void ShowInWindow(const usbconsole::ShownSettings& shown) {
     g_ipAddress.SetWindowText(FromUtf8(shown.ipAddress.text));
     g_ipSubmask.SetWindowText(FromUtf8(shown.submask.text));
     g_ipGateway.SetWindowText(FromUtf8(shown.gateway.text));
@@ -61,7 +64,7 @@ void ShowInWindow(const ShownSettings& shown) {
     ShowIn(g_cbProfile, shown.profile);
 }
 
-SettingsSink& WindowSettingsSink() {
+usbconsole::SettingsSink& WindowSettingsSink() {
     static ControlsSink sink;
     return sink;
 }

@@ -5,11 +5,11 @@
 #include "usb_console/shown_settings.h"
 
 // What the controls show now. Any thread.
-ShownSettings ShownInWindow();
+usbconsole::ShownSettings ShownInWindow();
 
 // Puts `shown` into the controls; a DHCP entry selected also says whether the address fields can
 // be edited. Any thread.
-void ShowInWindow(const ShownSettings& shown);
+void ShowInWindow(const usbconsole::ShownSettings& shown);
 
 // Puts the settings read from the converter into the controls as they come in. Any thread.
-SettingsSink& WindowSettingsSink();
+usbconsole::SettingsSink& WindowSettingsSink();

@@ -83,13 +83,13 @@ bool CWLan::OnInitDialog() {
 
 // Only while disconnected: the list of a session under way names the converter it works on.
 void CWLan::OnTimer(int id) {
-    if (id != kPlugTimer || m_workerRuns || UsbIsOpen(m_link) || !g_btnRefresh.IsWindowEnabled()) return;
+    if (id != kPlugTimer || m_workerRuns || usbconsole::UsbIsOpen(m_link) || !g_btnRefresh.IsWindowEnabled()) return;
     UsbFollowPlugging(m_link);
 }
 
 // Hiding right after the start is safe: the worker's own control changes wait for this thread,
 // which serves them only once the panel's loop runs.
-void CWLan::RunBehindProgress(WorkerThread& worker, void (*work)(UsbLink&)) {
+void CWLan::RunBehindProgress(WorkerThread& worker, void (*work)(usbconsole::UsbLink&)) {
     g_dlgProgress.SetInterval(kProgressTickMs);
     g_dlgProgress.ExpectFinish();
     m_workerRuns = true;
@@ -113,7 +113,7 @@ void CWLan::OnConnect() {
     UpdateData(true);  // a field over its limit has been reported; the login goes ahead as typed
     if (!LatchLineSettingsAsShown(m_link)) return;
     RunBehindProgress(m_connectWorker, ConnectWorker);
-    if (m_link.errorState != kNoError) {
+    if (m_link.errorState != usbconsole::kNoError) {
         ShowWindowControls(true);
         return;
     }
@@ -125,50 +125,52 @@ void CWLan::OnLoadConfiguration() {
     ShowWindowControls(false);
     RunBehindProgress(m_loadWorker, LoadWorker);
     UpdateData(false);
-    if (m_link.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
+    if (m_link.errorState == usbconsole::kLinkFailed) DisableWhatNeedsTheConsole();
 }
 
 void CWLan::OnSaveConfiguration() {
     UpdateData(true);
-    if (!SettingsMeanWhatTheyShow(ShownUse::kSend)) return;
+    if (!SettingsMeanWhatTheyShow(usbconsole::ShownUse::kSend)) return;
     RunBehindProgress(m_applyWorker, ApplyWorker);
-    if (m_link.errorState == kLinkFailed) DisableWhatNeedsTheConsole();
+    if (m_link.errorState == usbconsole::kLinkFailed) DisableWhatNeedsTheConsole();
 }
 
-void CWLan::OnDisconnect() { ConsoleLogout(m_link, WindowEvents(), LogoutCaller::kDisconnect); }
+void CWLan::OnDisconnect() { usbconsole::ConsoleLogout(m_link, WindowEvents(), usbconsole::LogoutCaller::kDisconnect); }
 
 void CWLan::OnRefreshList() {
-    m_link.errorState = kNoError;
+    m_link.errorState = usbconsole::kNoError;
     UsbEnumerate(m_link);
 }
 
 void CWLan::OnRestart() {
     // A converter that answered "Error" is still there and logged in.
-    if (ConsoleRestart(m_link, WindowEvents()) != kNoError) ConsoleLeave(m_link, WindowEvents());
+    if (usbconsole::ConsoleRestart(m_link, WindowEvents()) != usbconsole::kNoError)
+        usbconsole::ConsoleLeave(m_link, WindowEvents());
     ShowWindowControls(true);
     ShowDisconnected();
-    UsbClose(m_link);
+    usbconsole::UsbClose(m_link);
     // The file menu keeps its state: what it works on is still in the fields.
     EnableConfigurationControls(false);
-    if (m_link.errorState == kLinkFailed) ReportConnectionError(m_link, WindowEvents());
+    if (m_link.errorState == usbconsole::kLinkFailed) usbconsole::ReportConnectionError(m_link, WindowEvents());
 }
 
 void CWLan::OnDeviceInfo() {
     m_info.SetDevice(m_link.driver, m_link.handle);
     if (m_info.DoModal() != platform::ui::kIdCancel) return;
     m_link.errorState = m_info.HasFailed();
-    if (m_link.errorState != kLinkFailed) return;
+    if (m_link.errorState != usbconsole::kLinkFailed) return;
     // A report answered with "Error" leaves the link working and the console logged in.
-    ConsoleLeave(m_link, WindowEvents());
+    usbconsole::ConsoleLeave(m_link, WindowEvents());
     // The file menu keeps its state: what it works on is still in the fields.
     EnableConfigurationControls(false);
-    EndOnLostLink(m_link, WindowEvents());
+    usbconsole::EndOnLostLink(m_link, WindowEvents());
 }
 
 // Leaving logs out as Disconnect does, or the next person at that console would find it logged in
 // as this user. The window closes whatever the logout's outcome.
 void CWLan::OnCloseWindow() {
-    if (g_btnDisconnect.IsWindowEnabled()) ConsoleLogout(m_link, WindowEvents(), LogoutCaller::kDisconnect);
-    UsbClose(m_link);
+    if (g_btnDisconnect.IsWindowEnabled())
+        usbconsole::ConsoleLogout(m_link, WindowEvents(), usbconsole::LogoutCaller::kDisconnect);
+    usbconsole::UsbClose(m_link);
     EndDialog(platform::ui::kIdCancel);
 }

@@ -17,7 +17,7 @@ public:
     CWLan(platform::ui::CDialog* parent, platform::FtdiDriver& driver);
 
     // To look at: only the window works on its link.
-    const UsbLink& Link() const { return m_link; }
+    const usbconsole::UsbLink& Link() const { return m_link; }
 
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
@@ -36,12 +36,12 @@ private:
 
     // Runs `work` on the link behind the modal progress panel and returns once the worker has
     // ended it.
-    void RunBehindProgress(WorkerThread& worker, void (*work)(UsbLink&));
+    void RunBehindProgress(WorkerThread& worker, void (*work)(usbconsole::UsbLink&));
     // After a worker that lost the link: nothing that needs a console stays usable.
     void DisableWhatNeedsTheConsole();
 
     // Before the workers, which may still use it until they are gone.
-    UsbLink m_link;
+    usbconsole::UsbLink m_link;
     bool m_workerRuns = false;  // the link is the worker's: nothing else looks at it
     CInfo m_info;
     WorkerThread m_connectWorker;

@@ -7,27 +7,27 @@
 
 namespace {
 
-class WindowConsoleEvents final : public ConsoleEvents {
+class WindowConsoleEvents final : public usbconsole::ConsoleEvents {
 public:
     void Log(std::string_view entry) override { LogExchange(entry); }
     // Nobody sees the log: the password is an entry like any other.
     void LogSecret(std::string_view entry) override { LogExchange(entry); }
     void ClearLog() override { ClearExchangeLog(); }
-    void Tell(NoticeKind, std::string_view text) override { platform::ui::MessageBox(FromUtf8(text)); }
-    void Show(ConsoleView view) override {
+    void Tell(usbconsole::NoticeKind, std::string_view text) override { platform::ui::MessageBox(FromUtf8(text)); }
+    void Show(usbconsole::ConsoleView view) override {
         switch (view) {
-            case ConsoleView::kLoggingIn: return ShowLoggingIn();
-            case ConsoleView::kReadyToConnect: return ShowReadyToConnect();
-            case ConsoleView::kDisconnected: return ShowDisconnected();
-            case ConsoleView::kLoggedOut: return ShowLoggedOut();
-            case ConsoleView::kConnected: return ShowConnected();
+            case usbconsole::ConsoleView::kLoggingIn: return ShowLoggingIn();
+            case usbconsole::ConsoleView::kReadyToConnect: return ShowReadyToConnect();
+            case usbconsole::ConsoleView::kDisconnected: return ShowDisconnected();
+            case usbconsole::ConsoleView::kLoggedOut: return ShowLoggedOut();
+            case usbconsole::ConsoleView::kConnected: return ShowConnected();
         }
     }
 };
 
 }  // namespace
 
-ConsoleEvents& WindowEvents() {
+usbconsole::ConsoleEvents& WindowEvents() {
     static WindowConsoleEvents events;
     return events;
 }

@@ -6,4 +6,4 @@
 
 // The window's one client object. Any thread: every change is carried out on the user-interface
 // thread while the caller waits.
-ConsoleEvents& WindowEvents();
+usbconsole::ConsoleEvents& WindowEvents();

@@ -18,7 +18,7 @@ void ShowReadyToConnect() {
 }
 
 void ShowDisconnected() {
-    SetStatusText(kStringDisconnected);
+    SetStatusText(usbconsole::kStringDisconnected);
     ShowReadyToConnect();
 }
 
@@ -30,8 +30,8 @@ void ShowLoggedOut() {
 
 // What an earlier converter showed is not this one's: each setting waits for a reply to give it.
 void ShowConnected() {
-    ShowInWindow(UnreadShownSettings());
-    SetStatusText(kStringConnected);
+    ShowInWindow(usbconsole::UnreadShownSettings());
+    SetStatusText(usbconsole::kStringConnected);
     EnableConfigurationControls(true);
     EnableFileMenu(true);
 }

@@ -6,6 +6,8 @@
 #include "usb_console/io.h"
 #include "usb_console/link.h"
 
+namespace usbconsole {
+
 namespace {
 
 constexpr std::string_view kRestartLine = "boot action=r\n";
@@ -74,3 +76,5 @@ std::optional<std::string> ConsoleShow(UsbLink& link, std::string_view command) 
     }
     return std::string(UsbReplyText(link));
 }
+
+}  // namespace usbconsole

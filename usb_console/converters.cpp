@@ -7,6 +7,8 @@
 #include "platform/ftdi.h"
 #include "usb_console/link.h"
 
+namespace usbconsole {
+
 namespace {
 
 using platform::FtdiDeviceNode;
@@ -81,3 +83,5 @@ bool UsbOpenConverter(UsbLink& link, ConsoleEvents& events, std::string_view ent
     }
     return true;
 }
+
+}  // namespace usbconsole

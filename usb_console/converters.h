@@ -12,6 +12,8 @@
 #include "usb_console/events.h"
 #include "usb_console/link.h"
 
+namespace usbconsole {
+
 struct ConverterEntry {
     std::string text;  // the entry text, UTF-8 as the driver describes the device
     std::int32_t comPort = -1;
@@ -33,3 +35,5 @@ std::vector<ConverterEntry> UsbListedConverters(const UsbLink& link);
 // opened. Returns false when no converter matched or it would not open: the connection error has
 // then been told once, errorState is 1 and the link is not open. Blocks only on the driver.
 bool UsbOpenConverter(UsbLink& link, ConsoleEvents& events, std::string_view entry);
+
+}  // namespace usbconsole

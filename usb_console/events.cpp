@@ -2,6 +2,8 @@
 
 #include "usb_console/string_ids.h"
 
+namespace usbconsole {
+
 void ReportConnectionError(UsbLink& link, ConsoleEvents& events) {
     events.Tell(NoticeKind::kFailed, StringText(kStringConnectionError));
     link.errorState = kLinkFailed;
@@ -12,3 +14,5 @@ void EndOnLostLink(UsbLink& link, ConsoleEvents& events) {
     UsbClose(link);
     ReportConnectionError(link, events);
 }
+
+}  // namespace usbconsole

@@ -7,6 +7,8 @@
 
 #include "usb_console/link.h"
 
+namespace usbconsole {
+
 // The states the window's connection controls go through.
 enum class ConsoleView {
     kLoggingIn,       // the connection fields, Connect and Refresh list off, Disconnect on
@@ -45,3 +47,5 @@ void ReportConnectionError(UsbLink& link, ConsoleEvents& events);
 // How a session ends once its link is lost: shows kDisconnected, closes the link and tells the
 // connection error (errorState 1). Without a logout, which could not reach the converter.
 void EndOnLostLink(UsbLink& link, ConsoleEvents& events);
+
+}  // namespace usbconsole

@@ -18,6 +18,8 @@
 #include "usb_console/events.h"
 #include "usb_console/link.h"
 
+namespace usbconsole {
+
 enum class ConsoleStand { kLoggedIn, kAtLoginPrompt, kFailed };
 
 enum class LogoutCaller {
@@ -82,3 +84,5 @@ SetReply ConsoleSendSet(UsbLink& link, ConsoleEvents& events, std::string_view c
 // reply, which is returned as text (and stays in the link's receive buffer until the next read).
 // Nothing, with errorState 1, on a driver failure. Blocks about a second.
 std::optional<std::string> ConsoleShow(UsbLink& link, std::string_view command);
+
+}  // namespace usbconsole

@@ -1,5 +1,7 @@
 #include "usb_console/info_lines.h"
 
+namespace usbconsole {
+
 namespace {
 
 constexpr std::size_t kFirstLine = 14;
@@ -19,3 +21,5 @@ std::vector<std::string> InfoReplyLines(std::string_view reply) {
     }
     return lines;
 }
+
+}  // namespace usbconsole

@@ -1,5 +1,7 @@
 #include "usb_console/io.h"
 
+namespace usbconsole {
+
 using platform::IsOk;
 
 bool UsbWriteLine(UsbLink& link, std::string_view bytes) {
@@ -25,3 +27,5 @@ bool UsbReadReply(UsbLink& link) {
     ClearReceiveBuffer(link);
     return IsOk(UsbRead(link));
 }
+
+}  // namespace usbconsole

@@ -7,6 +7,8 @@
 #include "platform/ftdi.h"
 #include "usb_console/link.h"
 
+namespace usbconsole {
+
 // One write of every byte, to the link; the result goes to lastStatus. True on success.
 bool UsbWriteLine(UsbLink& link, std::string_view bytes);
 
@@ -21,3 +23,5 @@ bool UsbWriteCommand(UsbLink& link, std::string_view bytes);
 
 // Clears the receive buffer and reads once: the reply is then UsbReplyText. True on success.
 bool UsbReadReply(UsbLink& link);
+
+}  // namespace usbconsole

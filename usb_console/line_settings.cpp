@@ -4,6 +4,8 @@
 
 #include "settings/value_tables.h"
 
+namespace usbconsole {
+
 namespace {
 
 template <typename Table>
@@ -22,3 +24,5 @@ void UsbLatchLineSettings(UsbLink& link, int baudPosition, int modePosition) {
         link.parity = mode->parity;
     }
 }
+
+}  // namespace usbconsole

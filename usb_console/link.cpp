@@ -4,6 +4,8 @@
 
 #include "platform/ftdi_linux.h"
 
+namespace usbconsole {
+
 namespace {
 
 std::uint32_t ReadSize(const UsbLink& link) { return std::min(link.rxSize, kRxBufferSize); }
@@ -36,3 +38,5 @@ void UsbClose(UsbLink& link) {
     link.driver.Close(link.handle);
     link.handle = platform::kNoFtdiHandle;
 }
+
+}  // namespace usbconsole

@@ -13,6 +13,8 @@
 
 #include "platform/ftdi.h"
 
+namespace usbconsole {
+
 inline constexpr std::uint32_t kRxBufferSize = 6000;
 // vendor 0x0403, product 0x6009: the converter's bridge
 inline constexpr std::uint32_t kConverterDeviceId = 0x04036009;
@@ -73,3 +75,5 @@ void UsbPurge(UsbLink& link);
 
 // Closes the link; a link that is not open is left alone. The result is not kept.
 void UsbClose(UsbLink& link);
+
+}  // namespace usbconsole

@@ -7,6 +7,8 @@
 #include "usb_console/link.h"
 #include "usb_console/string_ids.h"
 
+namespace usbconsole {
+
 namespace {
 
 constexpr int kTries = 6;
@@ -108,3 +110,5 @@ bool ConsoleConnect(UsbLink& link, ConsoleEvents& events, std::string_view login
     }
     return false;
 }
+
+}  // namespace usbconsole

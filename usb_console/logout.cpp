@@ -2,6 +2,8 @@
 #include "usb_console/io.h"
 #include "usb_console/link.h"
 
+namespace usbconsole {
+
 namespace {
 
 constexpr int kTries = 6;
@@ -39,3 +41,5 @@ LogoutResult ConsoleLogout(UsbLink& link, ConsoleEvents& events, LogoutCaller ca
     ReportConnectionError(link, events);
     return LogoutResult::kFailed;
 }
+
+}  // namespace usbconsole

@@ -6,6 +6,8 @@
 #include "usb_console/info_lines.h"
 #include "usb_console/io.h"
 
+namespace usbconsole {
+
 namespace {
 
 constexpr std::size_t kReplySize = 2000;
@@ -26,3 +28,5 @@ ReportOutcome RunConsoleReport(platform::FtdiDriver& driver, platform::FtdiHandl
     if (!platform::IsOk(status) || reply.find("Error") != std::string_view::npos) return {true, {}};
     return {false, InfoReplyLines(reply)};
 }
+
+}  // namespace usbconsole

@@ -10,6 +10,8 @@
 
 #include "platform/ftdi.h"
 
+namespace usbconsole {
+
 struct ConsoleReport {
     std::string_view name;            // what tq7ctl calls it
     std::string_view command;         // what the console is sent, without its line feed
@@ -34,3 +36,5 @@ struct ReportOutcome {
 // to 2000 bytes. No purge first: whatever still waits from earlier traffic becomes the start of
 // the reply. Blocks up to about two and a quarter seconds.
 ReportOutcome RunConsoleReport(platform::FtdiDriver& driver, platform::FtdiHandle device, const ConsoleReport& report);
+
+}  // namespace usbconsole

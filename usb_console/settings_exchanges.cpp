@@ -10,6 +10,8 @@
 #include "usb_console/link.h"
 #include "usb_console/string_ids.h"
 
+namespace usbconsole {
+
 namespace {
 
 using settings::ColumnAt;
@@ -116,3 +118,5 @@ std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, cons
         events.Tell(NoticeKind::kDone, StringText(kStringSaved));
     return outcomes;
 }
+
+}  // namespace usbconsole

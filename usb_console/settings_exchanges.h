@@ -12,6 +12,8 @@
 #include "usb_console/link.h"
 #include "usb_console/shown_settings.h"
 
+namespace usbconsole {
+
 // Where the settings read go as each reply comes in, before the next is asked for.
 class SettingsSink {
 public:
@@ -64,3 +66,5 @@ struct SetOutcome {
 // its answer comes and all of them at the end. About a second a command.
 std::vector<SetOutcome> ApplySettings(UsbLink& link, ConsoleEvents& events, const ShownSettings& shown,
                                       const std::function<void(const SetOutcome&)>& answered = {});
+
+}  // namespace usbconsole

@@ -7,6 +7,8 @@
 #include "text/ipv4.h"
 #include "text/latin1.h"
 
+namespace usbconsole {
+
 namespace {
 
 using settings::ColumnAt;
@@ -196,3 +198,5 @@ std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileReadin
                    line.texts;
     return std::nullopt;
 }
+
+}  // namespace usbconsole

@@ -10,6 +10,8 @@
 #include "settings/config_file_format.h"
 #include "settings/value_tables.h"
 
+namespace usbconsole {
+
 struct ShownAddress {
     std::string text;           // dotted, as the field shows it; "" when blank
     bool partlyFilled = false;  // some of the four numbers are blank (only typing leaves that)
@@ -64,3 +66,5 @@ ShownSettings ShownFromFile(const settings::ConfigFileValues& values);
 // value that stands for no entry of its list; loading it would send or save what the file does not
 // say.
 std::optional<std::string> WhyFileCannotBeShown(const settings::ConfigFileReading& reading);
+
+}  // namespace usbconsole

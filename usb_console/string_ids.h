@@ -5,6 +5,8 @@
 
 #include "resources/string_table.h"
 
+namespace usbconsole {
+
 inline constexpr int kStringConnectionError = 9;
 inline constexpr int kStringWrongLogin = 10;
 inline constexpr int kStringNoDevice = 16;  // "No device connected"
@@ -16,3 +18,5 @@ inline constexpr int kStringSaved = 22;
 
 // UTF-8; empty when the table has no such text.
 inline std::string_view StringText(int id) { return resources::LoadString(id).value_or(std::string_view()); }
+
+}  // namespace usbconsole

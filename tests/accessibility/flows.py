@@ -113,6 +113,18 @@ def message(reader, text):
     check(said == text, f'the message box read "{said}", not "{text}"')
 
 
+def search_other_networks(reader, main):
+    dialog = opened(reader, main, "Search other networks...", "Search Other Networks")
+    check(reader.focused(dialog) is not None and reader.focused(dialog).name == "Targets",
+          "the targets do not have the focus when the dialog opens")
+    reader.type("10.2.0.7 10.2.0.300")
+    reader.key("Return")  # Search
+    said = reader.answer_message()
+    check('"10.2.0.300"' in said, f'the message "{said}" does not name the bad target')
+    reader.key("Escape")
+    reader.gone("Search Other Networks")
+
+
 def configuration_via_usb(reader, main):
     window = opened(reader, main, "Configuration via USB", "Configuration via USB")
     reader.focus(reader.control(window, "text", "Login"))
@@ -148,6 +160,7 @@ def main():
     main_window_ = main_window(reader)
     set_ip_address(reader, main_window_)
     reboot(reader, main_window_)
+    search_other_networks(reader, main_window_)
     configuration_via_usb(reader, main_window_)
     secrets_kept(reader)
     reader.press(reader.control(main_window_, "push button", "Close"))

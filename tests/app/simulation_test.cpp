@@ -33,13 +33,13 @@ namespace {
 constexpr std::uint8_t kDemoMac[6] = {0x00, 0x40, 0x9d, 0x54, 0x51, 0x37};
 
 // What the console exchanges tell, kept for failure messages.
-class Told final : public ConsoleEvents {
+class Told final : public usbconsole::ConsoleEvents {
 public:
     void Log(std::string_view) override {}
     void LogSecret(std::string_view) override {}
     void ClearLog() override {}
-    void Tell(NoticeKind, std::string_view text) override { all.append(text).append("\n"); }
-    void Show(ConsoleView) override {}
+    void Tell(usbconsole::NoticeKind, std::string_view text) override { all.append(text).append("\n"); }
+    void Show(usbconsole::ConsoleView) override {}
 
     std::string all;
 };
@@ -62,7 +62,7 @@ Network OfRecord(const AddpDevice& device) {
             sim::Ipv4Text(device.gateway)};
 }
 
-Network OfShown(const ShownSettings& shown) {
+Network OfShown(const usbconsole::ShownSettings& shown) {
     return {shown.dhcp.position == settings::kDhcpOn, shown.ipAddress.text, shown.submask.text, shown.gateway.text};
 }
 
@@ -96,7 +96,7 @@ protected:
         ASSERT_NE(m_engine, nullptr);
     }
     void TearDown() override {
-        if (m_link) UsbClose(*m_link);
+        if (m_link) usbconsole::UsbClose(*m_link);
         AddpClose(m_engine);
         platform::SetTimeScale(1.0);
     }
@@ -113,27 +113,27 @@ protected:
     // Logged in over USB as a connect does it, tried again while the console still restarts.
     void LogInOverUsb() {
         for (int tries = 0; tries < 6; ++tries) {
-            const std::vector<ConverterEntry> converters = UsbFindConverters(*m_link);
+            const std::vector<usbconsole::ConverterEntry> converters = usbconsole::UsbFindConverters(*m_link);
             ASSERT_EQ(converters.size(), 1u);
-            if (!UsbOpenConverter(*m_link, m_told, converters.front().text)) continue;
-            UsbPurge(*m_link);
-            ConsoleConnect(*m_link, m_told, Simulation::kConsoleUser, Simulation::kConsolePassword);
-            if (m_link->errorState == kNoError) return;
+            if (!usbconsole::UsbOpenConverter(*m_link, m_told, converters.front().text)) continue;
+            usbconsole::UsbPurge(*m_link);
+            usbconsole::ConsoleConnect(*m_link, m_told, Simulation::kConsoleUser, Simulation::kConsolePassword);
+            if (m_link->errorState == usbconsole::kNoError) return;
         }
         FAIL() << "no login over USB: " << m_told.all;
     }
 
     // As a connect reads them into the USB window.
-    ShownSettings OverUsb() {
-        ShownSettings shown = UnreadShownSettings();
-        ShownSettingsSink sink(shown);
-        LoadSettings(*m_link, m_told, sink);
-        EXPECT_EQ(m_link->errorState, kNoError) << m_told.all;
+    usbconsole::ShownSettings OverUsb() {
+        usbconsole::ShownSettings shown = usbconsole::UnreadShownSettings();
+        usbconsole::ShownSettingsSink sink(shown);
+        usbconsole::LoadSettings(*m_link, m_told, sink);
+        EXPECT_EQ(m_link->errorState, usbconsole::kNoError) << m_told.all;
         return shown;
     }
 
     std::string UsbReport(std::string_view command) {
-        const std::optional<std::string> reply = ConsoleShow(*m_link, command);
+        const std::optional<std::string> reply = usbconsole::ConsoleShow(*m_link, command);
         EXPECT_TRUE(reply) << command;
         return reply.value_or(std::string());
     }
@@ -141,7 +141,7 @@ protected:
     Simulation m_simulation;
     AddpHandle m_engine = nullptr;
     std::optional<platform::SysfsFtdiDriver> m_usbDriver;
-    std::optional<UsbLink> m_link;
+    std::optional<usbconsole::UsbLink> m_link;
     Told m_told;
 };
 
@@ -186,13 +186,13 @@ protected:
             return;
         }
         // As the USB window saves what the user changed in it.
-        ShownSettings shown = OverUsb();
-        shown.dhcp = ChoiceOfDhcp(wanted.dhcp ? settings::kDhcpOn : settings::kDhcpOff);
+        usbconsole::ShownSettings shown = OverUsb();
+        shown.dhcp = usbconsole::ChoiceOfDhcp(wanted.dhcp ? settings::kDhcpOn : settings::kDhcpOff);
         shown.ipAddress = {wanted.ipAddress};
         shown.submask = {wanted.submask};
         shown.gateway = {wanted.gateway};
-        ApplySettings(*m_link, m_told, shown);
-        ASSERT_EQ(m_link->errorState, kNoError) << m_told.all;
+        usbconsole::ApplySettings(*m_link, m_told, shown);
+        ASSERT_EQ(m_link->errorState, usbconsole::kNoError) << m_told.all;
     }
 
     Network ShownOn(Road road) { return road == Road::kLan ? OfRecord(OverLan()) : OfShown(OverUsb()); }
@@ -201,7 +201,7 @@ protected:
         if (road == Road::kLan)
             ASSERT_EQ(AddpReboot(m_engine, kDemoMac, Simulation::kPassword), 0);
         else
-            ASSERT_EQ(ConsoleRestart(*m_link, m_told), kNoError) << m_told.all;
+            ASSERT_EQ(usbconsole::ConsoleRestart(*m_link, m_told), usbconsole::kNoError) << m_told.all;
     }
 };
 

@@ -92,7 +92,7 @@ bool WelcomesTheUser(std::string_view userReply, std::string_view passwordReply)
 }
 
 // Keeps what the exchanges tell the user.
-struct Session final : ConsoleEvents {
+struct Session final : usbconsole::ConsoleEvents {
     ReplyingLine line;
     std::vector<std::string> messages;
 
@@ -102,8 +102,8 @@ struct Session final : ConsoleEvents {
     void Log(std::string_view) override {}
     void LogSecret(std::string_view) override {}
     void ClearLog() override {}
-    void Tell(NoticeKind, std::string_view text) override { messages.emplace_back(text); }
-    void Show(ConsoleView) override {}
+    void Tell(usbconsole::NoticeKind, std::string_view text) override { messages.emplace_back(text); }
+    void Show(usbconsole::ConsoleView) override {}
 
     // The converter about to give `replies`.
     void Start(const std::vector<std::string_view>& replies) {
@@ -112,55 +112,58 @@ struct Session final : ConsoleEvents {
     }
 };
 
-void CheckProbe(Session& session, UsbLink& link) {
-    const ConsoleStand stand = ConsoleProbe(link, session);
+void CheckProbe(Session& session, usbconsole::UsbLink& link) {
+    const usbconsole::ConsoleStand stand = usbconsole::ConsoleProbe(link, session);
     const std::vector<std::string_view>& served = session.line.Served();
     Require(!served.empty() && served.size() <= kTries);
     for (std::size_t i = 0; i + 1 < served.size(); ++i)
         Require(!Contains(Text(served[i]), "Login incorrect") && !Contains(Text(served[i]), "#>"));
     const std::string_view last = Text(served.back());
     switch (stand) {
-        case ConsoleStand::kAtLoginPrompt: Require(Contains(last, "Login incorrect")); break;
-        case ConsoleStand::kLoggedIn: Require(Contains(last, "#>") && !Contains(last, "Login incorrect")); break;
-        case ConsoleStand::kFailed:
+        case usbconsole::ConsoleStand::kAtLoginPrompt: Require(Contains(last, "Login incorrect")); break;
+        case usbconsole::ConsoleStand::kLoggedIn:
+            Require(Contains(last, "#>") && !Contains(last, "Login incorrect"));
+            break;
+        case usbconsole::ConsoleStand::kFailed:
             Require(served.size() == kTries && !Contains(last, "Login incorrect") && !Contains(last, "#>"));
-            Require(link.errorState == kLinkFailed);
+            Require(link.errorState == usbconsole::kLinkFailed);
             break;
     }
 }
 
-void CheckLogin(Session& session, UsbLink& link) {
-    const bool loggedIn = ConsoleLogin(link, session, "root", "tq7");
+void CheckLogin(Session& session, usbconsole::UsbLink& link) {
+    const bool loggedIn = usbconsole::ConsoleLogin(link, session, "root", "tq7");
     const std::vector<std::string_view>& served = session.line.Served();
     Require(served.size() % 2 == 0 && served.size() <= 2 * kTries);
     for (std::size_t i = 0; i + 2 < served.size(); i += 2) Require(!WelcomesTheUser(served[i], served[i + 1]));
     if (loggedIn) {
         Require(WelcomesTheUser(served[served.size() - 2], served.back()));
-        Require(link.errorState == kNoError && UsbIsOpen(link));
+        Require(link.errorState == usbconsole::kNoError && usbconsole::UsbIsOpen(link));
         Require(session.messages == std::vector<std::string>{"Connected"});
     } else {
         Require(served.size() == 2 * kTries && !WelcomesTheUser(served[served.size() - 2], served.back()));
-        Require(link.errorState == kLinkFailed && !UsbIsOpen(link));
+        Require(link.errorState == usbconsole::kLinkFailed && !usbconsole::UsbIsOpen(link));
         Require(session.messages == std::vector<std::string>{"Wrong login or password"});
     }
 }
 
-void CheckLogout(Session& session, UsbLink& link) {
-    const LogoutResult result = ConsoleLogout(link, session, LogoutCaller::kDisconnect);
+void CheckLogout(Session& session, usbconsole::UsbLink& link) {
+    const usbconsole::LogoutResult result =
+        usbconsole::ConsoleLogout(link, session, usbconsole::LogoutCaller::kDisconnect);
     const std::vector<std::string_view>& served = session.line.Served();
     Require(!served.empty() && served.size() <= kTries);
     for (std::size_t i = 0; i + 1 < served.size(); ++i) Require(Text(served[i]).starts_with("login"));
-    Require(result != LogoutResult::kFailed);  // the line never fails here
-    if (result == LogoutResult::kLoggedOut) {
-        Require(!Text(served.back()).starts_with("login") && !UsbIsOpen(link));
+    Require(result != usbconsole::LogoutResult::kFailed);  // the line never fails here
+    if (result == usbconsole::LogoutResult::kLoggedOut) {
+        Require(!Text(served.back()).starts_with("login") && !usbconsole::UsbIsOpen(link));
     } else {
-        Require(served.size() == kTries && Text(served.back()).starts_with("login") && UsbIsOpen(link));
+        Require(served.size() == kTries && Text(served.back()).starts_with("login") && usbconsole::UsbIsOpen(link));
     }
     Require(session.messages.empty());
 }
 
-void CheckSet(Session& session, UsbLink& link) {
-    const SetReply reply = ConsoleSendSet(link, session, "set network ip=10.0.0.7\n");
+void CheckSet(Session& session, usbconsole::UsbLink& link) {
+    const usbconsole::SetReply reply = usbconsole::ConsoleSendSet(link, session, "set network ip=10.0.0.7\n");
     const std::int32_t state = reply.errorState;
     const std::vector<std::string_view>& served = session.line.Served();
     Require(served.size() == 1 && state == link.errorState);
@@ -168,20 +171,20 @@ void CheckSet(Session& session, UsbLink& link) {
     const std::string_view examined = served[0].size() > 20 ? Text(served[0].substr(20, 170)) : "";
     const std::size_t error = examined.find("error");
     if (error == std::string_view::npos) {
-        Require(state == kNoError && session.messages.empty() && reply.refusal.empty());
+        Require(state == usbconsole::kNoError && session.messages.empty() && reply.refusal.empty());
         return;
     }
-    Require(state == kSetRefused && session.messages.size() == 1);
+    Require(state == usbconsole::kSetRefused && session.messages.size() == 1);
     const std::string_view refusal = reply.refusal;
     Require(refusal.starts_with("error") && examined.substr(error).starts_with(refusal));
     Require(session.messages[0] == Latin1ToUtf8(refusal));
 }
 
-void CheckRestart(Session& session, UsbLink& link) {
-    const std::int32_t state = ConsoleRestart(link, session);
+void CheckRestart(Session& session, usbconsole::UsbLink& link) {
+    const std::int32_t state = usbconsole::ConsoleRestart(link, session);
     const std::vector<std::string_view>& served = session.line.Served();
     Require(served.size() == 1 && state == link.errorState);
-    Require((state == kLinkFailed) == Contains(Text(served[0]).substr(0, 170), "Error"));
+    Require((state == usbconsole::kLinkFailed) == Contains(Text(served[0]).substr(0, 170), "Error"));
     Require(session.messages.empty());  // the window reports it
 }
 
@@ -198,9 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         replies.push_back(all.substr(start, end - start));
         start = end + 1;
     }
-    for (void (*check)(Session&, UsbLink&) : {CheckProbe, CheckLogin, CheckLogout, CheckSet, CheckRestart}) {
+    for (void (*check)(Session&, usbconsole::UsbLink&) :
+         {CheckProbe, CheckLogin, CheckLogout, CheckSet, CheckRestart}) {
         session.Start(replies);
-        UsbLink link(session.line);  // open, nothing gone wrong yet
+        usbconsole::UsbLink link(session.line);  // open, nothing gone wrong yet
         link.handle = kOpenLink;
         check(session, link);
     }

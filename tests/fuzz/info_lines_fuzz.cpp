@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact-size copy: a read past the reply is a read past the allocation.
     const std::vector<char> bytes(data, data + size);
     const std::string_view reply(bytes.data(), bytes.size());
-    const std::vector<std::string> lines = InfoReplyLines(reply);
+    const std::vector<std::string> lines = usbconsole::InfoReplyLines(reply);
 
     std::vector<std::size_t> lineEnds;
     for (std::size_t at = reply.find('\r', kSearchStart); at != std::string_view::npos; at = reply.find('\r', at + 1))

@@ -66,3 +66,50 @@ TEST(ListFields, RemarksSayEverythingWrongAndNothingWhenAllIsWell) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> TitlesOf(lanlist::ColumnOutput output) {
+    std::vector<std::string> titles;
+    for (const lanlist::RecordField* field : lanlist::Columns(output)) titles.emplace_back(field->title);
+    return titles;
+}
+
+// Every output reads the one list: each shows its own columns, in the one order of the columns,
+// and the window's own four first, at their widths, before the interface.
+TEST(ListFields, EachOutputTakesItsColumnsFromTheOneList) {
+    EXPECT_EQ(TitlesOf(lanlist::kInLine),
+              (std::vector<std::string>{"IP Address", "MAC Address", "Name", "Converter", "Interface", "Remarks"}));
+    EXPECT_EQ(TitlesOf(lanlist::kInTable), lanlist::FieldTitles());
+    EXPECT_EQ(TitlesOf(lanlist::kInWindow),
+              (std::vector<std::string>{"IP Address", "MAC Address", "Name", "Converter", "Interface"}));
+    std::vector<int> widths;
+    for (const lanlist::RecordField* field : lanlist::Columns(lanlist::kInWindow)) widths.push_back(field->windowWidth);
+    EXPECT_EQ(widths, (std::vector<int>{129, 110, 110, 127, 150}));
+
+    // Two fields at one place would come out in either order; a column without its text, or a
+    // JSON member twice, would break the output.
+    std::map<int, std::string_view> places;
+    std::map<std::string_view, int> keys;
+    for (const lanlist::RecordField& field : lanlist::RecordFields()) {
+        EXPECT_EQ(++keys[field.key], 1) << field.key;
+        EXPECT_EQ(field.column != 0, field.shownIn != 0) << field.key;
+        if (field.column == 0) continue;
+        EXPECT_TRUE(places.emplace(field.column, field.key).second) << field.key << " at " << field.column;
+        EXPECT_NE(field.text, nullptr) << field.key;
+        EXPECT_FALSE(field.title.empty()) << field.key;
+    }
+}
+
+// The window sorts the address as a number and the name as people read it.
+TEST(ListFields, TheWindowSortsByAddressAndNameKeys) {
+    AddpDevice device = lanlisttest::Answer(1, "192.0.2.9");
+    std::strcpy(device.name, "Hall \xc9");
+    const lanlist::JudgedRow row{device};
+    std::map<std::string, std::string> keys;
+    for (const lanlist::RecordField* field : lanlist::Columns(lanlist::kInWindow))
+        if (field->sortKey) keys[std::string(field->title)] = field->sortKey(row);
+    EXPECT_EQ(keys, (std::map<std::string, std::string>{{"IP Address", "c0000209"}, {"Name", "Hall \xc3\x89"}}));
+}
+
+}  // namespace

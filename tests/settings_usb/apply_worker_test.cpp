@@ -49,13 +49,13 @@ TEST_F(ApplyWorkerTest, SendsTheAddressLinesOnlyForAStaticAddress) {
 
         RunWorker(ApplyWorker);
 
-        EXPECT_EQ(m_link.errorState, kNoError);
+        EXPECT_EQ(m_link.errorState, usbconsole::kNoError);
         EXPECT_EQ(LinesReceived(), c.lines);
         EXPECT_EQ(console.Settings(), c.after);
         EXPECT_EQ(Messages(), QStringList{kSaved});
         // Still connected: the fields stay locked, for they no longer say what the link runs at.
         for (const platform::ui::CWnd* field : ConnectionFields()) EXPECT_FALSE(field->IsWindowEnabled());
-        EXPECT_TRUE(UsbIsOpen(m_link));
+        EXPECT_TRUE(usbconsole::UsbIsOpen(m_link));
     }
 }
 
@@ -86,24 +86,24 @@ TEST_F(ApplyWorkerTest, ARefusalStopsTheRunAndLeavesLaterReadsAndWritesWorking) 
 
     RunWorker(ApplyWorker);
 
-    EXPECT_EQ(m_link.errorState, kSetRefused);
+    EXPECT_EQ(m_link.errorState, usbconsole::kSetRefused);
     EXPECT_EQ(LinesReceived(), std::vector<std::string>{"set network static=off\n"});
     // Shown once, in the converter's words, and no word of success.
     EXPECT_EQ(Messages(), QStringList{"error: static addressing is locked\r\nSettings not changed."});
-    EXPECT_TRUE(UsbIsOpen(m_link));
+    EXPECT_TRUE(usbconsole::UsbIsOpen(m_link));
 
     // The refusal was about one command; the next read and the next write go ahead.
     console.SetFaults({});
     console.ClearLog();
     ClearMessages();
     RunWorker(LoadWorker);
-    EXPECT_EQ(m_link.errorState, kNoError);
+    EXPECT_EQ(m_link.errorState, usbconsole::kNoError);
     EXPECT_EQ(LinesReceived(), (std::vector<std::string>{"show network\n", "show ethernet\n", "show profile\n"}));
     EXPECT_EQ(Messages(), QStringList{kLoaded});
 
     console.ClearLog();
     ClearMessages();
-    m_link.errorState = kSetRefused;
+    m_link.errorState = usbconsole::kSetRefused;
     SelectSettings(settings::kDhcpOn, 2, 3);
     RunWorker(ApplyWorker);
     const std::vector<std::string> lines{"set network static=off\n", "set network dhcp=on\n",
@@ -122,13 +122,13 @@ TEST_F(ApplyWorkerTest, ALostLinkStopsTheRunAndDisconnects) {
 
     RunWorker(ApplyWorker);
 
-    EXPECT_EQ(m_link.errorState, kLinkFailed);
+    EXPECT_EQ(m_link.errorState, usbconsole::kLinkFailed);
     std::string sent;
     for (const std::string& write : m_scripted.Writes()) sent += write;
     EXPECT_EQ(sent, "set network ip=10.9.8.7") << "nothing after the first failed command";
     EXPECT_EQ(Messages(), QStringList{kConnectionError});
     ExpectWindow({.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true});
-    EXPECT_FALSE(UsbIsOpen(m_link));
+    EXPECT_FALSE(usbconsole::UsbIsOpen(m_link));
 }
 
 }  // namespace

@@ -41,13 +41,13 @@ TEST_F(LoadWorkerTest, ReadsTheConvertersSettingsIntoTheWindow) {
         SCOPED_TRACE(c.name);
         console.SetSettings(c.settings);
         console.ClearLog();
-        m_link.errorState = kNoError;
+        m_link.errorState = usbconsole::kNoError;
         EnableAddressFields(!c.addressFieldsEnabled);
         ClearMessages();
 
         RunWorker(LoadWorker);
 
-        EXPECT_EQ(m_link.errorState, kNoError);
+        EXPECT_EQ(m_link.errorState, usbconsole::kNoError);
         EXPECT_EQ(g_ipAddress.GetWindowText(), QString::fromStdString(c.settings.ipAddress));
         EXPECT_EQ(g_ipSubmask.GetWindowText(), QString::fromStdString(c.settings.submask));
         EXPECT_EQ(g_ipGateway.GetWindowText(), QString::fromStdString(c.settings.gateway));
@@ -60,7 +60,7 @@ TEST_F(LoadWorkerTest, ReadsTheConvertersSettingsIntoTheWindow) {
         EXPECT_EQ(LinesReceived(), queries);
         EXPECT_EQ(LastLogEntries(2), (QStringList{"Load wlan ok", "Load serial ok"}));
         for (const platform::ui::CWnd* field : ConnectionFields()) EXPECT_FALSE(field->IsWindowEnabled());
-        EXPECT_TRUE(UsbIsOpen(m_link));
+        EXPECT_TRUE(usbconsole::UsbIsOpen(m_link));
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(LoadWorkerTest, ALostLinkInTheFirstQuerySkipsTheOthersAndDisconnects) {
 
     RunWorker(LoadWorker);
 
-    EXPECT_EQ(m_link.errorState, kLinkFailed);
+    EXPECT_EQ(m_link.errorState, usbconsole::kLinkFailed);
     EXPECT_EQ(Messages(), QStringList{kConnectionError});
     std::string sent;
     for (const std::string& write : m_scripted.Writes()) sent += write;
@@ -91,7 +91,7 @@ TEST_F(LoadWorkerTest, ALostLinkInTheFirstQuerySkipsTheOthersAndDisconnects) {
     EXPECT_EQ(g_ipAddress.GetWindowText(), "1.2.3.4");
     EXPECT_EQ(LastLogEntries(2), (QStringList{"Load wlan ok", "Load serial ok"}));
     ExpectWindow({.status = "Disconnected", .connect = true, .disconnect = false, .refresh = true, .fields = true});
-    EXPECT_FALSE(UsbIsOpen(m_link));
+    EXPECT_FALSE(usbconsole::UsbIsOpen(m_link));
 }
 
 }  // namespace

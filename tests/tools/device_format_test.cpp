@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "lan_list/reachability.h"
+
 namespace tq7ctl {
 namespace {
 
@@ -153,6 +155,35 @@ TEST(DeviceFormat, LineShowsAddressMacNameModelInterfaceAndRemarksInColumns) {
     std::strcpy(device.modelName, "Digi Connect ME");
     DeviceLine(lanlist::JudgedRow{device});
     EXPECT_STREQ(device.modelName, "Digi Connect ME");
+}
+
+// The interface's name comes from this computer, in UTF-8, not from the converter in Latin-1: the
+// line and the JSON show it as the CSV and the window do. A byte that starts no UTF-8 character is
+// still read as Latin-1.
+TEST(DeviceFormat, AnInterfaceNameIsShownAsThisComputerNamesIt) {
+    struct Case {
+        const char* interface;
+        const char* inLine;
+        const char* inJson;
+    };
+    const Case cases[] = {
+        {"br\xc3\xa9", "br\xc3\xa9", R"("br\u00e9")"},
+        {"br\xe9", "br\xc3\xa9", R"("br\u00e9")"},
+        {"lan\x85", "lan\\x85", R"("lan\u0085")"},
+    };
+    AddpDevice device = FullRecord();
+    device.ipAddress = Address(192, 0, 2, 7);  // outside the interface's subnet: the remarks name it
+    for (const Case& c : cases) {
+        std::strcpy(device.interfaceName, c.interface);
+        const lanlist::JudgedRow row{device, false, lanlist::WhyUnreachable(device), {}};
+        const std::string heard = std::string(c.inLine) + " 10.77.1.1/24";
+        EXPECT_EQ(DeviceLine(row), "192.0.2.7\t00:40:9d:0a:bc:ff\tLine \"A\"\\\\2\tTQ7 Converter\t" + heard +
+                                       "\t192.0.2.7 is outside the subnet 10.77.1.0/24 of " + c.inLine +
+                                       ", which heard it: nothing sent to it gets there.")
+            << c.interface;
+        EXPECT_NE(DeviceJson(row).find(std::string(R"("interface":{"name":)") + c.inJson), std::string::npos)
+            << DeviceJson(row);
+    }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST(ConfigurationOutcome, TheConvertersAnswerDecidesAndSilenceIsNeverSuccess) {
         std::string_view text;
         ExitCode exit;
         std::string_view out;
-        std::string_view err;  // part of what goes to stderr
+        std::string_view err;                   // part of what goes to stderr
+        std::string_view what = "the request";  // what the converter answered
     };
     const Case cases[] = {
         {kMac, 0, 0, "Success", kExitOk,
@@ -34,10 +35,13 @@ TEST(ConfigurationOutcome, TheConvertersAnswerDecidesAndSilenceIsNeverSuccess) {
         // Without a reply the engine keeps its own status; it must not read as the converter's.
         {kMac, -1, 0, "Operation Successful", kExitNoAnswer, "", "no answer from 00:40:9d:01:02:03"},
         {kEvery, -1, 0, "Operation Successful", kExitNoAnswer, "", "no request was sent"},
+        // The reboot after a change has a line of its own, saying so.
+        {kMac, 0, 0, "Success", kExitOk,
+         "00:40:9d:01:02:03 accepted the reboot: result flag 0, error code 0, message: Success\n", "", "the reboot"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;
-        EXPECT_EQ(ReportConfigurationResult(c.mac, c.result, c.code, c.text, out, err), c.exit) << c.result;
+        EXPECT_EQ(ReportConfigurationResult(c.mac, c.result, c.code, c.text, out, err, c.what), c.exit) << c.result;
         EXPECT_EQ(out.str(), c.out) << c.result;
         if (c.err.empty()) {
             EXPECT_EQ(err.str(), "") << c.result;

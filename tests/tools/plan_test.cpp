@@ -107,17 +107,26 @@ TEST(SplitByCard, KeepsTheConvertersOfTheCardWhoseSubnetHoldsTheStart) {
     AddpDevice loopback = Answer(3, "192.0.2.9", "C");
     loopback.localAddress = Ip("127.0.0.1");
     loopback.interfacePrefixLength = 8;
+    // Beyond a router, asked by address: judged by the subnet it reports, not by the card's.
+    AddpDevice routed = Answer(4, "10.0.0.40", "D");
+    routed.askedAt = routed.ipAddress;
+    routed.localAddress = Ip("198.51.100.1");
+    AddpDevice routedElsewhere = Answer(5, "10.9.0.40", "E");
+    routedElsewhere.askedAt = routedElsewhere.ipAddress;
     const tq7ctl::CardSplit split =
-        tq7ctl::SplitByCard({Answer(1, "10.0.0.9", "A"), other, loopback}, Ip("10.0.0.100"));
-    ASSERT_EQ(split.onCard.size(), 2u);
+        tq7ctl::SplitByCard({Answer(1, "10.0.0.9", "A"), other, loopback, routed, routedElsewhere}, Ip("10.0.0.100"));
+    ASSERT_EQ(split.onCard.size(), 3u);
     EXPECT_EQ(split.onCard[0].mac[5], 1);
     EXPECT_EQ(split.onCard[1].mac[5], 3);  // heard from this computer itself
-    ASSERT_EQ(split.elsewhere.size(), 1u);
+    EXPECT_EQ(split.onCard[2].mac[5], 4);
+    ASSERT_EQ(split.elsewhere.size(), 2u);
     EXPECT_EQ(split.elsewhere[0].mac[5], 2);
+    EXPECT_EQ(split.elsewhere[1].mac[5], 5);
 }
 
 // What the LAN says against a plan: an address of a converter not in it, this computer's, one
-// out of reach of the card that heard the converter; a converter not heard is judged by none.
+// out of reach of the card that heard the converter; a converter not heard is judged by none, and
+// one asked by address, beyond a router, by no card.
 TEST(ClashesOnTheLan, NamesEveryPlannedAddressThatWouldLoseAConverter) {
     const auto row = [](std::size_t line, std::uint8_t last, const char* planned) {
         PlanRow planRow;
@@ -127,10 +136,12 @@ TEST(ClashesOnTheLan, NamesEveryPlannedAddressThatWouldLoseAConverter) {
         return planRow;
     };
     const std::vector<PlanRow> rows{row(2, 1, "10.0.0.50"), row(3, 2, "10.0.0.9"), row(4, 3, "10.0.0.2"),
-                                    row(5, 4, "10.1.0.5"), row(6, 5, "10.1.0.6")};
-    const std::vector<AddpDevice> answers{Answer(1, "10.0.0.8", "A"), Answer(2, "10.0.0.7", "B"),
-                                          Answer(3, "10.0.0.6", "C"), Answer(4, "10.0.0.5", "D"),
-                                          Answer(9, "10.0.0.9", "not planned")};
+                                    row(5, 4, "10.1.0.5"),  row(6, 5, "10.1.0.6"), row(7, 6, "10.2.0.60")};
+    AddpDevice routed = Answer(6, "10.2.0.21", "F");
+    routed.askedAt = routed.ipAddress;
+    const std::vector<AddpDevice> answers{Answer(1, "10.0.0.8", "A"),           Answer(2, "10.0.0.7", "B"),
+                                          Answer(3, "10.0.0.6", "C"),           Answer(4, "10.0.0.5", "D"),
+                                          Answer(9, "10.0.0.9", "not planned"), routed};
     const std::vector<std::uint32_t> own{Ip("10.0.0.2")};
     EXPECT_EQ(tq7ctl::ClashesOnTheLan(rows, answers, own),
               (std::vector<PlanProblem>{

@@ -152,6 +152,45 @@ TEST_F(ProvisionLogFile, GivesAnAddressAUnitMayHoldAndReadsRowsAsPeopleEditThem)
     EXPECT_EQ(log.DoneUnits(), (std::map<std::string, std::string>{{"S1", "10.0.0.2"}}));
 }
 
+// A log whose columns were moved in a spreadsheet, and given one of its own, is read by the columns'
+// names and written on in its own order; one that lacks a column or has one twice is refused, naming
+// it.
+TEST_F(ProvisionLogFile, ReadsAndWritesColumnsByTheirNamesInTheLogsOwnOrder) {
+    const std::string earlier =
+        "Result, Address ,notes,serial,time,tty\r\n"
+        "ok,10.0.0.2,shelf 3,S1,t1,ttyUSB0\r\n"
+        "failed: login,10.0.0.3,,S2,t2,ttyUSB1\r\n"
+        "started,10.0.0.4,,S3,t3,ttyUSB1\r\n";
+    std::ofstream(Path(), std::ios::binary) << earlier;
+    {
+        ProvisionLog log(Path());
+        ASSERT_TRUE(log.IsOpen()) << log.Error();
+        EXPECT_EQ(log.Given(), (std::set<std::string>{"10.0.0.2", "10.0.0.4"}));
+        EXPECT_EQ(log.DoneUnits(), (std::map<std::string, std::string>{{"S1", "10.0.0.2"}}));
+        EXPECT_TRUE(log.Append({"t4", "S4", "ttyUSB0", "10.0.0.5", "ok"}));
+    }
+    EXPECT_EQ(Text(), earlier + "ok,10.0.0.5,,S4,t4,ttyUSB0\r\n");
+    EXPECT_EQ(ReadProvisionLog(earlier + "ok,10.0.0.5,S4,t4,ttyUSB0\r\n").error,
+              " line 5 cannot be read: a row is result,address,notes,serial,time,tty with a dotted address; mend "
+              "it, and no address is given twice");
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"time,serial,tty,result,notes\r\n", "(it has no column address)"},
+        {"time,serial,tty,address,result,ADDRESS\r\n", "(it has the column address twice)"},
+    };
+    for (const auto& [text, error] : refused) {
+        std::ofstream(Path(), std::ios::binary) << text;
+        const ProvisionLog log(Path());
+        EXPECT_FALSE(log.IsOpen()) << text;
+        EXPECT_NE(log.Error().find(" is no provisioning log: it does not start with the line "
+                                   "time,serial,tty,address,result " +
+                                   std::string(error)),
+                  std::string::npos)
+            << log.Error();
+        EXPECT_EQ(Text(), text);
+    }
+}
+
 // A full disk: the row cannot be written, and the log says why.
 TEST_F(ProvisionLogFile, ARowThatCannotBeWrittenIsNoSuccess) {
     if (::mount("tq7-full", m_dir.c_str(), "tmpfs", 0, "size=16k") != 0)

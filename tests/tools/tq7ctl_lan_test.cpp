@@ -164,6 +164,28 @@ TEST_F(Tq7ctlOnTheLan, DhcpTurnsOnDhcpWithTheLongestPassword) {
     EXPECT_NE(query.out.find(R"("dhcpEnabled":1)"), std::string::npos) << Shown(query);
 }
 
+// Asked by address, DHCP with a reboot reboots it there, finds it again by its MAC through the
+// group (the server chooses its address) and then asks it at the address it reports.
+TEST_F(Tq7ctlOnTheLan, DhcpByAddressWithARebootFindsTheConverterAtTheAddressItReports) {
+    ASSERT_NO_FATAL_FAILURE(
+        Serve({"mac=00:40:9d:00:00:04,ip=" + std::string(kLanAddress) + ",mask=255.255.255.0,name=Far,password=secret"},
+              {"--bind", kLanAddress, "--reboot-silence", "1", "--log-requests"}));
+    const CommandResult dhcp =
+        Ctl({"dhcp", "--to", kLanAddress, "--reboot", "--password-stdin", "00:40:9d:00:00:04"}, "secret\n", "0.05");
+    EXPECT_EQ(dhcp.exitCode, 0) << Shown(dhcp);
+    const std::vector<std::string> lines = Lines(dhcp.out);
+    ASSERT_EQ(lines.size(), 5u) << Shown(dhcp);
+    EXPECT_EQ(lines[0], "00:40:9d:00:00:04 accepted the request: result flag 0, error code 0, message: Success");
+    EXPECT_EQ(lines[1], "00:40:9d:00:00:04 accepted the reboot: result flag 0, error code 0, message: Success");
+    EXPECT_EQ(lines[2], "waiting for 00:40:9d:00:00:04 to answer again");
+    EXPECT_EQ(lines[3].rfind("00:40:9d:00:00:04 answered again after ", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4], "00:40:9d:00:00:04 answers at " + std::string(kLanAddress));
+    for (const std::string request : {"request dhcp 00:40:9d:00:00:04 on", "request reboot 00:40:9d:00:00:04"})
+        EXPECT_TRUE(m_simulator->WaitForLineWhere([&](std::string_view line) { return line.starts_with(request); }, 5s))
+            << request << "\n"
+            << m_simulator->Output();
+}
+
 TEST_F(Tq7ctlOnTheLan, RebootWaitReportsWhenTheConverterAnswersAgain) {
     ASSERT_NO_FATAL_FAILURE(Serve({kBench}, {"--bind", kLanAddress, "--reboot-silence", "1"}));
 

@@ -132,6 +132,10 @@ TEST_F(RoutedTq7ctl, RequestsGoByAddressAndTheRebootWaitAsksAtTheNewAddress) {
                                      "10.2.0.99", "255.255.255.0", "10.2.0.254"},
                                     "secret\n", "0.1");
     EXPECT_EQ(moved.exitCode, 0) << Shown(moved);
+    const std::vector<std::string> said = Lines(moved.out);
+    ASSERT_GE(said.size(), 2u) << Shown(moved);
+    EXPECT_EQ(said[0].rfind(MacOf(1) + " accepted the request: ", 0), 0u) << Shown(moved);
+    EXPECT_EQ(said[1].rfind(MacOf(1) + " accepted the reboot: ", 0), 0u) << Shown(moved);
     EXPECT_NE(moved.out.find(MacOf(1) + " answered again after"), std::string::npos) << Shown(moved);
 
     const CommandResult there = Ctl({"query", "--to", "10.2.0.99", MacOf(1)});
@@ -142,6 +146,40 @@ TEST_F(RoutedTq7ctl, RequestsGoByAddressAndTheRebootWaitAsksAtTheNewAddress) {
         Ctl({"reboot", "--to", "10.2.0.99", "--wait", "--password-stdin", MacOf(1)}, "secret\n", "0.1");
     EXPECT_EQ(rebooted.exitCode, 0) << Shown(rebooted);
     EXPECT_NE(rebooted.out.find(MacOf(1) + " answered again after"), std::string::npos) << Shown(rebooted);
+}
+
+// A routed site planned and applied from here: the change and the reboot go where each converter
+// answered, the wait and the check to its planned address, the only place it answers once rebooted.
+TEST_F(RoutedTq7ctl, APlanOfTheSubnetBeyondTheRouterIsAppliedThere) {
+    ASSERT_NO_FATAL_FAILURE(Serve(2, {"--reboot-silence", "1"}));
+    for (int n = 1; n <= 2; ++n) m_site->Hold("10.2.0.6" + std::to_string(n));
+    const CommandResult plan = Ctl({"plan", "--to", "10.2.0.20-22", "--seconds", "1", "--ip-start", "10.2.0.61",
+                                    "--mask", "255.255.255.0", "--gateway", "10.2.0.254"});
+    EXPECT_EQ(plan.exitCode, 0) << Shown(plan);
+    EXPECT_EQ(Lines(plan.out).size(), 3u) << "the header and both converters, planned by their own subnet";
+    const std::string file = ::testing::TempDir() + "routed-plan-" + std::to_string(getpid()) + ".csv";
+    std::ofstream(file) << plan.out;
+    const CommandResult applied =
+        Ctl({"apply", "--to", "10.2.0.20-22", "--seconds", "1", "--reboot", "--wait", "30", "--password-stdin", file},
+            "secret\n", "0.1");
+    std::remove(file.c_str());
+    EXPECT_EQ(applied.exitCode, 0) << Shown(applied);
+    for (int n = 1; n <= 2; ++n) {
+        const std::string row = LineFor(applied.out, MacOf(n));
+        EXPECT_NE(row.find("10.2.0.6" + std::to_string(n) + " 255.255.255.0 10.2.0.254\tverified"), std::string::npos)
+            << Shown(applied);
+        const CommandResult there = Ctl({"query", "--to", "10.2.0.6" + std::to_string(n), MacOf(n)});
+        EXPECT_EQ(there.exitCode, 0) << Shown(there);
+    }
+    // Each converter had its change and its reboot once, which the group cannot have carried here.
+    m_simulator->WaitForLineWhere([](std::string_view) { return false; }, 300ms);
+    for (int n = 1; n <= 2; ++n)
+        for (const std::string request : {"request network ", "request reboot "}) {
+            std::size_t heard = 0;
+            for (const std::string& line : Lines(m_simulator->Output()))
+                heard += line.rfind(request + MacOf(n), 0) == 0;
+            EXPECT_EQ(heard, 1u) << request << MacOf(n) << "\n" << m_simulator->Output();
+        }
 }
 
 TEST_F(RoutedTq7ctl, RefusedTargetsAreUsageErrorsNamingThemAndNothingIsSent) {

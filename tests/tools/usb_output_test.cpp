@@ -24,7 +24,7 @@ TEST(UsbOutput, KeepsEveryTextInItsColumnAndEveryJsonValid) {
         {"del \x7f", "del \\x7f", "\"del \\u007f\""},
     };
     for (const Case& c : cases) {
-        const ConverterEntry converter{c.text, 3, 0x04036009, c.text};
+        const usbconsole::ConverterEntry converter{c.text, 3, 0x04036009, c.text};
         EXPECT_EQ(ConverterLine(converter, "/dev/ttyUSB3"), c.line + "\t/dev/ttyUSB3\t0403:6009\t" + c.line) << c.text;
         EXPECT_EQ(ConverterJson(converter, "/dev/ttyUSB3"),
                   "{\"entry\":" + c.json + ",\"tty\":\"/dev/ttyUSB3\",\"id\":\"0403:6009\",\"serial\":" + c.json + "}")

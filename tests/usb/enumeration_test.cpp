@@ -36,7 +36,7 @@ TEST_F(UsbEnumerationTest, ListsOnlyConvertersAndOpensNoDevice) {
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_FALSE(DisconnectEnabled());
     EXPECT_TRUE(ConnectionFieldsEnabled());
-    EXPECT_EQ(m_link.errorState, kNoError);
+    EXPECT_EQ(m_link.errorState, usbconsole::kNoError);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -54,7 +54,7 @@ TEST_F(UsbEnumerationTest, NoConverterLeavesTheOneEntryNoDeviceConnected) {
         sim::console::FakeDeviceTree tree;
         for (const FakeUsbSerial& device : c.devices) tree.AddPort(device);
         platform::SysfsFtdiDriver driver(tree.Roots());
-        UsbLink link(driver);
+        usbconsole::UsbLink link(driver);
         SetControlsEnabled(false);
         g_btnConnect.EnableWindow(true);
 
@@ -62,7 +62,7 @@ TEST_F(UsbEnumerationTest, NoConverterLeavesTheOneEntryNoDeviceConnected) {
 
         EXPECT_EQ(DeviceEntries(), QStringList{"No device connected"});
         EXPECT_EQ(g_cbDevice.GetWindowText(), "No device connected");
-        EXPECT_EQ(link.errorState, kLinkFailed);
+        EXPECT_EQ(link.errorState, usbconsole::kLinkFailed);
         EXPECT_FALSE(ConnectEnabled());
         EXPECT_FALSE(DisconnectEnabled());
         EXPECT_TRUE(ConnectionFieldsEnabled());
@@ -101,14 +101,14 @@ TEST_F(UsbEnumerationTest, ADeviceThatCannotBeOpenedChangesNothingInTheList) {
         platform::SysfsFtdiDriver otherProgram(tree.Roots());
         c.arrange(tree, otherProgram);
         platform::SysfsFtdiDriver driver(tree.Roots());
-        UsbLink link(driver);
+        usbconsole::UsbLink link(driver);
         ClearMessages();
 
         UsbEnumerate(link);
 
         EXPECT_EQ(DeviceEntries(), c.entries);
         EXPECT_TRUE(Messages().isEmpty());
-        EXPECT_EQ(link.errorState, kNoError);
+        EXPECT_EQ(link.errorState, usbconsole::kNoError);
         EXPECT_TRUE(ConnectEnabled());
     }
 
@@ -116,14 +116,14 @@ TEST_F(UsbEnumerationTest, ADeviceThatCannotBeOpenedChangesNothingInTheList) {
     sim::console::FakeDeviceTree tree;
     tree.AddEntry({.ttyNumber = 0});
     platform::SysfsFtdiDriver driver(tree.Roots());
-    UsbLink link(driver);
+    usbconsole::UsbLink link(driver);
     ClearMessages();
     UsbEnumerate(link);
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_FALSE(UsbOpenSelected(link, g_cbDevice.GetWindowText()));
     EXPECT_EQ(Messages(), QStringList{kConnectionError});
-    EXPECT_EQ(link.errorState, kLinkFailed);
-    EXPECT_FALSE(UsbIsOpen(link));
+    EXPECT_EQ(link.errorState, usbconsole::kLinkFailed);
+    EXPECT_FALSE(usbconsole::UsbIsOpen(link));
 }
 
 TEST_F(UsbEnumerationTest, ConvertersDifferingOnlyInTheirNumberAreListedSortedWithTheFirstSelected) {

@@ -66,7 +66,7 @@ TEST_F(UsbOpenTest, TheLineGetsTheSpeedAndFramingTheListsShow) {
         EXPECT_EQ((line.c_cflag & CSIZE), static_cast<tcflag_t>(CS8));
         EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.twoStopBits);
         EXPECT_EQ((line.c_cflag & PARODD) != 0, c.odd);
-        UsbClose(m_link);
+        usbconsole::UsbClose(m_link);
     }
 }
 
@@ -100,12 +100,12 @@ TEST_F(UsbOpenTest, ATypedEntryThatMatchesNoDeviceShowsTheErrorOnceAndOpensNothi
     for (const char* text : typed) {
         SCOPED_TRACE(text);
         ClearMessages();
-        m_link.errorState = kNoError;
+        m_link.errorState = usbconsole::kNoError;
         g_cbDevice.SetWindowText(text);
         EXPECT_FALSE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
         EXPECT_EQ(Messages(), QStringList{kConnectionError});
-        EXPECT_EQ(m_link.errorState, kLinkFailed);
-        EXPECT_FALSE(UsbIsOpen(m_link));
+        EXPECT_EQ(m_link.errorState, usbconsole::kLinkFailed);
+        EXPECT_FALSE(usbconsole::UsbIsOpen(m_link));
         EXPECT_TRUE(Free(0));
         EXPECT_TRUE(Free(1));
     }
@@ -145,10 +145,10 @@ TEST_F(UsbOpenTest, ClosingFreesTheDeviceAndOnlyOnce) {
     ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
     EXPECT_FALSE(Free(0));
     const FtdiHandle handle = m_link.handle;
-    UsbClose(m_link);
-    EXPECT_FALSE(UsbIsOpen(m_link));
+    usbconsole::UsbClose(m_link);
+    EXPECT_FALSE(usbconsole::UsbIsOpen(m_link));
     EXPECT_TRUE(Free(0));
-    UsbClose(m_link);  // not open: skipped
+    usbconsole::UsbClose(m_link);  // not open: skipped
     std::int32_t port = 0;
     EXPECT_EQ(m_driver.GetComPortNumber(handle, port), FtdiStatus::kInvalidHandle);
 }

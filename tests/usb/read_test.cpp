@@ -26,10 +26,10 @@ protected:
     void Send(std::string_view bytes) { testsupport::WriteFarEnd(m_port.Master(), bytes); }
 
     std::string_view Read() {
-        ClearReceiveBuffer(m_link);
-        EXPECT_EQ(UsbRead(m_link), FtdiStatus::kOk);
+        usbconsole::ClearReceiveBuffer(m_link);
+        EXPECT_EQ(usbconsole::UsbRead(m_link), FtdiStatus::kOk);
         EXPECT_EQ(m_link.lastStatus, FtdiStatus::kOk);
-        return UsbReplyText(m_link);
+        return usbconsole::UsbReplyText(m_link);
     }
 
     sim::console::PseudoTerminal& m_port = m_tree.AddPort({.ttyNumber = 0});
@@ -57,8 +57,8 @@ TEST_F(UsbReadTest, TheReplyTextEndsAtTheFirstNulAndAtWhatArrived) {
     Send("a much longer reply");
     EXPECT_EQ(Read(), "a much longer reply");
     Send("#>");
-    ASSERT_EQ(UsbRead(m_link), FtdiStatus::kOk);
-    EXPECT_EQ(UsbReplyText(m_link), "#>");
+    ASSERT_EQ(usbconsole::UsbRead(m_link), FtdiStatus::kOk);
+    EXPECT_EQ(usbconsole::UsbReplyText(m_link), "#>");
 }
 
 TEST_F(UsbReadTest, SixThousandBytesEndTheReadAtOnceAndFillTheBuffer) {
@@ -75,8 +75,8 @@ TEST_F(UsbReadTest, SixThousandBytesEndTheReadAtOnceAndFillTheBuffer) {
     farEnd.join();
 
     EXPECT_LT(took, platform::Scaled(1000ms) / 2);
-    EXPECT_EQ(m_link.rxCount, kRxBufferSize);
-    EXPECT_EQ(text.size(), kRxBufferSize);
+    EXPECT_EQ(m_link.rxCount, usbconsole::kRxBufferSize);
+    EXPECT_EQ(text.size(), usbconsole::kRxBufferSize);
     EXPECT_EQ(text, reply);
     // What came after the 6000th byte waits for the next read.
     platform::SetTimeScale(0.1);
@@ -86,7 +86,7 @@ TEST_F(UsbReadTest, SixThousandBytesEndTheReadAtOnceAndFillTheBuffer) {
 TEST_F(UsbReadTest, PurgeDiscardsWhatWaitedOnTheLine) {
     Send("stale login: prompt");
     std::this_thread::sleep_for(50ms);  // let the bytes reach the program's side
-    UsbPurge(m_link);
+    usbconsole::UsbPurge(m_link);
     Send("#>");
     EXPECT_EQ(Read(), "#>");
 }
@@ -98,11 +98,11 @@ TEST_F(UsbReadTest, AReadOnALinkThatHungUpFails) {
         std::this_thread::sleep_for(20ms);
         m_port.Close();
     });
-    ClearReceiveBuffer(m_link);
-    EXPECT_NE(UsbRead(m_link), FtdiStatus::kOk);
+    usbconsole::ClearReceiveBuffer(m_link);
+    EXPECT_NE(usbconsole::UsbRead(m_link), FtdiStatus::kOk);
     unplug.join();
     EXPECT_NE(m_link.lastStatus, FtdiStatus::kOk);
-    EXPECT_LE(UsbReplyText(m_link).size(), std::string_view("half a re").size());
+    EXPECT_LE(usbconsole::UsbReplyText(m_link).size(), std::string_view("half a re").size());
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ protected:
     }
 
     void TearDown() override {
-        UsbClose(m_link);
+        usbconsole::UsbClose(m_link);
         for (platform::ui::CWnd* control :
              std::initializer_list<platform::ui::CWnd*>{&g_cbDevice, &g_cbBaudRate, &g_cbLineMode, &g_editLogin,
                                                         &g_editPassword, &g_btnConnect, &g_btnDisconnect})
@@ -96,7 +96,7 @@ protected:
     platform::SysfsFtdiDriver m_driver{m_tree.Roots()};
     InTurnDriver m_inTurn{m_driver, m_tree};
     ScriptedDriver m_scripted{m_inTurn};
-    UsbLink m_link{m_scripted};
+    usbconsole::UsbLink m_link{m_scripted};
 
 private:
     QWidget m_window;

@@ -92,7 +92,7 @@ TEST_F(UsbWindowTest, TheWindowBindsTheControlsWhileItIsOpen) {
     EXPECT_FALSE(g_cbDevice.IsAttached());
     UsbEnumerate(m_link);
     EXPECT_EQ(g_cbDevice.GetCount(), 0);
-    EXPECT_EQ(m_link.errorState, kLinkFailed);  // no list means no converter to work on
+    EXPECT_EQ(m_link.errorState, usbconsole::kLinkFailed);  // no list means no converter to work on
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(InfoReplyLines, StartAtIndexFourteenWithOneSpaceAndLeaveThePromptOut) {
         {"display devic", {}},           // shorter than 14
         {"", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(InfoReplyLines(c.reply), c.lines) << c.reply;
+    for (const auto& c : cases) EXPECT_EQ(usbconsole::InfoReplyLines(c.reply), c.lines) << c.reply;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::SetTimeScale(0.1); }
     void TearDown() override {
-        UsbClose(m_link);
+        usbconsole::UsbClose(m_link);
         platform::SetTimeScale(1.0);
     }
 
@@ -42,20 +42,20 @@ protected:
 
     // `link` as a connect has it when the console login starts: the converter on ttyUSB`tty`
     // found, opened and purged.
-    void Open(UsbLink& link, std::int32_t tty = 0) {
-        for (const ConverterEntry& converter : UsbFindConverters(link)) {
+    void Open(usbconsole::UsbLink& link, std::int32_t tty = 0) {
+        for (const usbconsole::ConverterEntry& converter : usbconsole::UsbFindConverters(link)) {
             if (converter.comPort != tty) continue;
-            ASSERT_TRUE(UsbOpenConverter(link, m_events, converter.text));
-            UsbPurge(link);
+            ASSERT_TRUE(usbconsole::UsbOpenConverter(link, m_events, converter.text));
+            usbconsole::UsbPurge(link);
             return;
         }
         FAIL() << "no converter on ttyUSB" << tty;
     }
 
     // ...and logged in as root, with nothing recorded yet.
-    void LogIn(UsbLink& link, std::int32_t tty = 0) {
+    void LogIn(usbconsole::UsbLink& link, std::int32_t tty = 0) {
         Open(link, tty);
-        ASSERT_TRUE(ConsoleConnect(link, m_events, "root", "tq7"));
+        ASSERT_TRUE(usbconsole::ConsoleConnect(link, m_events, "root", "tq7"));
         m_events.Clear();
         m_scripted.ClearWrites();
         m_tree.Console(tty)->ClearLog();
@@ -72,5 +72,5 @@ protected:
     InTurnDriver m_inTurn{m_driver, m_tree};
     ScriptedDriver m_scripted{m_inTurn};
     RecordingEvents m_events;
-    UsbLink m_link{m_scripted};
+    usbconsole::UsbLink m_link{m_scripted};
 };

@@ -55,16 +55,16 @@ TEST_P(ConnectEventsTest, TellTheOutcomeInOrderAndLeaveItInTheLink) {
     const ConnectCase& c = GetParam();
     sim::console::SimulatedConsole& console = StartConsole(c.options, c.faults);
     Open(m_link);
-    m_link.errorState = c.loggedIn ? kLinkFailed : kNoError;
+    m_link.errorState = c.loggedIn ? usbconsole::kLinkFailed : usbconsole::kNoError;
     if (!c.failingWrite.empty())
         m_scripted.FailWritesOf([bytes = c.failingWrite](std::string_view written) { return written == bytes; });
     m_scripted.FailReadsFrom(c.firstFailingRead);
 
-    EXPECT_EQ(ConsoleConnect(m_link, m_events, "root", c.password), c.loggedIn);
+    EXPECT_EQ(usbconsole::ConsoleConnect(m_link, m_events, "root", c.password), c.loggedIn);
 
     EXPECT_EQ(m_events.Told(), c.told);
-    EXPECT_EQ(m_link.errorState, c.loggedIn ? kNoError : kLinkFailed);
-    EXPECT_EQ(UsbIsOpen(m_link), c.loggedIn);
+    EXPECT_EQ(m_link.errorState, c.loggedIn ? usbconsole::kNoError : usbconsole::kLinkFailed);
+    EXPECT_EQ(usbconsole::UsbIsOpen(m_link), c.loggedIn);
     LinesReceived(console);
     EXPECT_EQ(console.User(), c.consoleUser);
 }
@@ -77,12 +77,12 @@ TEST_F(LinkTest, AnEmptyLoginOrPasswordIsRefusedBeforeAnythingIsSent) {
     for (const auto& [login, password] : {std::pair{"", "tq7"}, std::pair{"root", ""}}) {
         SCOPED_TRACE(login);
         Open(m_link);
-        m_link.errorState = kNoError;
+        m_link.errorState = usbconsole::kNoError;
         m_events.Clear();
-        EXPECT_FALSE(ConsoleConnect(m_link, m_events, login, password));
+        EXPECT_FALSE(usbconsole::ConsoleConnect(m_link, m_events, login, password));
         EXPECT_EQ(m_events.Told(), Lines{"failed: The user name and password need to be filled"});
-        EXPECT_EQ(m_link.errorState, kLinkFailed);
-        EXPECT_FALSE(UsbIsOpen(m_link));
+        EXPECT_EQ(m_link.errorState, usbconsole::kLinkFailed);
+        EXPECT_FALSE(usbconsole::UsbIsOpen(m_link));
     }
     EXPECT_TRUE(m_scripted.Writes().empty());
     EXPECT_TRUE(m_events.Logged().empty());
@@ -93,18 +93,18 @@ TEST_F(LinkTest, AnEmptyLoginOrPasswordIsRefusedBeforeAnythingIsSent) {
 TEST_F(LinkTest, TheLoginMarksOnlyThePasswordSecret) {
     StartConsole({.startLoggedIn = true}, {.replies = {{"root", "tq7"}, {"tq7", "\r\nwelcome\r\n#> "}}});
     Open(m_link);
-    ASSERT_TRUE(ConsoleConnect(m_link, m_events, "root", "tq7"));
+    ASSERT_TRUE(usbconsole::ConsoleConnect(m_link, m_events, "root", "tq7"));
     EXPECT_EQ(m_events.Logged(), (Lines{"log: ", "log: \r\n#> ", "clear log", "log: exit", "log: exit\r\n\r\nlogin: ",
                                         "log: root", "log: tq7", "secret: tq7", "log: \r\nwelcome\r\n#> "}));
 }
 
 struct LogoutCase {
     std::string name;
-    LogoutCaller caller = LogoutCaller::kDisconnect;
+    usbconsole::LogoutCaller caller = usbconsole::LogoutCaller::kDisconnect;
     ConsoleFaults faults;
     bool linkFailedBefore = false;  // the last driver call had failed
     bool exitFails = false;         // the driver fails every "exit" write
-    LogoutResult result;
+    usbconsole::LogoutResult result;
     Lines told;
     bool linkOpen;
 };
@@ -114,15 +114,15 @@ void PrintTo(const LogoutCase& c, std::ostream* os) { *os << c.name; }
 // A case is a row or two, as a table reads.
 // clang-format off
 const LogoutCase kLogouts[] = {
-    {.name = "DisconnectLogsOutAndCloses", .result = LogoutResult::kLoggedOut, .told = {"view: logged out"},
+    {.name = "DisconnectLogsOutAndCloses", .result = usbconsole::LogoutResult::kLoggedOut, .told = {"view: logged out"},
      .linkOpen = false},
-    {.name = "AConnectKeepsTheLinkForItsLogin", .caller = LogoutCaller::kConnect, .result = LogoutResult::kLoggedOut,
+    {.name = "AConnectKeepsTheLinkForItsLogin", .caller = usbconsole::LogoutCaller::kConnect, .result = usbconsole::LogoutResult::kLoggedOut,
      .told = {"view: logged out"}, .linkOpen = true},
     {.name = "EveryReplyALoginPromptDecidesNothing", .faults = {.replies = {{"exit", "login: "}}},
-     .result = LogoutResult::kUndecided, .told = {}, .linkOpen = true},
-    {.name = "AfterAFailedDriverCallNothingIsSent", .linkFailedBefore = true, .result = LogoutResult::kUndecided,
+     .result = usbconsole::LogoutResult::kUndecided, .told = {}, .linkOpen = true},
+    {.name = "AfterAFailedDriverCallNothingIsSent", .linkFailedBefore = true, .result = usbconsole::LogoutResult::kUndecided,
      .told = {}, .linkOpen = true},
-    {.name = "ADriverFailureEndsTheSession", .exitFails = true, .result = LogoutResult::kFailed,
+    {.name = "ADriverFailureEndsTheSession", .exitFails = true, .result = usbconsole::LogoutResult::kFailed,
      .told = {"view: logged out", kToldConnectionError}, .linkOpen = false},
 };
 // clang-format on
@@ -137,12 +137,12 @@ TEST_P(LogoutEventsTest, EmptyTheLogFirstAndTellTheOutcome) {
     if (c.linkFailedBefore) m_link.lastStatus = platform::FtdiStatus::kIoError;
     if (c.exitFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == kExit; });
 
-    EXPECT_EQ(ConsoleLogout(m_link, m_events, c.caller), c.result);
+    EXPECT_EQ(usbconsole::ConsoleLogout(m_link, m_events, c.caller), c.result);
 
     EXPECT_EQ(m_events.Told(), c.told);
     ASSERT_FALSE(m_events.Logged().empty());
     EXPECT_EQ(m_events.Logged().front(), "clear log");
-    EXPECT_EQ(UsbIsOpen(m_link), c.linkOpen);
+    EXPECT_EQ(usbconsole::UsbIsOpen(m_link), c.linkOpen);
     if (c.linkFailedBefore) {
         EXPECT_TRUE(m_scripted.Writes().empty());
     }
@@ -181,16 +181,17 @@ TEST_F(LinkTest, TheLoginAndTheLogoutGiveUpAfterSixTries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::console::SimulatedConsole& console = StartConsole({}, c.faults, tty);
-        UsbLink link(m_scripted);
+        usbconsole::UsbLink link(m_scripted);
         Open(link, tty++);
-        EXPECT_FALSE(ConsoleConnect(link, m_events, "root", c.password));
+        EXPECT_FALSE(usbconsole::ConsoleConnect(link, m_events, "root", c.password));
         EXPECT_EQ(LinesReceived(console), c.lines);
     }
 
     sim::console::SimulatedConsole& console = StartConsole({}, {}, tty);
     LogIn(m_link, tty);
     console.SetFaults({.replies = {{"exit", "login: "}}});  // each reply as if still logged in
-    EXPECT_EQ(ConsoleLogout(m_link, m_events, LogoutCaller::kDisconnect), LogoutResult::kUndecided);
+    EXPECT_EQ(usbconsole::ConsoleLogout(m_link, m_events, usbconsole::LogoutCaller::kDisconnect),
+              usbconsole::LogoutResult::kUndecided);
     EXPECT_EQ(LinesReceived(console), times(6, {kExit}));
 }
 

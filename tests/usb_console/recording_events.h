@@ -10,15 +10,15 @@
 
 #include "usb_console/events.h"
 
-class RecordingEvents final : public ConsoleEvents {
+class RecordingEvents final : public usbconsole::ConsoleEvents {
 public:
     void Log(std::string_view entry) override { m_logged.push_back("log: " + std::string(entry)); }
     void LogSecret(std::string_view entry) override { m_logged.push_back("secret: " + std::string(entry)); }
     void ClearLog() override { m_logged.emplace_back("clear log"); }
-    void Tell(NoticeKind kind, std::string_view text) override {
+    void Tell(usbconsole::NoticeKind kind, std::string_view text) override {
         m_told.push_back(std::string(KindName(kind)) + ": " + std::string(text));
     }
-    void Show(ConsoleView view) override { m_told.push_back("view: " + std::string(ViewName(view))); }
+    void Show(usbconsole::ConsoleView view) override { m_told.push_back("view: " + std::string(ViewName(view))); }
     bool Stopping() const override { return m_stopping; }
 
     // From now on the client wants the session ended, as tq7ctl on a signal.
@@ -32,21 +32,21 @@ public:
     }
 
 private:
-    static std::string_view KindName(NoticeKind kind) {
+    static std::string_view KindName(usbconsole::NoticeKind kind) {
         switch (kind) {
-            case NoticeKind::kDone: return "done";
-            case NoticeKind::kRefused: return "refused";
-            case NoticeKind::kFailed: return "failed";
+            case usbconsole::NoticeKind::kDone: return "done";
+            case usbconsole::NoticeKind::kRefused: return "refused";
+            case usbconsole::NoticeKind::kFailed: return "failed";
         }
         return "?";
     }
-    static std::string_view ViewName(ConsoleView view) {
+    static std::string_view ViewName(usbconsole::ConsoleView view) {
         switch (view) {
-            case ConsoleView::kLoggingIn: return "logging in";
-            case ConsoleView::kReadyToConnect: return "ready to connect";
-            case ConsoleView::kDisconnected: return "disconnected";
-            case ConsoleView::kLoggedOut: return "logged out";
-            case ConsoleView::kConnected: return "connected";
+            case usbconsole::ConsoleView::kLoggingIn: return "logging in";
+            case usbconsole::ConsoleView::kReadyToConnect: return "ready to connect";
+            case usbconsole::ConsoleView::kDisconnected: return "disconnected";
+            case usbconsole::ConsoleView::kLoggedOut: return "logged out";
+            case usbconsole::ConsoleView::kConnected: return "connected";
         }
         return "?";
     }

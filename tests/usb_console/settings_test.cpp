@@ -6,7 +6,7 @@
 #include "tests/usb_console/link_fixture.h"
 #include "usb_console/settings_exchanges.h"
 
-void PrintTo(const SetOutcome& outcome, std::ostream* os) {
+void PrintTo(const usbconsole::SetOutcome& outcome, std::ostream* os) {
     *os << ::testing::PrintToString(outcome.line) << " " << outcome.errorState << " "
         << ::testing::PrintToString(outcome.refusal);
 }
@@ -24,17 +24,17 @@ TEST_F(LinkTest, LoadingReadsTheThreeRepliesIntoThePicture) {
                                                                          .speed = "100",
                                                                          .profile = "udp_sockets"}});
     LogIn(m_link);
-    ShownSettings shown = UnreadShownSettings();
-    ShownSettingsSink sink(shown);
+    usbconsole::ShownSettings shown = usbconsole::UnreadShownSettings();
+    usbconsole::ShownSettingsSink sink(shown);
 
-    EXPECT_TRUE(LoadSettings(m_link, m_events, sink));
+    EXPECT_TRUE(usbconsole::LoadSettings(m_link, m_events, sink));
 
-    EXPECT_EQ(FileValuesOf(shown), (settings::ConfigFileValues{.ipAddress = "10.20.30.40",
-                                                               .submask = "255.255.0.0",
-                                                               .gateway = "10.20.0.1",
-                                                               .dhcp = "Off",
-                                                               .speed = "100 Mbit/s",
-                                                               .profile = "UDP Sockets"}));
+    EXPECT_EQ(usbconsole::FileValuesOf(shown), (settings::ConfigFileValues{.ipAddress = "10.20.30.40",
+                                                                           .submask = "255.255.0.0",
+                                                                           .gateway = "10.20.0.1",
+                                                                           .dhcp = "Off",
+                                                                           .speed = "100 Mbit/s",
+                                                                           .profile = "UDP Sockets"}));
     EXPECT_EQ(LinesReceived(console), (Lines{"show network\n", "show ethernet\n", "show profile\n"}));
     EXPECT_EQ(m_events.Told(), Lines{kLoaded});
     const Lines& logged = m_events.Logged();
@@ -46,15 +46,15 @@ TEST_F(LinkTest, ALostLinkEndsTheLoadAtTheFirstReply) {
     sim::console::SimulatedConsole& console = StartConsole();
     LogIn(m_link);
     m_scripted.FailReadsFrom(0);
-    ShownSettings shown = UnreadShownSettings();
-    ShownSettingsSink sink(shown);
+    usbconsole::ShownSettings shown = usbconsole::UnreadShownSettings();
+    usbconsole::ShownSettingsSink sink(shown);
 
-    EXPECT_FALSE(LoadSettings(m_link, m_events, sink));
+    EXPECT_FALSE(usbconsole::LoadSettings(m_link, m_events, sink));
 
     EXPECT_EQ(LinesReceived(console), Lines{"show network\n"});
     EXPECT_EQ(m_events.Told(), (Lines{"view: disconnected", kToldConnectionError}));
-    EXPECT_EQ(m_link.errorState, kLinkFailed);
-    EXPECT_FALSE(UsbIsOpen(m_link));
+    EXPECT_EQ(m_link.errorState, usbconsole::kLinkFailed);
+    EXPECT_FALSE(usbconsole::UsbIsOpen(m_link));
     EXPECT_EQ(shown.ipAddress.text, "");
 }
 
@@ -62,7 +62,7 @@ struct ApplyCase {
     std::string name;
     sim::console::ConsoleFaults faults;
     bool lineFeedFails = false;
-    std::vector<SetOutcome> outcomes;
+    std::vector<usbconsole::SetOutcome> outcomes;
     Lines told;
     std::int32_t errorState;
 };
@@ -73,18 +73,18 @@ void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
 // A case is a row or two, as a table reads.
 // clang-format off
 const ApplyCase kApplies[] = {
-    {.name = "EveryLineTaken", .outcomes = {{"set network static=off\n", kNoError, ""},
-                  {"set network dhcp=on\n", kNoError, ""},
-                  {"set ethernet speed=10\n", kNoError, ""},
-                  {"set profile profile=ppp\n", kNoError, ""}},
-     .told = {kSaved}, .errorState = kNoError},
+    {.name = "EveryLineTaken", .outcomes = {{"set network static=off\n", usbconsole::kNoError, ""},
+                  {"set network dhcp=on\n", usbconsole::kNoError, ""},
+                  {"set ethernet speed=10\n", usbconsole::kNoError, ""},
+                  {"set profile profile=ppp\n", usbconsole::kNoError, ""}},
+     .told = {kSaved}, .errorState = usbconsole::kNoError},
     {.name = "ARefusalStopsTheRun", .faults = {.refusedSettings = {{"dhcp", "no DHCP server here"}}},
-     .outcomes = {{"set network static=off\n", kNoError, ""},
-                  {"set network dhcp=on\n", kSetRefused, "error: no DHCP server here\r\nSettings not changed."}},
-     .told = {"refused: error: no DHCP server here\r\nSettings not changed."}, .errorState = kSetRefused},
+     .outcomes = {{"set network static=off\n", usbconsole::kNoError, ""},
+                  {"set network dhcp=on\n", usbconsole::kSetRefused, "error: no DHCP server here\r\nSettings not changed."}},
+     .told = {"refused: error: no DHCP server here\r\nSettings not changed."}, .errorState = usbconsole::kSetRefused},
     {.name = "ALostLinkEndsTheSession", .lineFeedFails = true,
-     .outcomes = {{"set network static=off\n", kLinkFailed, ""}}, .told = {"view: disconnected", kToldConnectionError},
-     .errorState = kLinkFailed},
+     .outcomes = {{"set network static=off\n", usbconsole::kLinkFailed, ""}}, .told = {"view: disconnected", kToldConnectionError},
+     .errorState = usbconsole::kLinkFailed},
 };
 // clang-format on
 
@@ -94,18 +94,18 @@ TEST_P(ApplyTest, GivesEachLineSentWithItsOutcome) {
     const ApplyCase& c = GetParam();
     StartConsole({}, c.faults);
     LogIn(m_link);
-    m_link.errorState = kSetRefused;  // left from an earlier run: forgotten
+    m_link.errorState = usbconsole::kSetRefused;  // left from an earlier run: forgotten
     if (c.lineFeedFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    ShownSettings wanted = UnreadShownSettings();
-    wanted.dhcp = ChoiceOfDhcp(settings::kDhcpOn);
-    wanted.speed = ChoiceOfSpeed(1);
-    wanted.profile = ChoiceOfProfile(9);
+    usbconsole::ShownSettings wanted = usbconsole::UnreadShownSettings();
+    wanted.dhcp = usbconsole::ChoiceOfDhcp(settings::kDhcpOn);
+    wanted.speed = usbconsole::ChoiceOfSpeed(1);
+    wanted.profile = usbconsole::ChoiceOfProfile(9);
 
-    EXPECT_EQ(ApplySettings(m_link, m_events, wanted), c.outcomes);
+    EXPECT_EQ(usbconsole::ApplySettings(m_link, m_events, wanted), c.outcomes);
 
     EXPECT_EQ(m_events.Told(), c.told);
     EXPECT_EQ(m_link.errorState, c.errorState);
-    EXPECT_EQ(UsbIsOpen(m_link), c.errorState != kLinkFailed);
+    EXPECT_EQ(usbconsole::UsbIsOpen(m_link), c.errorState != usbconsole::kLinkFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, ApplyTest, ::testing::ValuesIn(kApplies),
@@ -116,27 +116,28 @@ INSTANTIATE_TEST_SUITE_P(Console, ApplyTest, ::testing::ValuesIn(kApplies),
 TEST_F(LinkTest, AStoppedClientGetsEachOutcomeAsItComesAndNothingMoreIsSent) {
     sim::console::SimulatedConsole& console = StartConsole();
     LogIn(m_link);
-    ShownSettings wanted = UnreadShownSettings();
-    wanted.dhcp = ChoiceOfDhcp(settings::kDhcpOn);
-    wanted.speed = ChoiceOfSpeed(1);
-    wanted.profile = ChoiceOfProfile(9);
-    std::vector<SetOutcome> answered;
+    usbconsole::ShownSettings wanted = usbconsole::UnreadShownSettings();
+    wanted.dhcp = usbconsole::ChoiceOfDhcp(settings::kDhcpOn);
+    wanted.speed = usbconsole::ChoiceOfSpeed(1);
+    wanted.profile = usbconsole::ChoiceOfProfile(9);
+    std::vector<usbconsole::SetOutcome> answered;
 
-    const std::vector<SetOutcome> outcomes = ApplySettings(m_link, m_events, wanted, [&](const SetOutcome& outcome) {
-        answered.push_back(outcome);
-        m_events.Stop();
-    });
+    const std::vector<usbconsole::SetOutcome> outcomes =
+        usbconsole::ApplySettings(m_link, m_events, wanted, [&](const usbconsole::SetOutcome& outcome) {
+            answered.push_back(outcome);
+            m_events.Stop();
+        });
 
-    EXPECT_EQ(outcomes, (std::vector<SetOutcome>{{"set network static=off\n", kNoError, ""}}));
+    EXPECT_EQ(outcomes, (std::vector<usbconsole::SetOutcome>{{"set network static=off\n", usbconsole::kNoError, ""}}));
     EXPECT_EQ(answered, outcomes);
     EXPECT_EQ(LinesReceived(console), Lines{"set network static=off\n"});
     EXPECT_TRUE(m_events.Told().empty()) << "told it was saved";
-    EXPECT_EQ(m_link.errorState, kNoError);
-    EXPECT_TRUE(UsbIsOpen(m_link));
+    EXPECT_EQ(m_link.errorState, usbconsole::kNoError);
+    EXPECT_TRUE(usbconsole::UsbIsOpen(m_link));
 
-    ShownSettings shown = UnreadShownSettings();
-    ShownSettingsSink sink(shown);
-    EXPECT_TRUE(LoadSettings(m_link, m_events, sink));
+    usbconsole::ShownSettings shown = usbconsole::UnreadShownSettings();
+    usbconsole::ShownSettingsSink sink(shown);
+    EXPECT_TRUE(usbconsole::LoadSettings(m_link, m_events, sink));
     EXPECT_EQ(LinesReceived(console), Lines{"set network static=off\n"});
     EXPECT_TRUE(shown.profile.notRead);
 }

@@ -27,18 +27,18 @@ TEST(ShownAddressText, KeepsAWholeAddressAndBlanksAnythingElse) {
         {"a.b.c.d", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ShownAddressText(c.text), c.shown) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(usbconsole::ShownAddressText(c.text), c.shown) << c.text;
 }
 
 // A list value selects the entry it stands for in any case, by the file's text or the list's; any
 // other text shows unselected and cannot be sent or saved.
 TEST(ShownFromFile, SelectsWhatAFileTextStandsForAndShowsAnyOtherTextUnselected) {
-    const ShownSettings shown = ShownFromFile({.ipAddress = "10.0.0.9",
-                                               .submask = "255.0.0",
-                                               .gateway = "",
-                                               .dhcp = "off",
-                                               .speed = "10 mbit/s",
-                                               .profile = "Serial Bridge"});
+    const usbconsole::ShownSettings shown = usbconsole::ShownFromFile({.ipAddress = "10.0.0.9",
+                                                                       .submask = "255.0.0",
+                                                                       .gateway = "",
+                                                                       .dhcp = "off",
+                                                                       .speed = "10 mbit/s",
+                                                                       .profile = "Serial Bridge"});
     EXPECT_EQ(shown.ipAddress.text, "10.0.0.9");
     EXPECT_EQ(shown.submask.text, "");  // no whole address
     EXPECT_EQ(shown.dhcp.position, settings::kDhcpOff);
@@ -46,12 +46,13 @@ TEST(ShownFromFile, SelectsWhatAFileTextStandsForAndShowsAnyOtherTextUnselected)
     EXPECT_EQ(shown.speed.text, "10 Mbit/s");
     EXPECT_EQ(shown.profile.position, 5);  // the file's text, though the list shows "Serial Brigde"
     EXPECT_EQ(shown.profile.text, "Serial Brigde");
-    EXPECT_EQ(ShownFromFile({.profile = "ppp server"}).profile.position, 9);  // the list's text
+    EXPECT_EQ(usbconsole::ShownFromFile({.profile = "ppp server"}).profile.position, 9);  // the list's text
 
-    const ShownSettings other = ShownFromFile({.dhcp = "On", .speed = "1 Gbit/s", .profile = "Custom"});
+    const usbconsole::ShownSettings other =
+        usbconsole::ShownFromFile({.dhcp = "On", .speed = "1 Gbit/s", .profile = "Custom"});
     EXPECT_EQ(other.speed.position, settings::kNoPosition);
     EXPECT_EQ(other.speed.text, "1 Gbit/s");
-    EXPECT_EQ(WhyNotAsShown(other, ShownUse::kSave),
+    EXPECT_EQ(usbconsole::WhyNotAsShown(other, usbconsole::ShownUse::kSave),
               "Speed: no entry of the list is chosen; the field shows \"1 Gbit/s\". Choose an entry from the list.");
 }
 
@@ -79,12 +80,17 @@ TEST(WhyNotAsShown, RefusesToSendAddressesAConverterCannotWorkWithButSavesThemTo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.address << " " << c.mask << " " << c.gateway);
-        ShownSettings shown{{c.address},      {c.mask},          {c.gateway}, ChoiceOfDhcp(settings::kDhcpOff),
-                            ChoiceOfSpeed(0), ChoiceOfProfile(0)};
-        EXPECT_EQ(WhyNotAsShown(shown, ShownUse::kSend).value_or(""), c.why);
-        EXPECT_EQ(WhyNotAsShown(shown, ShownUse::kSave), std::nullopt);  // a file holds what it is given
-        shown.dhcp = ChoiceOfDhcp(settings::kDhcpOn);                    // DHCP on needs no address
-        EXPECT_EQ(WhyNotAsShown(shown, ShownUse::kSend), std::nullopt);
+        usbconsole::ShownSettings shown{{c.address},
+                                        {c.mask},
+                                        {c.gateway},
+                                        usbconsole::ChoiceOfDhcp(settings::kDhcpOff),
+                                        usbconsole::ChoiceOfSpeed(0),
+                                        usbconsole::ChoiceOfProfile(0)};
+        EXPECT_EQ(usbconsole::WhyNotAsShown(shown, usbconsole::ShownUse::kSend).value_or(""), c.why);
+        EXPECT_EQ(usbconsole::WhyNotAsShown(shown, usbconsole::ShownUse::kSave),
+                  std::nullopt);                                   // a file holds what it is given
+        shown.dhcp = usbconsole::ChoiceOfDhcp(settings::kDhcpOn);  // DHCP on needs no address
+        EXPECT_EQ(usbconsole::WhyNotAsShown(shown, usbconsole::ShownUse::kSend), std::nullopt);
     }
 }
 

@@ -15,7 +15,7 @@ struct LogoutCase {
     ConsoleFaults faults;
     bool linkFailedBefore = false;  // the last driver call had failed
     bool exitFails = false;         // the driver fails every "exit" write
-    LogoutResult result;
+    usbconsole::LogoutResult result;
     std::vector<std::string> lines;
     QStringList messages;
     bool linkOpen;
@@ -27,13 +27,13 @@ void PrintTo(const LogoutCase& c, std::ostream* os) { *os << c.name; }
 // A case is a row or two, as a table reads.
 // clang-format off
 const LogoutCase kLogouts[] = {
-    {.name = "LogsOutAndCloses", .result = LogoutResult::kLoggedOut, .lines = {kExit}, .linkOpen = false,
+    {.name = "LogsOutAndCloses", .result = usbconsole::LogoutResult::kLoggedOut, .lines = {kExit}, .linkOpen = false,
      .window = kLoggedOutWindow},
     {.name = "EveryReplyALoginPromptLeavesItConnected", .faults = {.replies = {{"exit", "login: "}}},
-     .result = LogoutResult::kUndecided, .lines = Repeated(6, {kExit}), .linkOpen = true, .window = {}},
-    {.name = "AfterAFailedDriverCallNothingIsSent", .linkFailedBefore = true, .result = LogoutResult::kUndecided,
+     .result = usbconsole::LogoutResult::kUndecided, .lines = Repeated(6, {kExit}), .linkOpen = true, .window = {}},
+    {.name = "AfterAFailedDriverCallNothingIsSent", .linkFailedBefore = true, .result = usbconsole::LogoutResult::kUndecided,
      .linkOpen = true, .window = {}},
-    {.name = "ADriverFailureDisconnectsAndReports", .exitFails = true, .result = LogoutResult::kFailed,
+    {.name = "ADriverFailureDisconnectsAndReports", .exitFails = true, .result = usbconsole::LogoutResult::kFailed,
      .messages = {kConnectionError}, .linkOpen = false, .window = kLoggedOutWindow},
 };
 // clang-format on
@@ -49,12 +49,12 @@ TEST_P(LogoutTest, LeavesTheLinkAndTheWindow) {
     if (c.exitFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == kExit; });
     PresetWindow(c.window);
 
-    EXPECT_EQ(ConsoleLogout(m_link, WindowEvents(), LogoutCaller::kDisconnect), c.result);
+    EXPECT_EQ(usbconsole::ConsoleLogout(m_link, WindowEvents(), usbconsole::LogoutCaller::kDisconnect), c.result);
 
     EXPECT_EQ(LinesReceived(), c.lines);
     EXPECT_FALSE(LogEntries().contains("from before"));
     EXPECT_EQ(Messages(), c.messages);
-    EXPECT_EQ(UsbIsOpen(m_link), c.linkOpen);
+    EXPECT_EQ(usbconsole::UsbIsOpen(m_link), c.linkOpen);
     ExpectWindow(c.window);
 }
 
@@ -88,9 +88,9 @@ TEST_P(RestartTest, SendsTheBootCommandByteByByte) {
     StartConsole({.startLoggedIn = true, .bootSilence = kEndlessBoot}, c.faults);
     OpenLoggedInLink();
     if (c.lineFeedFails) m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    m_link.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
+    m_link.errorState = c.errorState == 0 ? usbconsole::kLinkFailed : usbconsole::kNoError;
 
-    EXPECT_EQ(ConsoleRestart(m_link, WindowEvents()), c.errorState);
+    EXPECT_EQ(usbconsole::ConsoleRestart(m_link, WindowEvents()), c.errorState);
     EXPECT_EQ(m_link.errorState, c.errorState);
 
     std::vector<std::string> bytes;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Console, RestartTest, ::testing::ValuesIn(kRestarts),
 TEST_F(ConsoleTest, ARestartAcceptedReachesTheConsole) {
     StartConsole({.startLoggedIn = true, .bootSilence = kEndlessBoot});
     OpenLoggedInLink();
-    EXPECT_EQ(ConsoleRestart(m_link, WindowEvents()), kNoError);
+    EXPECT_EQ(usbconsole::ConsoleRestart(m_link, WindowEvents()), usbconsole::kNoError);
     EXPECT_EQ(m_console->State(), ConsoleState::kBooting);
     EXPECT_EQ(LogEntries(), QStringList({"boot action=r\r\n\r\nRebooting...\r\n"}));
 }
@@ -149,9 +149,9 @@ TEST_P(SetTest, ReadsTheConvertersAnswer) {
     if (!c.reply.empty()) faults.replies[kSetCommand] = c.reply;
     StartConsole({.startLoggedIn = true}, faults);
     OpenLoggedInLink();
-    m_link.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
+    m_link.errorState = c.errorState == 0 ? usbconsole::kLinkFailed : usbconsole::kNoError;
 
-    EXPECT_EQ(ConsoleSendSet(m_link, WindowEvents(), kSetCommand + "\n").errorState, c.errorState);
+    EXPECT_EQ(usbconsole::ConsoleSendSet(m_link, WindowEvents(), kSetCommand + "\n").errorState, c.errorState);
     EXPECT_EQ(m_link.errorState, c.errorState);
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(m_scripted.Writes().size(), kSetCommand.size() + 1);
@@ -163,24 +163,26 @@ TEST_F(ConsoleTest, SetAndShowCommandsFailOnTheDriver) {
     StartConsole({.startLoggedIn = true});
     OpenLoggedInLink();
     m_scripted.FailWritesOf([](std::string_view bytes) { return bytes == "\n"; });
-    EXPECT_EQ(ConsoleSendSet(m_link, WindowEvents(), "set ethernet speed=auto\n").errorState, kLinkFailed);
-    m_link.errorState = kNoError;
-    EXPECT_FALSE(ConsoleShow(m_link, "show network"));
-    EXPECT_EQ(m_link.errorState, kLinkFailed);
+    EXPECT_EQ(usbconsole::ConsoleSendSet(m_link, WindowEvents(), "set ethernet speed=auto\n").errorState,
+              usbconsole::kLinkFailed);
+    m_link.errorState = usbconsole::kNoError;
+    EXPECT_FALSE(usbconsole::ConsoleShow(m_link, "show network"));
+    EXPECT_EQ(m_link.errorState, usbconsole::kLinkFailed);
 
     m_scripted.FailWritesOf({});
     m_scripted.FailReadsFrom(0);
-    m_link.errorState = kNoError;
-    EXPECT_EQ(ConsoleSendSet(m_link, WindowEvents(), "set ethernet speed=auto\n").errorState, kLinkFailed);
+    m_link.errorState = usbconsole::kNoError;
+    EXPECT_EQ(usbconsole::ConsoleSendSet(m_link, WindowEvents(), "set ethernet speed=auto\n").errorState,
+              usbconsole::kLinkFailed);
     EXPECT_TRUE(Messages().isEmpty());  // the apply worker reports it
 }
 
 TEST_F(ConsoleTest, AShowCommandLeavesTheReplyInTheReceiveBuffer) {
     StartConsole({.startLoggedIn = true});
     OpenLoggedInLink();
-    ASSERT_TRUE(ConsoleShow(m_link, "show network"));
-    EXPECT_TRUE(UsbReplyText(m_link).starts_with("show network\r\n"));
-    EXPECT_NE(UsbReplyText(m_link).find("ipaddress : 192.168.1.50"), std::string_view::npos);
+    ASSERT_TRUE(usbconsole::ConsoleShow(m_link, "show network"));
+    EXPECT_TRUE(usbconsole::UsbReplyText(m_link).starts_with("show network\r\n"));
+    EXPECT_NE(usbconsole::UsbReplyText(m_link).find("ipaddress : 192.168.1.50"), std::string_view::npos);
     EXPECT_EQ(m_scripted.Writes().size(), std::string_view("show network\n").size());
     EXPECT_EQ(LinesReceived(), std::vector<std::string>{"show network\n"});
 }

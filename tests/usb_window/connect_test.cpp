@@ -101,7 +101,7 @@ TEST_P(ConnectTest, LeavesTheLinkTheWindowAndTheMessage) {
     const ConnectCase& c = GetParam();
     StartConsole(c.options, c.faults);
     OpenLink();
-    m_link.errorState = c.errorState == 0 ? kLinkFailed : kNoError;
+    m_link.errorState = c.errorState == 0 ? usbconsole::kLinkFailed : usbconsole::kNoError;
     if (!c.failingWrite.empty())
         m_scripted.FailWritesOf([bytes = c.failingWrite](std::string_view written) { return written == bytes; });
     m_scripted.FailReadsFrom(c.firstFailingRead);
@@ -112,7 +112,7 @@ TEST_P(ConnectTest, LeavesTheLinkTheWindowAndTheMessage) {
     EXPECT_EQ(LinesReceived(), c.lines);
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(m_link.errorState, c.errorState);
-    EXPECT_EQ(UsbIsOpen(m_link), c.linkOpen);
+    EXPECT_EQ(usbconsole::UsbIsOpen(m_link), c.linkOpen);
     ExpectWindow(c.window);
     EXPECT_EQ(m_console->User(), c.consoleUser);
 }

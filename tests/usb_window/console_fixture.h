@@ -97,7 +97,7 @@ protected:
     void OpenLink() {
         UsbEnumerate(m_link);
         ASSERT_TRUE(UsbOpenSelected(m_link, g_cbDevice.GetWindowText()));
-        UsbPurge(m_link);
+        usbconsole::UsbPurge(m_link);
     }
     // ...and as the login leaves it.
     void OpenLoggedInLink() {
@@ -109,7 +109,7 @@ protected:
     void Connect(const QString& login, const QString& password) {
         g_strLogin = login;
         g_strPassword = password;
-        RunWorker([](UsbLink& link) {
+        RunWorker([](usbconsole::UsbLink& link) {
             LogInAsCommitted(link);
             g_dlgProgress.Finish();
         });
@@ -118,7 +118,7 @@ protected:
     // A worker behind the progress panel, as the window runs it. The worker may end the panel
     // before its loop runs, so nothing is queued to run inside it; a panel the worker never ends
     // fails the test instead of hanging it.
-    void RunWorker(void (*work)(UsbLink&)) {
+    void RunWorker(void (*work)(usbconsole::UsbLink&)) {
         std::thread worker(work, std::ref(m_link));
         QTimer watchdog;
         watchdog.setSingleShot(true);

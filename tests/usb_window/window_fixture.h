@@ -108,7 +108,7 @@ public:
             EXPECT_EQ(g_fileMenu.IsMenuItemEnabled(kIdLoadFromFile), *expected.menu) << "Load from file";
         }
         if (expected.linkOpen) {
-            EXPECT_EQ(UsbIsOpen(m_window.Link()), *expected.linkOpen) << "link open";
+            EXPECT_EQ(usbconsole::UsbIsOpen(m_window.Link()), *expected.linkOpen) << "link open";
         }
         if (expected.errorState) {
             EXPECT_EQ(m_window.Link().errorState, *expected.errorState) << "errorState";

@@ -365,7 +365,7 @@ TEST_F(UsbWindowTest, LeavingTheWindowLogsOut) {
             c.leave(m_window);
         });
         EXPECT_EQ(result, platform::ui::kIdCancel);
-        EXPECT_FALSE(UsbIsOpen(m_window.Link()));
+        EXPECT_FALSE(usbconsole::UsbIsOpen(m_window.Link()));
         const auto lines = console.ReceivedLines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("exit\0\r", 6)), lines.end()) << "no logout sent";
         EXPECT_EQ(console.State(), ConsoleState::kLoginPrompt);

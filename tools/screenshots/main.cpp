@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "app/finder_dlg.h"
+#include "app/search_dlg.h"
 #include "app/simulation.h"
 #include "dialogs/progress.h"
 #include "engine/frames.h"
@@ -239,6 +240,9 @@ int main(int argc, char** argv) {
         CDeviceInfo info(&window);
         info.m_pDevice = &record;
         pictures.OfDialog(info, "converter_information");
+        CSearchDlg search(&window);
+        search.m_targets = {"10.2.0.0/24", "10.3.0.10-40", "@plant.txt"};
+        pictures.OfDialog(search, "search_other_networks");
         CWLan usb(&window);
         pictures.OfDialog(usb, "configuration_via_usb");
         WalkThroughTheUsbWindow(pictures, window);

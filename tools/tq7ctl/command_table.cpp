@@ -119,30 +119,26 @@ const std::vector<CommandEntry>& Entries() {
           "line, one row per converter in MAC order with its MAC, name, IP address, mask,\n"
           "gateway and DHCP as it answered, the planned ones and the interface that heard\n"
           "it. With --ip-start only the converters of the interface whose subnet holds A\n"
-          "are planned (the others are named on standard error), and the addresses count\n"
-          "up from A, passing over the gateway, every address a converter answered with\n"
-          "(but its own) and this computer's; with --dhcp every converter is planned for\n"
-          "DHCP; otherwise each keeps what it has. Edit the plan in any spreadsheet, then\n"
-          "give it to apply. With no converter answering, the plan is the header alone and\n"
-          "the exit status 3."},
+          "are planned (those found by --to: whose own subnet holds it; the others are\n"
+          "named on standard error), and the addresses count up from A, passing over the\n"
+          "gateway, every address a converter answered with (but its own) and this\n"
+          "computer's; with --dhcp every converter is planned for DHCP; otherwise each\n"
+          "keeps what it has. Edit the plan in any spreadsheet, then give it to apply.\n"
+          "With no converter answering, the plan is the header alone and the exit status 3."},
          ReadPlan<ReadPlanCommandLine>,
          OnPlan<RunPlan>},
         {{"apply",
           nullptr,
           {&option::kDryRun, &option::kRebootEach, &option::kRebootWait, &option::kParallel, &option::kCanary,
            &option::kMaxFailures, &option::kForce, &option::kResults, &option::kOnlyFailed, &option::kApplyJson,
-           &option::kPasswordStdin, &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTtl},
+           &option::kPasswordStdin, &option::kSeconds, &option::kInterface, &option::kLoopback, &option::kTo,
+           &option::kLocal, &option::kRate, &option::kTtl},
           {planFile},
-          "Carry out a plan as plan writes it (PLAN: its file, - standard input). A plan\n"
-          "with a problem is refused whole, naming each, as is one that plans an address\n"
-          "taken on the LAN or out of its card's reach (unless --force). A row whose\n"
-          "converter reports the plan already is unchanged and not sent. The others go\n"
-          "--parallel at once: the change, with --reboot a reboot and the wait for the\n"
-          "answer, a query compared with the plan. A line per row as it ends (the plan's\n"
-          "line, MAC, name, planned settings, status, detail); statuses in the manual\n"
-          "page. Ctrl-C starts nothing new, a second ends the rows under way. Exit 0 when\n"
-          "every row was verified, unchanged or skipped, 1 when not, 128 + the signal that\n"
-          "stopped it."},
+          "Carry out a plan as plan writes it (PLAN: its file, - standard input), refused\n"
+          "whole on a problem or, unless --force, a clash on the LAN. Rows done already\n"
+          "are not sent; the others go --parallel: the change, with --reboot a reboot and\n"
+          "the wait, a query compared with the plan (by --to: where it answered, and after\n"
+          "a reboot at its planned address); a line each. Statuses, Ctrl-C: man tq7ctl."},
          ReadPlan<ReadApplyCommandLine>,
          OnPlan<RunApply>},
         {{"usb",

@@ -68,8 +68,9 @@ ExitCode RebootAndWait(AddpHandle handle, const LanInvocation& invocation, const
     const int result = AddpReboot(handle, invocation.mac.data(), password.c_str());
     char status[256] = {};
     AddpGetLastErrorText(handle, status, sizeof status);
+    // The change was reported as the request already; this line is the reboot's.
     const ExitCode rebooted = ReportConfigurationResult(invocation.mac, result, AddpGetLastError(handle), status,
-                                                        surroundings.out, surroundings.err);
+                                                        surroundings.out, surroundings.err, "the reboot");
     if (rebooted != kExitOk) return rebooted;
     AddpSetRequestAddress(handle, newAddress);
     return WaitForReboot(handle, invocation.mac, surroundings.out, surroundings.err, answer);

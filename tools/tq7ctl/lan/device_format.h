@@ -21,7 +21,8 @@ std::string JsonString(std::string_view text);
 std::string PlainText(std::string_view text);
 
 // IP address, MAC, name, shown model, the interface that heard it and the remarks on it (empty
-// when there are none), tab-separated, without a line end.
+// when there are none), tab-separated, without a line end. The interface's name is this
+// computer's, not the converter's: read as UTF-8, as the window and the CSV show it.
 std::string DeviceLine(const lanlist::JudgedRow& row);
 
 // Every field of the record under its own name, in record order (the address it was asked at null

@@ -20,13 +20,13 @@ void ReportNoAnswer(const Mac& mac, std::ostream& err) {
 }
 
 ExitCode ReportConfigurationResult(const Mac& mac, int result, int statusCode, std::string_view statusText,
-                                   std::ostream& out, std::ostream& err) {
+                                   std::ostream& out, std::ostream& err, std::string_view what) {
     if (result < 0) {
         ReportNoAnswer(mac, err);
         return kExitNoAnswer;
     }
-    out << text::MacText(mac) << (result == 0 ? " accepted" : " refused")
-        << " the request: " << ResultText(result, statusCode, PlainText(statusText)) << '\n';
+    out << text::MacText(mac) << (result == 0 ? " accepted " : " refused ") << what << ": "
+        << ResultText(result, statusCode, PlainText(statusText)) << '\n';
     return result == 0 ? kExitOk : kExitRefused;
 }
 

@@ -144,10 +144,11 @@ ExitCode DryRun(const LanInvocation& lan, const PlanInvocation& apply, const Sel
 }
 
 // Runs the rows with the stop rules and signals; `before` is what the converters reported before
-// anything was sent, so that rows carried out already are left alone.
+// anything was sent, so that rows carried out already are left alone, and `asked` where those
+// beyond a router answered, so that their rows are sent there.
 ExitCode CarryOut(const LanInvocation& lan, const PlanInvocation& apply, const Selection& selection,
-                  const std::map<Mac, NetworkSettings>& before, ResultsFile* results, const std::string& password,
-                  std::ostream& out, std::ostream& err) {
+                  const std::map<Mac, NetworkSettings>& before, const std::map<Mac, std::uint32_t>& asked,
+                  ResultsFile* results, const std::string& password, std::ostream& out, std::ostream& err) {
     const StopSignals signals(SecondSignal::kNoted);
 
     ApplyReport report(out, err, lan.json, results, before);
@@ -157,7 +158,9 @@ ExitCode CarryOut(const LanInvocation& lan, const PlanInvocation& apply, const S
         [&](const PlanRow& row) {
             EngineInstance own(lan);  // an instance serves one thread at a time
             if (!own) return RowResult{RowStatus::kNoAnswer, "the discovery engine could not be opened", std::nullopt};
-            return ApplyRow(own.Handle(), row, password, options, HeardOf(before, row.mac));
+            const auto askedAt = asked.find(row.mac);
+            return ApplyRow(own.Handle(), row, password, options, HeardOf(before, row.mac),
+                            askedAt == asked.end() ? 0 : askedAt->second);
         },
         [&](const PlanRow& row, const RowResult& result) { report.RowEnded(row, result); }, StopAsked(report, err)};
     const RunOutcome outcome = RunRows(selection.toRun, RulesOf(apply), hooks);
@@ -229,7 +232,8 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
     std::string password;
     const PasswordWipe wipe(password);
     if (!TakeLanPassword(lan.passwordStdin, surroundings, command, password)) return kExitUsage;
-    return CarryOut(lan, apply, selection, SettingsHeard(*answers), results ? &*results : nullptr, password, out, err);
+    return CarryOut(lan, apply, selection, SettingsHeard(*answers), AddressesAsked(*answers),
+                    results ? &*results : nullptr, password, out, err);
 }
 
 }  // namespace tq7ctl

@@ -72,11 +72,12 @@ RowResult DryRunRow(const PlanRow& row, bool reboot) {
 }
 
 RowResult ApplyRow(AddpHandle handle, const PlanRow& row, const std::string& password, const RowOptions& options,
-                   const std::optional<NetworkSettings>& heard) {
+                   const std::optional<NetworkSettings>& heard, std::uint32_t askedAt) {
     const NetworkSettings& planned = row.planned;
     if (heard && !options.force && Differences(planned, *heard).empty())
         return {RowStatus::kUnchanged, "it reported the plan already; nothing was sent", heard};
     const std::uint8_t* mac = row.mac.data();
+    AddpSetRequestAddress(handle, askedAt);
     const int changed = planned.dhcp ? AddpSetDhcp(handle, mac, kDhcpOn, password.c_str())
                                      : AddpSetNetwork(handle, mac, planned.ipAddress, planned.subnetMask,
                                                       planned.gateway, password.c_str());
@@ -91,6 +92,7 @@ RowResult ApplyRow(AddpHandle handle, const PlanRow& row, const std::string& pas
         if (rebooted > 0)
             return Failed(RowStatus::kRebootRefused,
                           "the change was accepted; the reboot was refused: " + AnswerText(rebooted, handle));
+        if (askedAt != 0) AddpSetRequestAddress(handle, planned.dhcp ? 0 : planned.ipAddress);
         const auto deadline = platform::DeadlineAfter(options.wait);
         AddpSetRequestDeadline(handle, static_cast<int>(kQuestionWait.count()));
         const PollOutcome outcome = AskUntilAnswered([&] { return AddpQueryDevice(handle, mac, &answer) == 0; },

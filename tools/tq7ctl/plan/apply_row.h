@@ -54,10 +54,13 @@ struct RowOptions {
 
 // Carries the row out through the instance (used by this thread alone). `heard` is what the
 // converter reported before the run, when it was heard; a converter that reported the plan then is
-// left alone unless `force`. Blocks for each request up to the engine's deadline; with a reboot,
-// for the wait until the converter answers again as well, asking it again within each second.
+// left alone unless `force`. `askedAt` is the address it answered at when it was asked by address
+// (0: through the group): the change and the reboot go there, and the rebooted converter is waited
+// for and checked at its planned address (with DHCP through the group, the server's choice being
+// unknown). Blocks for each request up to the engine's deadline; with a reboot, for the wait until
+// the converter answers again as well, asking it again within each second.
 RowResult ApplyRow(AddpHandle handle, const PlanRow& row, const std::string& password, const RowOptions& options,
-                   const std::optional<NetworkSettings>& heard);
+                   const std::optional<NetworkSettings>& heard, std::uint32_t askedAt = 0);
 
 // What ApplyRow would send, sending nothing.
 RowResult DryRunRow(const PlanRow& row, bool reboot);

@@ -1,6 +1,7 @@
 #include "tools/tq7ctl/plan/heard_settings.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tq7ctl {
 
@@ -12,6 +13,13 @@ std::map<Mac, NetworkSettings> SettingsHeard(std::span<const AddpDevice> answers
         heard.emplace(mac, SettingsOf(device));
     }
     return heard;
+}
+
+std::map<Mac, std::uint32_t> AddressesAsked(std::span<const AddpDevice> answers) {
+    std::map<Mac, std::uint32_t> asked;
+    for (const AddpDevice& device : answers)
+        if (device.askedAt != 0) asked.emplace(std::to_array(device.mac), device.askedAt);
+    return asked;
 }
 
 std::optional<NetworkSettings> HeardOf(const std::map<Mac, NetworkSettings>& heard, const Mac& mac) {

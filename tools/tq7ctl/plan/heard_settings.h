@@ -15,6 +15,10 @@ namespace tq7ctl {
 // answer.
 std::map<Mac, NetworkSettings> SettingsHeard(std::span<const AddpDevice> answers);
 
+// The address each converter of `answers` that was asked by address answered at, by MAC; one
+// heard only through the group is not among them.
+std::map<Mac, std::uint32_t> AddressesAsked(std::span<const AddpDevice> answers);
+
 // What `heard` holds of the converter; nothing when it was not heard.
 std::optional<NetworkSettings> HeardOf(const std::map<Mac, NetworkSettings>& heard, const Mac& mac);
 

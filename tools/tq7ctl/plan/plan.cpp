@@ -59,6 +59,12 @@ bool CardHolds(const AddpDevice& device, std::uint32_t address) {
     return (address & mask) == (device.localAddress & mask);
 }
 
+// Whether the subnet the converter reports holds `address`: one asked by address lives beyond a
+// router, where no card of this computer bounds it.
+bool OwnSubnetHolds(const AddpDevice& device, std::uint32_t address) {
+    return (address & device.subnetMask) == (device.ipAddress & device.subnetMask);
+}
+
 }  // namespace
 
 std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, const PlanAddressing& addressing,
@@ -99,7 +105,11 @@ std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, co
 CardSplit SplitByCard(const std::vector<AddpDevice>& answers, std::uint32_t start) {
     CardSplit split;
     for (const AddpDevice& device : answers)
-        (HeardThroughLoopback(device) || CardHolds(device, start) ? split.onCard : split.elsewhere).push_back(device);
+        (HeardThroughLoopback(device) ||
+                 (device.askedAt != 0 ? OwnSubnetHolds(device, start) : CardHolds(device, start))
+             ? split.onCard
+             : split.elsewhere)
+            .push_back(device);
     return split;
 }
 
@@ -127,7 +137,8 @@ std::vector<PlanProblem> ClashesOnTheLan(const std::vector<PlanRow>& rows, const
         const auto cards = heard.find(row.mac);
         if (cards == heard.end()) continue;
         const bool reached = std::ranges::any_of(cards->second, [&](const AddpDevice* device) {
-            return HeardThroughLoopback(*device) || CardHolds(*device, address);
+            // Beyond a router, where it was asked by address, no card's subnet bounds it.
+            return HeardThroughLoopback(*device) || device->askedAt != 0 || CardHolds(*device, address);
         });
         if (!reached) {
             const AddpDevice& card = *cards->second.front();

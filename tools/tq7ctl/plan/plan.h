@@ -76,8 +76,9 @@ std::optional<std::vector<PlanRow>> PlanRows(std::vector<AddpDevice> answers, co
                                              const AddressesInUse& inUse, std::string& error);
 
 // Answers split by the card that heard them: those on a card whose subnet holds `start` (or heard
-// through loopback, from this computer itself), and the others, which a plan from `start` would
-// put out of their reach.
+// through loopback, from this computer itself; or asked by address, beyond a router, and in a
+// subnet of their own that holds it), and the others, which a plan from `start` would put out of
+// their reach.
 struct CardSplit {
     std::vector<AddpDevice> onCard;
     std::vector<AddpDevice> elsewhere;
@@ -115,7 +116,8 @@ std::vector<PlanProblem> CheckPlan(const std::vector<PlanRow>& rows);
 
 // What the LAN says against a plan that reads well, each with its line: a planned address that a
 // converter not in the plan answers with, one of `ownAddresses`, or one outside the subnet of each
-// card that heard the row's converter. `answers` is a discovery run's.
+// card that heard the row's converter (one asked by address is beyond them all, and not judged so).
+// `answers` is a discovery run's.
 std::vector<PlanProblem> ClashesOnTheLan(const std::vector<PlanRow>& rows, const std::vector<AddpDevice>& answers,
                                          std::span<const std::uint32_t> ownAddresses);
 

@@ -102,7 +102,8 @@ std::string ReadPlanCommandLine(const cmdline::ParsedLine& line, LanInvocation& 
 }
 
 std::string ReadApplyCommandLine(const cmdline::ParsedLine& line, LanInvocation& lan, PlanInvocation& apply) {
-    if (std::string error = ReadSearchOptions(line, lan); !error.empty()) return error;
+    for (const auto read : {ReadSearchOptions, ReadTargets})
+        if (std::string error = read(line, lan); !error.empty()) return error;
     lan.json = line.Given(option::kApplyJson);
     lan.passwordStdin = line.Given(option::kPasswordStdin);
     apply.file = line.operands.at(0);

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,16 @@ struct ProvisionRow {
     std::string time, serial, tty, address, result;
 };
 
-inline constexpr std::string_view kProvisionLogHeader = "time,serial,tty,address,result";
+// A column of the log: the name its first line gives it and the row's field it holds.
+struct ProvisionLogColumn {
+    std::string_view name;
+    std::string ProvisionRow::*field;
+};
+// Every column, in the order a new log is written. Rows are read by the names of the columns, so
+// a log whose columns were moved, or given one more, in a spreadsheet is still read and written
+// in its own order.
+std::span<const ProvisionLogColumn> ProvisionLogColumns();
+
 // The result of a unit that took its address and all else.
 inline constexpr std::string_view kUnitDone = "ok";
 // Written before a unit is touched; the last word on a unit whose run ended unseen.
@@ -35,11 +45,14 @@ inline constexpr std::string_view kUntouchedInterrupted = "interrupted before an
 bool LeftUntouched(std::string_view result);
 
 // What a log's text says: the addresses whose last row does not say the unit was left untouched,
-// and the units whose last row is kUnitDone and that have a serial number, with their addresses;
-// or, when a row cannot be read, why (after the log's name: " line 7 cannot be read: ...").
+// the units whose last row is kUnitDone and that have a serial number, with their addresses, and
+// the field each of its columns holds, in its order (none for a column of the log's reader's own);
+// or, when its first line lacks a column or a row cannot be read, why (after the log's name:
+// " line 7 cannot be read: ...").
 struct ProvisionLogContents {
     std::set<std::string> given;
     std::map<std::string, std::string> doneUnits;
+    std::vector<std::string ProvisionRow::*> columns;
     std::string error;
 };
 ProvisionLogContents ReadProvisionLog(std::string_view text);
@@ -71,6 +84,7 @@ private:
     // Filled while m_log opens, so declared before it.
     std::set<std::string> m_given;
     std::map<std::string, std::string> m_doneUnits;
+    std::vector<std::string ProvisionRow::*> m_columns;
     CsvLog m_log;
 };
 

@@ -36,9 +36,9 @@ constexpr std::string_view kInterrupted = "interrupted";
 std::string Failed(std::string_view why) { return "failed: " + std::string(why); }
 
 // The keys of the settings read back that are not what was sent.
-std::string Differences(const ShownSettings& sent, const ShownSettings& readBack) {
-    const settings::ConfigFileValues a = FileValuesOf(sent);
-    const settings::ConfigFileValues b = FileValuesOf(readBack);
+std::string Differences(const usbconsole::ShownSettings& sent, const usbconsole::ShownSettings& readBack) {
+    const settings::ConfigFileValues a = usbconsole::FileValuesOf(sent);
+    const settings::ConfigFileValues b = usbconsole::FileValuesOf(readBack);
     const std::pair<std::string_view, bool> keys[] = {
         {"ip", a.ipAddress != b.ipAddress}, {"submask", a.submask != b.submask}, {"gateway", a.gateway != b.gateway},
         {"dhcp", a.dhcp != b.dhcp},         {"speed", a.speed != b.speed},       {"profile", a.profile != b.profile},
@@ -49,18 +49,18 @@ std::string Differences(const ShownSettings& sent, const ShownSettings& readBack
     return names;
 }
 
-std::string UnitName(const ConverterEntry& converter) {
+std::string UnitName(const usbconsole::ConverterEntry& converter) {
     return TtyName(converter) + " (serial " + (converter.serialNumber.empty() ? "none" : converter.serialNumber) + ")";
 }
 
-bool SameUnit(const ConverterEntry& a, const ConverterEntry& b) {
+bool SameUnit(const usbconsole::ConverterEntry& a, const usbconsole::ConverterEntry& b) {
     return a.comPort == b.comPort && a.serialNumber == b.serialNumber;
 }
 
 class ProductionLine {
 public:
-    ProductionLine(const UsbInvocation& invocation, const Surroundings& surroundings, const ShownSettings& model,
-                   ProvisionLog* log, const std::string& password)
+    ProductionLine(const UsbInvocation& invocation, const Surroundings& surroundings,
+                   const usbconsole::ShownSettings& model, ProvisionLog* log, const std::string& password)
         : m_invocation(invocation),
           m_out(surroundings.out),
           m_err(surroundings.err),
@@ -81,7 +81,7 @@ public:
             const std::optional<std::string> address = NextAddress(m_plan, m_given);
             if (!address) return OutOfAddresses();
             m_out << "waiting for a converter to be plugged in; it gets " << *address << '\n' << std::flush;
-            const std::optional<ConverterEntry> converter = WaitForConverter();
+            const std::optional<usbconsole::ConverterEntry> converter = WaitForConverter();
             if (!converter) return m_end;
             // Such as the last unit of a run that ended, still plugged in: one address is enough.
             if (const auto before = m_doneUnits.find(converter->serialNumber); before != m_doneUnits.end()) {
@@ -113,9 +113,9 @@ public:
 private:
     // The first converter attached, once it has settled: the device node comes a moment after the
     // sysfs entry, and a unit still being pushed in may come and go.
-    std::optional<ConverterEntry> WaitForConverter() {
+    std::optional<usbconsole::ConverterEntry> WaitForConverter() {
         bool hinted = false;
-        std::optional<ConverterEntry> seen;
+        std::optional<usbconsole::ConverterEntry> seen;
         for (;;) {
             if (!ReadList()) return std::nullopt;
             if (!m_attached.empty() && seen && SameUnit(m_attached.front(), *seen) &&
@@ -130,10 +130,11 @@ private:
         }
     }
 
-    bool WaitUntilGone(const ConverterEntry& converter) {
+    bool WaitUntilGone(const usbconsole::ConverterEntry& converter) {
         for (;;) {
             if (!ReadList()) return false;
-            if (std::ranges::none_of(m_attached, [&](const ConverterEntry& one) { return SameUnit(one, converter); }))
+            if (std::ranges::none_of(m_attached,
+                                     [&](const usbconsole::ConverterEntry& one) { return SameUnit(one, converter); }))
                 return true;
             platform::SleepFor(kPlugPoll);
         }
@@ -145,7 +146,7 @@ private:
             m_end = Stopped();
             return false;
         }
-        m_attached = UsbFindConverters(m_link);
+        m_attached = usbconsole::UsbFindConverters(m_link);
         if (platform::IsOk(m_link.lastStatus)) return true;
         m_err << "tq7ctl: the USB serial devices could not be listed\n";
         m_end = kExitEngineFailure;
@@ -153,9 +154,9 @@ private:
     }
 
     // One unit, from the login to its restart: its result for the log.
-    std::string Provision(const ConverterEntry& converter, const std::string& address) {
+    std::string Provision(const usbconsole::ConverterEntry& converter, const std::string& address) {
         m_out << UnitName(converter) << ": giving it " << address << '\n' << std::flush;
-        ShownSettings wanted = m_model;
+        usbconsole::ShownSettings wanted = m_model;
         wanted.ipAddress = {address};
         UsbSession session(m_link, m_invocation, m_surroundings, m_password);
         if (const ExitCode login = session.LogIn(converter); login != kExitOk) {
@@ -170,7 +171,7 @@ private:
     }
 
     // Over the logged-in console: apply, read back, restart.
-    std::string Settle(UsbSession& session, const ShownSettings& wanted) {
+    std::string Settle(UsbSession& session, const usbconsole::ShownSettings& wanted) {
         if (StopSignals::Caught() != 0) return std::string(kUntouchedInterrupted);
         const ExitCode applied = session.Apply(wanted);
         if (applied == kExitRefused) return Failed("a setting was refused");
@@ -186,7 +187,7 @@ private:
         return std::string(kUnitDone);
     }
 
-    bool Log(const ConverterEntry& converter, const std::string& address, std::string_view result) {
+    bool Log(const usbconsole::ConverterEntry& converter, const std::string& address, std::string_view result) {
         if (m_log == nullptr) return true;
         if (m_log->Append({LogTime(std::chrono::system_clock::now()), converter.serialNumber, TtyName(converter),
                            address, std::string(result)}))
@@ -208,14 +209,14 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     const Surroundings& m_surroundings;
-    const ShownSettings& m_model;
+    const usbconsole::ShownSettings& m_model;
     const AddressPlan m_plan;
     ProvisionLog* m_log;
     const std::string& m_password;
     std::set<std::string> m_given;
     std::map<std::string, std::string> m_doneUnits;  // serial number: the address it was given
-    UsbLink m_link;
-    std::vector<ConverterEntry> m_attached;
+    usbconsole::UsbLink m_link;
+    std::vector<usbconsole::ConverterEntry> m_attached;
     ExitCode m_end = kExitOk;
 };
 
@@ -229,7 +230,7 @@ LoadedFile ReadTemplate(const UsbInvocation& invocation, std::istream& in) {
                                   ": each unit gets an address of its own, so the template must say dhcp: Off"};
     const AddressPlan plan{*invocation.ipStart, loaded.shown->submask.text, loaded.shown->gateway.text};
     loaded.shown->ipAddress = {NextAddress(plan, {}).value_or(*invocation.ipStart)};
-    if (auto why = WhyNotAsShown(*loaded.shown, ShownUse::kSend))
+    if (auto why = usbconsole::WhyNotAsShown(*loaded.shown, usbconsole::ShownUse::kSend))
         return {std::nullopt, cmdline::Quoted(invocation.file) + ": " + *why};
     return loaded;
 }

@@ -50,7 +50,8 @@ std::optional<std::string> WhyTtyDidNotOpen(const std::filesystem::path& tty, pl
 
 // On Linux the serial driver takes the converter's product ID only when a udev rule tells it to.
 std::optional<std::string> WhyConvertersHaveNoTty(const std::filesystem::path& sysfsRoot) {
-    const std::vector<std::string> devices = platform::ftdi_sysfs::UsbDevicesWithoutTty(sysfsRoot, kConverterDeviceId);
+    const std::vector<std::string> devices =
+        platform::ftdi_sysfs::UsbDevicesWithoutTty(sysfsRoot, usbconsole::kConverterDeviceId);
     if (devices.empty()) return std::nullopt;
     std::string named;
     for (const std::string& device : devices) named.append(named.empty() ? "" : ", ").append(device);

@@ -23,24 +23,24 @@
 namespace tq7ctl {
 namespace {
 
-std::string Listed(const std::vector<ConverterEntry>& converters) {
+std::string Listed(const std::vector<usbconsole::ConverterEntry>& converters) {
     std::string names;
-    for (const ConverterEntry& converter : converters)
+    for (const usbconsole::ConverterEntry& converter : converters)
         names.append(names.empty() ? "" : ", ").append("'" + converter.text + "' (" + TtyName(converter) + ")");
     return names;
 }
 
 // The converter --device names (its entry text, its tty name or a path to its tty), or the only
 // one.
-std::optional<ConverterEntry> Chosen(const std::vector<ConverterEntry>& converters,
-                                     const std::optional<std::string>& device, std::string& why) {
+std::optional<usbconsole::ConverterEntry> Chosen(const std::vector<usbconsole::ConverterEntry>& converters,
+                                                 const std::optional<std::string>& device, std::string& why) {
     if (!device) {
         if (converters.size() == 1) return converters.front();
         why = "several converters are attached: choose one with --device: " + Listed(converters);
         return std::nullopt;
     }
     const bool path = device->find('/') != std::string::npos;
-    for (const ConverterEntry& converter : converters)
+    for (const usbconsole::ConverterEntry& converter : converters)
         if (converter.text == *device || TtyName(converter) == *device ||
             (path && LeadsToTty(*device, TtyPath(converter))))
             return converter;
@@ -49,8 +49,8 @@ std::optional<ConverterEntry> Chosen(const std::vector<ConverterEntry>& converte
 }
 
 // The converters attached; none, said on standard error, when they could not be listed or none is.
-std::optional<std::vector<ConverterEntry>> Attached(UsbLink& link, std::ostream& err) {
-    std::vector<ConverterEntry> converters = UsbFindConverters(link);
+std::optional<std::vector<usbconsole::ConverterEntry>> Attached(usbconsole::UsbLink& link, std::ostream& err) {
+    std::vector<usbconsole::ConverterEntry> converters = usbconsole::UsbFindConverters(link);
     if (!platform::IsOk(link.lastStatus)) {
         err << "tq7ctl: the USB serial devices could not be listed\n";
         return std::nullopt;
@@ -74,11 +74,11 @@ std::optional<ExitCode> NothingToCheck() { return std::nullopt; }
 // The converter chosen, the precheck, the password, the login, the work and the logout.
 ExitCode OverConsole(const UsbInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings,
                      const Precheck& precheck, const ConsoleWork& work) {
-    UsbLink link(UsbDriverOf(surroundings));
+    usbconsole::UsbLink link(UsbDriverOf(surroundings));
     const auto converters = Attached(link, surroundings.err);
     if (!converters) return kExitEngineFailure;
     std::string why;
-    const std::optional<ConverterEntry> converter = Chosen(*converters, invocation.device, why);
+    const std::optional<usbconsole::ConverterEntry> converter = Chosen(*converters, invocation.device, why);
     if (!converter) return UsageError(surroundings.err, why, command);
     if (const auto failed = precheck()) return *failed;
     PasswordResult password = surroundings.readPassword(invocation.passwordStdin, PasswordUse::kConsoleLogin);
@@ -99,7 +99,7 @@ ExitCode OverConsole(const UsbInvocation& invocation, const cmdline::Command& co
 
 ExitCode Show(UsbSession& session, bool json, std::ostream& out) {
     if (!session.Read()) return kExitNoAnswer;
-    const settings::ConfigFileValues values = FileValuesOf(session.Shown());
+    const settings::ConfigFileValues values = usbconsole::FileValuesOf(session.Shown());
     const KeysNotRead notRead = NotReadIn(session.Shown());
     out << (json ? SettingsJson(values, notRead) : SettingsLines(values, notRead));
     return kExitOk;
@@ -107,8 +107,8 @@ ExitCode Show(UsbSession& session, bool json, std::ostream& out) {
 
 ExitCode Save(UsbSession& session, const std::string& file, std::ostream& out) {
     if (!session.Read()) return kExitNoAnswer;
-    if (auto why = WhyNotAsShown(session.Shown(), ShownUse::kSave)) return session.Refuse(*why);
-    const std::string text = settings::ConfigFileText(FileValuesOf(session.Shown()));
+    if (auto why = usbconsole::WhyNotAsShown(session.Shown(), usbconsole::ShownUse::kSave)) return session.Refuse(*why);
+    const std::string text = settings::ConfigFileText(usbconsole::FileValuesOf(session.Shown()));
     if (file == "-") {
         out << text;
         return kExitOk;
@@ -127,7 +127,8 @@ ExitCode RestartAndSay(UsbSession& session, std::ostream& out) {
 }
 
 // One login for the change and its restart; a run a signal stopped is not restarted.
-ExitCode ApplyAndRestart(UsbSession& session, const ShownSettings& wanted, bool restart, std::ostream& out) {
+ExitCode ApplyAndRestart(UsbSession& session, const usbconsole::ShownSettings& wanted, bool restart,
+                         std::ostream& out) {
     const ExitCode applied = session.Apply(wanted);
     if (applied == kExitOk && restart && StopSignals::Caught() == 0) return RestartAndSay(session, out);
     return applied;
@@ -135,13 +136,13 @@ ExitCode ApplyAndRestart(UsbSession& session, const ShownSettings& wanted, bool 
 
 ExitCode Set(UsbSession& session, const UsbInvocation& invocation, std::ostream& out) {
     if (!session.Read()) return kExitNoAnswer;
-    ShownSettings wanted = session.Shown();
+    usbconsole::ShownSettings wanted = session.Shown();
     if (invocation.ipAddress) wanted.ipAddress = {*invocation.ipAddress};
     if (invocation.submask) wanted.submask = {*invocation.submask};
     if (invocation.gateway) wanted.gateway = {*invocation.gateway};
-    if (invocation.dhcp) wanted.dhcp = ChoiceOfDhcp(*invocation.dhcp);
-    if (invocation.speed) wanted.speed = ChoiceOfSpeed(*invocation.speed);
-    if (invocation.profile) wanted.profile = ChoiceOfProfile(*invocation.profile);
+    if (invocation.dhcp) wanted.dhcp = usbconsole::ChoiceOfDhcp(*invocation.dhcp);
+    if (invocation.speed) wanted.speed = usbconsole::ChoiceOfSpeed(*invocation.speed);
+    if (invocation.profile) wanted.profile = usbconsole::ChoiceOfProfile(*invocation.profile);
     const bool addresses = invocation.ipAddress || invocation.submask || invocation.gateway;
     if (addresses && wanted.dhcp.position != settings::kDhcpOff)
         return session.Refuse(
@@ -151,15 +152,15 @@ ExitCode Set(UsbSession& session, const UsbInvocation& invocation, std::ostream&
 }
 
 ExitCode Report(UsbSession& session, const std::vector<int>& reports, std::ostream& out) {
-    UsbLink& link = session.Link();
+    usbconsole::UsbLink& link = session.Link();
     for (const int report : reports) {
         if (StopSignals::Caught() != 0) break;
-        const ConsoleReport& which = kConsoleReports[static_cast<std::size_t>(report)];
-        const ReportOutcome outcome = RunConsoleReport(link.driver, link.handle, which);
+        const usbconsole::ConsoleReport& which = usbconsole::kConsoleReports[static_cast<std::size_t>(report)];
+        const usbconsole::ReportOutcome outcome = usbconsole::RunConsoleReport(link.driver, link.handle, which);
         if (outcome.failed) {
             // An "Error" in the reply leaves the link working and the console logged in.
-            ConsoleLeave(link, session.Events());
-            EndOnLostLink(link, session.Events());
+            usbconsole::ConsoleLeave(link, session.Events());
+            usbconsole::EndOnLostLink(link, session.Events());
             return kExitNoAnswer;
         }
         out << which.command << '\n';
@@ -171,10 +172,10 @@ ExitCode Report(UsbSession& session, const std::vector<int>& reports, std::ostre
 }  // namespace
 
 ExitCode RunUsbList(const UsbInvocation& invocation, const cmdline::Command&, const Surroundings& surroundings) {
-    UsbLink link(UsbDriverOf(surroundings));
+    usbconsole::UsbLink link(UsbDriverOf(surroundings));
     const auto converters = Attached(link, surroundings.err);
     if (!converters) return kExitEngineFailure;
-    for (const ConverterEntry& converter : *converters)
+    for (const usbconsole::ConverterEntry& converter : *converters)
         surroundings.out << (invocation.json ? ConverterJson(converter, TtyPath(converter))
                                              : ConverterLine(converter, TtyPath(converter)))
                          << '\n';
@@ -209,11 +210,12 @@ ExitCode RunUsbSave(const UsbInvocation& invocation, const cmdline::Command& com
 
 ExitCode RunUsbLoad(const UsbInvocation& invocation, const cmdline::Command& command,
                     const Surroundings& surroundings) {
-    std::optional<ShownSettings> fromFile;
+    std::optional<usbconsole::ShownSettings> fromFile;
     const auto readable = [&]() -> std::optional<ExitCode> {
         LoadedFile loaded = ReadSettingsFile(invocation.file, surroundings.in);
         if (loaded.shown)
-            if (auto notSent = WhyNotAsShown(*loaded.shown, ShownUse::kSend)) loaded = {std::nullopt, *notSent};
+            if (auto notSent = usbconsole::WhyNotAsShown(*loaded.shown, usbconsole::ShownUse::kSend))
+                loaded = {std::nullopt, *notSent};
         if (!loaded.shown) {
             surroundings.err << "tq7ctl: " << text::TerminalText(loaded.error) << '\n';
             return kExitUsage;

@@ -29,12 +29,12 @@ std::array<std::pair<std::string_view, std::string>, 6> KeyedValues(const settin
 
 }  // namespace
 
-std::string ConverterLine(const ConverterEntry& converter, std::string_view tty) {
+std::string ConverterLine(const usbconsole::ConverterEntry& converter, std::string_view tty) {
     return text::TerminalText(converter.text) + '\t' + text::TerminalText(tty) + '\t' + DeviceId(converter.deviceId) +
            '\t' + text::TerminalText(converter.serialNumber);
 }
 
-std::string ConverterJson(const ConverterEntry& converter, std::string_view tty) {
+std::string ConverterJson(const usbconsole::ConverterEntry& converter, std::string_view tty) {
     return text::JsonObject(text::JsonCharacters::kUtf8)
         .Text("entry", converter.text)
         .Text("tty", tty)
@@ -43,7 +43,7 @@ std::string ConverterJson(const ConverterEntry& converter, std::string_view tty)
         .Close();
 }
 
-KeysNotRead NotReadIn(const ShownSettings& shown) {
+KeysNotRead NotReadIn(const usbconsole::ShownSettings& shown) {
     return {shown.ipAddress.notRead, shown.submask.notRead, shown.gateway.notRead,
             shown.dhcp.notRead,      shown.speed.notRead,   shown.profile.notRead};
 }
@@ -68,7 +68,7 @@ std::string SettingsJson(const settings::ConfigFileValues& values, const KeysNot
     return json.Close() + '\n';
 }
 
-std::string SetOutcomeLine(const SetOutcome& outcome) {
+std::string SetOutcomeLine(const usbconsole::SetOutcome& outcome) {
     std::string_view sent = outcome.line;
     if (sent.ends_with('\n')) sent.remove_suffix(1);
     const std::string answer = outcome.errorState == 0   ? std::string("ok")

@@ -12,12 +12,12 @@
 namespace tq7ctl {
 
 // Entry text, tty, vendor:product in hex and serial number, tab-separated, without a line end.
-std::string ConverterLine(const ConverterEntry& converter, std::string_view tty);
-std::string ConverterJson(const ConverterEntry& converter, std::string_view tty);
+std::string ConverterLine(const usbconsole::ConverterEntry& converter, std::string_view tty);
+std::string ConverterJson(const usbconsole::ConverterEntry& converter, std::string_view tty);
 
 // Which of the six settings no reply gave, in the configuration file's order.
 using KeysNotRead = std::array<bool, 6>;
-KeysNotRead NotReadIn(const ShownSettings& shown);
+KeysNotRead NotReadIn(const usbconsole::ShownSettings& shown);
 
 // The six "key: value" lines, keys as the configuration file has them, each with a line end; a
 // setting not read shows "(not read)".
@@ -27,6 +27,6 @@ std::string SettingsJson(const settings::ConfigFileValues& values, const KeysNot
 
 // The command as sent without its line feed, a tab, then "ok" or the converter's refusal; with a
 // line end.
-std::string SetOutcomeLine(const SetOutcome& outcome);
+std::string SetOutcomeLine(const usbconsole::SetOutcome& outcome);
 
 }  // namespace tq7ctl

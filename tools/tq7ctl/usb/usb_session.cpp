@@ -26,8 +26,8 @@ void PrintedEvents::Log(std::string_view entry) {
 
 void PrintedEvents::LogSecret(std::string_view) { Print(std::string(kPasswordShown)); }
 
-void PrintedEvents::Tell(NoticeKind kind, std::string_view text) {
-    if (kind != NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
+void PrintedEvents::Tell(usbconsole::NoticeKind kind, std::string_view text) {
+    if (kind != usbconsole::NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
 }
 
 bool PrintedEvents::Stopping() const { return StopSignals::Caught() != 0; }
@@ -45,11 +45,13 @@ std::string PrintedEvents::WithoutPassword(std::string_view entry) const {
     return shown;
 }
 
-std::string TtyPath(const ConverterEntry& converter) {
+std::string TtyPath(const usbconsole::ConverterEntry& converter) {
     return platform::FtdiDeviceNodePath(platform::FtdiRootsFromEnvironment(), converter.comPort).string();
 }
 
-std::string TtyName(const ConverterEntry& converter) { return "ttyUSB" + std::to_string(converter.comPort); }
+std::string TtyName(const usbconsole::ConverterEntry& converter) {
+    return "ttyUSB" + std::to_string(converter.comPort);
+}
 
 std::string FileFailure(std::string_view verb, const std::string& file, platform::FileCause cause) {
     return "cannot " + std::string(verb) + " '" + file + "': " + std::string(platform::FileCauseText(cause)) +
@@ -62,16 +64,16 @@ LoadedFile ReadSettingsFile(const std::string& file, std::istream& in) {
         cause != platform::FileCause::kNone)
         return {std::nullopt, FileFailure("read", file, cause)};
     const settings::ConfigFileReading reading = settings::ReadConfigFile(text);
-    if (auto why = WhyFileCannotBeShown(reading))
+    if (auto why = usbconsole::WhyFileCannotBeShown(reading))
         return {std::nullopt, "'" + file + "': " + *why + "; nothing was sent"};
-    return {ShownFromFile(reading.values), {}};
+    return {usbconsole::ShownFromFile(reading.values), {}};
 }
 
 platform::FtdiDriver& UsbDriverOf(const Surroundings& surroundings) {
     return surroundings.usbDriver ? *surroundings.usbDriver : platform::SystemFtdiDriver();
 }
 
-UsbSession::UsbSession(UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
+UsbSession::UsbSession(usbconsole::UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
                        const std::string& password)
     : m_link(link),
       m_invocation(invocation),
@@ -80,48 +82,51 @@ UsbSession::UsbSession(UsbLink& link, const UsbInvocation& invocation, const Sur
       m_events(surroundings.err, invocation.verbose, password),
       m_password(password) {}
 
-ExitCode UsbSession::LogIn(const ConverterEntry& converter) {
-    UsbLatchLineSettings(m_link, m_invocation.baudPosition, m_invocation.modePosition);
-    if (!UsbOpenConverter(m_link, m_events, converter.text)) {
+ExitCode UsbSession::LogIn(const usbconsole::ConverterEntry& converter) {
+    usbconsole::UsbLatchLineSettings(m_link, m_invocation.baudPosition, m_invocation.modePosition);
+    if (!usbconsole::UsbOpenConverter(m_link, m_events, converter.text)) {
         if (auto why = WhyTtyDidNotOpen(TtyPath(converter), m_link.lastStatus))
             m_err << "tq7ctl: " << text::TerminalText(*why) << '\n';
         return kExitEngineFailure;
     }
-    UsbPurge(m_link);
-    return ConsoleConnect(m_link, m_events, m_invocation.login, m_password) ? kExitOk : kExitNoAnswer;
+    usbconsole::UsbPurge(m_link);
+    return usbconsole::ConsoleConnect(m_link, m_events, m_invocation.login, m_password) ? kExitOk : kExitNoAnswer;
 }
 
 bool UsbSession::Read() {
-    m_shown = UnreadShownSettings();
-    ShownSettingsSink sink(m_shown);
-    return LoadSettings(m_link, m_events, sink) && StopSignals::Caught() == 0;
+    m_shown = usbconsole::UnreadShownSettings();
+    usbconsole::ShownSettingsSink sink(m_shown);
+    return usbconsole::LoadSettings(m_link, m_events, sink) && StopSignals::Caught() == 0;
 }
 
-ExitCode UsbSession::Apply(const ShownSettings& wanted) {
-    if (auto why = WhyNotAsShown(wanted, ShownUse::kSend)) return Refuse(*why);
+ExitCode UsbSession::Apply(const usbconsole::ShownSettings& wanted) {
+    if (auto why = usbconsole::WhyNotAsShown(wanted, usbconsole::ShownUse::kSend)) return Refuse(*why);
     // Each line as its answer comes: a run a signal stops has told what it changed.
-    ApplySettings(m_link, m_events, wanted,
-                  [this](const SetOutcome& outcome) { m_out << SetOutcomeLine(outcome) << std::flush; });
-    if (m_link.errorState == kLinkFailed) return kExitNoAnswer;
-    if (m_link.errorState == kSetRefused) return kExitRefused;
+    usbconsole::ApplySettings(m_link, m_events, wanted, [this](const usbconsole::SetOutcome& outcome) {
+        m_out << SetOutcomeLine(outcome) << std::flush;
+    });
+    if (m_link.errorState == usbconsole::kLinkFailed) return kExitNoAnswer;
+    if (m_link.errorState == usbconsole::kSetRefused) return kExitRefused;
     return kExitOk;
 }
 
 ExitCode UsbSession::Restart() {
-    if (ConsoleRestart(m_link, m_events) != kNoError) {
+    if (usbconsole::ConsoleRestart(m_link, m_events) != usbconsole::kNoError) {
         // An "Error" in the reply leaves the link working and the console logged in.
-        ConsoleLeave(m_link, m_events);
-        EndOnLostLink(m_link, m_events);
+        usbconsole::ConsoleLeave(m_link, m_events);
+        usbconsole::EndOnLostLink(m_link, m_events);
         return kExitNoAnswer;
     }
-    UsbClose(m_link);
+    usbconsole::UsbClose(m_link);
     return kExitOk;
 }
 
 ExitCode UsbSession::LogOut() {
-    if (!UsbIsOpen(m_link)) return kExitOk;
-    return ConsoleLogout(m_link, m_events, LogoutCaller::kDisconnect) == LogoutResult::kFailed ? kExitNoAnswer
-                                                                                               : kExitOk;
+    if (!usbconsole::UsbIsOpen(m_link)) return kExitOk;
+    return usbconsole::ConsoleLogout(m_link, m_events, usbconsole::LogoutCaller::kDisconnect) ==
+                   usbconsole::LogoutResult::kFailed
+               ? kExitNoAnswer
+               : kExitOk;
 }
 
 ExitCode UsbSession::Refuse(const std::string& why) {

@@ -24,15 +24,15 @@ namespace tq7ctl {
 // through are what the command prints. With --verbose, so does the exchange log as it grows: each
 // line sent and each reply, on a line of its own, the password never shown, not even where a
 // reply echoes it.
-class PrintedEvents final : public ConsoleEvents {
+class PrintedEvents final : public usbconsole::ConsoleEvents {
 public:
     PrintedEvents(std::ostream& err, bool verbose, std::string_view password)
         : m_err(err), m_verbose(verbose), m_password(password) {}
     void Log(std::string_view entry) override;
     void LogSecret(std::string_view) override;
     void ClearLog() override {}
-    void Tell(NoticeKind kind, std::string_view text) override;
-    void Show(ConsoleView) override {}
+    void Tell(usbconsole::NoticeKind kind, std::string_view text) override;
+    void Show(usbconsole::ConsoleView) override {}
     bool Stopping() const override;
 
 private:
@@ -47,8 +47,8 @@ private:
 // The driver the surroundings name, or the system's.
 platform::FtdiDriver& UsbDriverOf(const Surroundings& surroundings);
 
-std::string TtyPath(const ConverterEntry& converter);
-std::string TtyName(const ConverterEntry& converter);  // "ttyUSB0"
+std::string TtyPath(const usbconsole::ConverterEntry& converter);
+std::string TtyName(const usbconsole::ConverterEntry& converter);  // "ttyUSB0"
 
 // With the cause's number, as the window shows it.
 std::string FileFailure(std::string_view verb, const std::string& file, platform::FileCause cause);
@@ -57,26 +57,26 @@ std::string FileFailure(std::string_view verb, const std::string& file, platform
 // touched; `error` says why not. Whether the settings can be sent as they stand is the caller's
 // to check (WhyNotAsShown), once it has put in what it adds.
 struct LoadedFile {
-    std::optional<ShownSettings> shown;
+    std::optional<usbconsole::ShownSettings> shown;
     std::string error;
 };
 LoadedFile ReadSettingsFile(const std::string& file, std::istream& in);
 
 class UsbSession {
 public:
-    UsbSession(UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
+    UsbSession(usbconsole::UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
                const std::string& password);
 
     // Opens the converter's tty with the invocation's line settings and logs in.
-    ExitCode LogIn(const ConverterEntry& converter);
+    ExitCode LogIn(const usbconsole::ConverterEntry& converter);
 
     // What the replies give since this login; the rest stays not read. False when the link was lost
     // or a signal stopped the read.
     bool Read();
-    const ShownSettings& Shown() const { return m_shown; }
+    const usbconsole::ShownSettings& Shown() const { return m_shown; }
 
     // Sends the "set" lines for `wanted`, each printed as its answer comes.
-    ExitCode Apply(const ShownSettings& wanted);
+    ExitCode Apply(const usbconsole::ShownSettings& wanted);
 
     // The converter goes away to restart: there is no one left to log out.
     ExitCode Restart();
@@ -87,17 +87,17 @@ public:
     // The session goes on to log out; the command fails with `why`.
     ExitCode Refuse(const std::string& why);
 
-    UsbLink& Link() { return m_link; }
-    ConsoleEvents& Events() { return m_events; }
+    usbconsole::UsbLink& Link() { return m_link; }
+    usbconsole::ConsoleEvents& Events() { return m_events; }
 
 private:
-    UsbLink& m_link;
+    usbconsole::UsbLink& m_link;
     const UsbInvocation& m_invocation;
     std::ostream& m_out;
     std::ostream& m_err;
     PrintedEvents m_events;
     const std::string& m_password;
-    ShownSettings m_shown;
+    usbconsole::ShownSettings m_shown;
 };
 
 }  // namespace tq7ctl
