@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTreeWidget>
+#include <utility>
 
 #include "app/app_icon.h"
 #include "app/list_export.h"
@@ -64,7 +65,8 @@ QIcon MarkIcon(ConverterRows::Mark mark) {
 
 }  // namespace
 
-CFinderDlg::CFinderDlg(platform::ui::CDialog* parent) : CDialog(kTemplate, parent) {
+CFinderDlg::CFinderDlg(lanlist::EngineOptions engine, platform::ui::CDialog* parent)
+    : CDialog(kTemplate, parent), m_engineOptions(std::move(engine)) {
     OnCommand(1001, [this] { OnOpenWebInterface(); });
     OnCommand(1002, [this] { OnConfigureIp(); });
     OnCommand(1006, [this] { OnConverterInfo(); });
@@ -94,7 +96,7 @@ bool CFinderDlg::OnInitDialog() {
     SetUpList();
     RestoreWindowSize(*Window());
 
-    m_hAddp = AddpOpen(kAddpMagicDigi);
+    m_hAddp = lanlist::OpenEngine(m_engineOptions);
     if (m_hAddp == nullptr) {
         platform::ui::MessageBox(Text(kInternalError));
         return false;
@@ -360,6 +362,7 @@ int CFinderDlg::RunOnSelected(const std::function<void(Dialog&, std::size_t row)
 // Web Interface and the other commands use, is what the converter reports.
 void CFinderDlg::OnConfigureIp() {
     const auto prepare = [this](CConfigIP& dialog, std::size_t row) {
+        dialog.m_engineOptions = m_engineOptions;
         dialog.m_addressesInUse = m_rows.AddressesInUseBesides(row);
     };
     if (RunOnSelected<CConfigIP>(prepare) != platform::ui::kIdOk) return;
@@ -385,7 +388,9 @@ void CFinderDlg::OnConverterInfo() {
         [this](CDeviceInfo& dialog, std::size_t row) { dialog.m_strConflict = Utf8(m_rows.ConflictText(row)); });
 }
 
-void CFinderDlg::OnReboot() { RunOnSelected<CReboot>(); }
+void CFinderDlg::OnReboot() {
+    RunOnSelected<CReboot>([this](CReboot& dialog, std::size_t) { dialog.m_engineOptions = m_engineOptions; });
+}
 
 void CFinderDlg::OnSearchOtherNetworks() {
     CSearchDlg dialog(this);

@@ -2,7 +2,8 @@
 // The main window: the converters found on the LAN, one row per converter and interface that
 // heard it, kept current while the window is open, and the commands on the selected one. It owns
 // one engine instance for its whole life; each row points at its converter's record, which the
-// window's list of converters keeps.
+// window's list of converters keeps. Its instance and those its dialogs open send alike, as the
+// program was told.
 
 #include <QPoint>
 #include <QString>
@@ -13,6 +14,7 @@
 
 #include "app/converter_rows.h"
 #include "engine/addp.h"
+#include "lan_list/engine_options.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_ctrl.h"
 
@@ -25,7 +27,7 @@ public:
     // so that rounds never overlap and the last converters asked have as long to answer.
     static constexpr unsigned kAskAgainMilliseconds = 5000;
 
-    explicit CFinderDlg(platform::ui::CDialog* parent = nullptr);
+    explicit CFinderDlg(lanlist::EngineOptions engine = {}, platform::ui::CDialog* parent = nullptr);
 
     // The engine instance while the window exists; nullptr when opening it failed.
     AddpHandle Engine() const { return m_hAddp; }
@@ -80,6 +82,7 @@ private:
     void ShowStatus(const QString& text);
 
     platform::ui::CListCtrl m_list;
+    const lanlist::EngineOptions m_engineOptions;
     AddpHandle m_hAddp = nullptr;
     ConverterRows m_rows;
     bool m_firstRoundEnded = false;

@@ -97,7 +97,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
                      const Surroundings& surroundings) {
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
-    if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
+    if (!CanSearchAsAsked(invocation, command, err)) return kExitUsage;
     EngineInstance engine(invocation);
     if (!engine) {
         ReportNoEngine(err);
@@ -105,7 +105,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     }
     // Asked by address alone, a computer without a link that can multicast still reaches them.
     const bool group = invocation.targets.empty() || invocation.local;
-    if (group && !ReportInterfaces(invocation.verbose, err)) return kExitEngineFailure;
+    if (group && !ReportInterfaces(engine.Handle(), invocation.verbose, err)) return kExitEngineFailure;
     if (!AskTargets(engine.Handle(), invocation, err)) return kExitEngineFailure;
     platform::MessageQueue window;
     if (AddpStartDiscovery(engine.Handle(), window.Handle(), kDiscoveryMessage, 0) != 0) {
