@@ -27,6 +27,10 @@ QList<QCommandLineOption> Options() {
                         "address of it); repeat it for more. A name that is not up and\n"
                         "able to multicast is refused, naming the usable ones."),
          QStringLiteral("NAME")},
+        {QStringLiteral("ttl"),
+         QStringLiteral("the time-to-live of the multicast datagrams, 1 to 255\n"
+                        "(default 64), for sites whose routers forward the group."),
+         QStringLiteral("N")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this text.")},
         {QStringLiteral("version"), QStringLiteral("show the version.")},
     };
@@ -58,25 +62,51 @@ QString Refused(const QStringList& arguments, const QList<QCommandLineOption>& o
     return {};
 }
 
+// The multicast TTL given, or nothing when it is not a whole number from 1 to 255.
+std::optional<int> Ttl(const QString& given) {
+    if (given.isEmpty() || given.size() > 3) return std::nullopt;
+    for (const QChar c : given)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    const int value = given.toInt();
+    if (value < 1 || value > 255) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const QStringList& arguments, QString& error) {
     QCommandLineParser parser;
     const QList<QCommandLineOption> options = Options();
     parser.addOptions(options);
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
-        error = Refused(arguments, options);
-        if (error.isEmpty()) error = parser.errorText();
-        error += QStringLiteral(" (tq7config --help lists the options)");
+    const bool parsed = parser.parse(arguments) && parser.positionalArguments().isEmpty();
+    const QString ttl = parser.value(QStringLiteral("ttl"));
+    QString problem;
+    if (!parsed) {
+        problem = Refused(arguments, options);
+        if (problem.isEmpty()) problem = parser.errorText();
+    } else if (parser.isSet(QStringLiteral("ttl")) && !Ttl(ttl)) {
+        problem = QStringLiteral("bad value for --ttl \"%1\": expected a whole number from 1 to 255").arg(ttl);
+    }
+    if (!problem.isEmpty()) {
+        error = problem + QStringLiteral(" (tq7config --help lists the options)");
         return std::nullopt;
     }
     return CommandLine{parser.isSet(QStringLiteral("help")), parser.isSet(QStringLiteral("version")),
-                       parser.isSet(QStringLiteral("simulate")), parser.values(QStringLiteral("interface"))};
+                       parser.isSet(QStringLiteral("simulate")), parser.values(QStringLiteral("interface")),
+                       Ttl(ttl).value_or(kAddpDefaultMulticastTtl)};
+}
+
+lanlist::EngineOptions EngineOptionsOf(const CommandLine& line) {
+    lanlist::EngineOptions options;
+    options.loopbackOnly = line.simulate;
+    for (const QString& name : line.interfaces) options.interfaces.push_back(name.toStdString());
+    options.multicastTtl = line.ttl;
+    return options;
 }
 
 QString UsageText() {
     QString text = QStringLiteral(
-        "Usage: tq7config [--simulate] [--interface NAME]... [--help] [--version]\n"
+        "Usage: tq7config [--simulate] [--interface NAME]... [--ttl N] [--help] [--version]\n"
         "\n"
         "Finds TQ7 converters on the LAN and configures them over the LAN or over USB.\n"
         "\n");

@@ -4,8 +4,8 @@
 
 CFinderApp theApp;
 
-int CFinderApp::InitInstance() {
-    CFinderDlg dialog;
+int CFinderApp::InitInstance(const lanlist::EngineOptions& engine) {
+    CFinderDlg dialog(engine);
     dialog.DoModal();
     return 0;
 }

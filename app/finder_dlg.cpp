@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTreeWidget>
+#include <utility>
 
 #include "app/app_icon.h"
 #include "app/list_export.h"
@@ -33,6 +34,13 @@ constexpr int kSearching = 1;
 constexpr int kNothingSelected = 7;
 constexpr int kInternalError = 8;
 constexpr int kAskAgainTimer = 1;
+// Answers come in bursts, a flood in thousands. The rows they change are judged and sorted once
+// the burst has settled this long, not once per answer, and the window takes them and shows what
+// changed a slice per turn of its loop, so that keys and signals get their turn in between.
+constexpr int kSettleTimer = 2;
+constexpr unsigned kSettleMilliseconds = 100;
+constexpr std::size_t kAnswersPerTurn = 256;
+constexpr std::size_t kRowsPerTurn = 256;
 // Shown when a run found nothing; it has no entry in the string table.
 const char* const kNoConverters = "Nie znaleziono urz\u0105dze\u0144";
 
@@ -57,7 +65,8 @@ QIcon MarkIcon(ConverterRows::Mark mark) {
 
 }  // namespace
 
-CFinderDlg::CFinderDlg(platform::ui::CDialog* parent) : CDialog(kTemplate, parent) {
+CFinderDlg::CFinderDlg(lanlist::EngineOptions engine, platform::ui::CDialog* parent)
+    : CDialog(kTemplate, parent), m_engineOptions(std::move(engine)) {
     OnCommand(1001, [this] { OnOpenWebInterface(); });
     OnCommand(1002, [this] { OnConfigureIp(); });
     OnCommand(1006, [this] { OnConverterInfo(); });
@@ -87,7 +96,7 @@ bool CFinderDlg::OnInitDialog() {
     SetUpList();
     RestoreWindowSize(*Window());
 
-    m_hAddp = AddpOpen(kAddpMagicDigi);
+    m_hAddp = lanlist::OpenEngine(m_engineOptions);
     if (m_hAddp == nullptr) {
         platform::ui::MessageBox(Text(kInternalError));
         return false;
@@ -137,6 +146,7 @@ void CFinderDlg::SetUpList() {
 void CFinderDlg::OnDestroy() {
     RememberWindowSize(*Window());
     KillTimer(kAskAgainTimer);
+    KillTimer(kSettleTimer);
     AddpStopDiscovery(m_hAddp);
     AddpClose(m_hAddp);
     m_hAddp = nullptr;
@@ -156,6 +166,7 @@ void CFinderDlg::OnRefreshList() {
     m_list.SetRedraw(false);
     m_list.DeleteAllItems();
     m_rows.Clear();
+    m_rowsToShow.clear();  // rows of the list just cleared
     ShowWhetherFull();
     m_firstRoundEnded = false;
     m_list.SpanItem(m_list.InsertItem(0, Text(kSearching)));
@@ -183,34 +194,65 @@ void CFinderDlg::OnSweepDone() { SetTimer(kAskAgainTimer, kAskAgainMilliseconds)
 void CFinderDlg::OnCollect() {
     bool moved = false;
     AddpDevice answer;
-    while (AddpGetDeviceCount(m_hAddp) > 0 && AddpGetDevices(m_hAddp, &answer, 1) == 1) {
-        const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
-        if (taken.change == lanlist::Change::kAppeared) {
-            if (taken.row == 0) m_list.DeleteAllItems();  // the status row
-            AppendRow(taken.row);
+    std::size_t taken = 0;
+    for (; taken < kAnswersPerTurn && AddpGetDevices(m_hAddp, &answer, 1) == 1; ++taken) {
+        const lanlist::CurrentList::Taken filed = m_rows.Take(answer);
+        if (filed.change == lanlist::Change::kAppeared) {
+            if (filed.row == 0) m_list.DeleteAllItems();  // the status row
+            AppendRow(filed.row);
             moved = true;
             if (m_choiceToFind && *m_choiceToFind == lanlist::RowKey(answer)) {
                 m_list.SelectItem(m_list.GetItemCount() - 1);
                 m_choiceToFind.reset();
             }
-        } else if (taken.change != lanlist::Change::kSame && taken.change != lanlist::Change::kNotKept) {
-            ShowRow(taken.row);
+        } else if (filed.change != lanlist::Change::kSame && filed.change != lanlist::Change::kNotKept) {
+            ShowRow(filed.row);
             moved = true;
         }
     }
-    ShowConflicts();
+    // The rest of a flood waits for the next turn, behind the keys and signals that came meanwhile.
+    if (taken == kAnswersPerTurn && AddpGetDeviceCount(m_hAddp) > 0)
+        platform::PostMessage(GetSafeHwnd(), kCollectMessage, AddpNotifyRecords, m_run);
     ShowWhetherFull();
-    if (moved) m_list.SortAgain();
+    if (!moved) return;
     // Later answers never move the user's choice; the first row is chosen only while none is and
     // none waits to be chosen again.
-    if (m_rows.Count() > 0 && !m_choiceToFind && m_list.GetFirstSelectedItem() < 0) m_list.SelectItem(0);
+    if (!m_choiceToFind && m_list.GetFirstSelectedItem() < 0) m_list.SelectItem(0);
     SayCount();
+    JudgeSoon();
+}
+
+void CFinderDlg::JudgeSoon() {
+    m_judgePending = true;
+    if (m_settling) return;
+    m_settling = true;
+    SetTimer(kSettleTimer, kSettleMilliseconds);
+}
+
+void CFinderDlg::OnSettled() {
+    KillTimer(kSettleTimer);
+    m_settling = false;
+    if (m_rowsToShow.empty() && m_judgePending) {
+        m_judgePending = false;
+        m_rowsToShow = m_rows.JudgeConflicts();
+    }
+    const std::size_t slice = std::min(m_rowsToShow.size(), kRowsPerTurn);
+    for (std::size_t i = 0; i < slice; ++i) ShowRow(m_rowsToShow[m_rowsToShow.size() - 1 - i]);
+    m_rowsToShow.resize(m_rowsToShow.size() - slice);
+    if (!m_rowsToShow.empty() || m_judgePending) {
+        m_settling = true;
+        SetTimer(kSettleTimer, 0);  // the next slice, after what waits meanwhile
+        return;
+    }
+    m_list.SortAgain();
 }
 
 void CFinderDlg::OnTimer(int id) {
+    if (id == kSettleTimer) OnSettled();
     if (id != kAskAgainTimer) return;
-    for (const std::size_t row : m_rows.EndRound()) ShowRow(row);
-    ShowConflicts();
+    const std::vector<std::size_t> fellSilent = m_rows.EndRound();
+    m_rowsToShow.insert(m_rowsToShow.end(), fellSilent.begin(), fellSilent.end());
+    JudgeSoon();
     if (!m_firstRoundEnded && m_rows.Count() == 0) ShowStatus(QString::fromUtf8(kNoConverters));
     m_firstRoundEnded = true;
     SayCount();
@@ -320,6 +362,7 @@ int CFinderDlg::RunOnSelected(const std::function<void(Dialog&, std::size_t row)
 // Web Interface and the other commands use, is what the converter reports.
 void CFinderDlg::OnConfigureIp() {
     const auto prepare = [this](CConfigIP& dialog, std::size_t row) {
+        dialog.m_engineOptions = m_engineOptions;
         dialog.m_addressesInUse = m_rows.AddressesInUseBesides(row);
     };
     if (RunOnSelected<CConfigIP>(prepare) != platform::ui::kIdOk) return;
@@ -345,7 +388,9 @@ void CFinderDlg::OnConverterInfo() {
         [this](CDeviceInfo& dialog, std::size_t row) { dialog.m_strConflict = Utf8(m_rows.ConflictText(row)); });
 }
 
-void CFinderDlg::OnReboot() { RunOnSelected<CReboot>(); }
+void CFinderDlg::OnReboot() {
+    RunOnSelected<CReboot>([this](CReboot& dialog, std::size_t) { dialog.m_engineOptions = m_engineOptions; });
+}
 
 void CFinderDlg::OnSearchOtherNetworks() {
     CSearchDlg dialog(this);

@@ -2,7 +2,8 @@
 // The main window: the converters found on the LAN, one row per converter and interface that
 // heard it, kept current while the window is open, and the commands on the selected one. It owns
 // one engine instance for its whole life; each row points at its converter's record, which the
-// window's list of converters keeps.
+// window's list of converters keeps. Its instance and those its dialogs open send alike, as the
+// program was told.
 
 #include <QPoint>
 #include <QString>
@@ -13,6 +14,7 @@
 
 #include "app/converter_rows.h"
 #include "engine/addp.h"
+#include "lan_list/engine_options.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_ctrl.h"
 
@@ -25,7 +27,7 @@ public:
     // so that rounds never overlap and the last converters asked have as long to answer.
     static constexpr unsigned kAskAgainMilliseconds = 5000;
 
-    explicit CFinderDlg(platform::ui::CDialog* parent = nullptr);
+    explicit CFinderDlg(lanlist::EngineOptions engine = {}, platform::ui::CDialog* parent = nullptr);
 
     // The engine instance while the window exists; nullptr when opening it failed.
     AddpHandle Engine() const { return m_hAddp; }
@@ -46,6 +48,11 @@ private:
     void OnSearchOtherNetworks();
     void OnStartDiscovery();
     void OnCollect();
+    // Has the clashes judged once the answers coming now have settled.
+    void JudgeSoon();
+    // Shows a slice of the rows whose marks changed, judging the clashes first when asked to; once
+    // all are shown, sorts the changed rows into place.
+    void OnSettled();
     void OnSweepDone();
     // The addresses of the targets remembered from the last run; a file that went bad since is named.
     void TakeRememberedTargets();
@@ -75,9 +82,13 @@ private:
     void ShowStatus(const QString& text);
 
     platform::ui::CListCtrl m_list;
+    const lanlist::EngineOptions m_engineOptions;
     AddpHandle m_hAddp = nullptr;
     ConverterRows m_rows;
     bool m_firstRoundEnded = false;
+    bool m_settling = false;                // the settle timer runs
+    bool m_judgePending = false;            // answers changed rows whose clashes are still to be judged
+    std::vector<std::size_t> m_rowsToShow;  // their marks changed; shown from the back
     // The addresses asked beyond the routers each round, besides the links the group reaches.
     std::vector<std::uint32_t> m_targets;
     // Told to the engine with each run, so that the notices of a run stopped before are told apart.

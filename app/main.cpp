@@ -2,8 +2,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "app/command_line.h"
 #include "app/finder_app.h"
@@ -20,13 +18,11 @@ QStringList RawArguments(int argc, char** argv) {
     return arguments;
 }
 
-// What is wrong with the interfaces named, or empty once the engine searches through them alone.
-QString ChooseInterfaces(const CommandLine& line) {
+// What is wrong with the interfaces named; empty when the engine can search through them alone.
+QString CheckInterfaces(const CommandLine& line) {
     if (line.interfaces.isEmpty()) return {};
     if (line.simulate) return QStringLiteral("--simulate searches this computer alone: --interface does not apply");
-    std::vector<std::string> names;
-    for (const QString& name : line.interfaces) names.push_back(name.toStdString());
-    return QString::fromStdString(lanlist::UseNamedInterfaces(names));
+    return QString::fromStdString(lanlist::CheckInterfaceNames(EngineOptionsOf(line).interfaces));
 }
 
 int PrintHelpOrVersion(const CommandLine& line) {
@@ -55,7 +51,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (line->help || line->version) return PrintHelpOrVersion(*line);
-    if (const QString error = ChooseInterfaces(*line); !error.isEmpty()) {
+    if (const QString error = CheckInterfaces(*line); !error.isEmpty()) {
         std::fprintf(stderr, "tq7config: %s\n", qPrintable(error));
         return 2;
     }
@@ -69,7 +65,7 @@ int main(int argc, char** argv) {
     }
     // A signal closes the windows as the user would, so that a console is not left logged in.
     platform::ui::CloseAllWindowsOnSignals();
-    const int result = theApp.InitInstance();
+    const int result = theApp.InitInstance(EngineOptionsOf(*line));
     if (const int signal = platform::ui::ClosingSignal(); signal != 0) {
         std::fprintf(stderr, "tq7config: closed its windows on SIG%s\n", sigabbrev_np(signal));
         return 128 + signal;

@@ -5,7 +5,6 @@
 #include <exception>
 #include <string>
 
-#include "engine/addp.h"
 #include "sim/one_converter.h"
 
 namespace {
@@ -36,9 +35,7 @@ Simulation::Simulation() = default;
 Simulation::~Simulation() = default;
 
 bool Simulation::Start(QString& error) {
-    // The demo converter's password is in --help: it answers on loopback only, and the program
-    // looks for it there instead of on the LAN.
-    AddpUseLoopbackOnly(true);
+    // The demo converter's password is in --help: it answers on loopback only.
     m_lan = std::make_unique<sim::LanSimulator>(sim::LanSimulatorOptions{.rebootSilence = std::chrono::seconds(5)});
     const std::size_t converter = m_lan->AddModule(DemoConverter());
     std::string reason;

@@ -25,8 +25,9 @@ public:
     ~Simulation();
 
     // False, with the reason, when the simulated converter cannot listen or have its USB device.
-    // Before the first window opens: for the rest of the run the LAN side is this computer's
-    // loopback alone, and the USB device replaces the system's.
+    // Before the first window opens, whose engine instances are then to search this computer's
+    // loopback alone (see EngineOptionsOf): the USB device replaces the system's for the rest of
+    // the run.
     bool Start(QString& error);
 
 private:

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/lan_flood.h"
 #include "bench/loopback_guard.h"
 #include "engine/addp.h"
 #include "platform/message_queue.h"
@@ -36,21 +37,6 @@ double MemoryMb(const std::string& field) {
     return -1;
 }
 
-// A discovery reply of a module with a name and a model, as a flood would send it.
-std::vector<std::uint8_t> Reply() {
-    const std::string name = "flood", model = "Digi Connect ME";
-    std::vector<std::uint8_t> payload{1, 6, 0x00, 0x40, 0x9d, 0xf1, 0x00, 0xd0, 2, 4, 127, 0, 0, 9};
-    payload.push_back(4);
-    payload.push_back(static_cast<std::uint8_t>(name.size()));
-    payload.insert(payload.end(), name.begin(), name.end());
-    payload.push_back(13);
-    payload.push_back(static_cast<std::uint8_t>(model.size()));
-    payload.insert(payload.end(), model.begin(), model.end());
-    std::vector<std::uint8_t> datagram{'D', 'I', 'G', 'I', 0, 2, 0, static_cast<std::uint8_t>(payload.size())};
-    datagram.insert(datagram.end(), payload.begin(), payload.end());
-    return datagram;
-}
-
 // One run under the flood; false when the run's request never reached the simulator.
 bool FloodRun(sim::LanSimulator& simulator, bool collecting) {
     simulator.ClearReceived();
@@ -65,7 +51,7 @@ bool FloodRun(sim::LanSimulator& simulator, bool collecting) {
 
     int sent = 0;
     std::thread flood([&] {
-        const std::vector<std::uint8_t> reply = Reply();
+        const std::vector<std::uint8_t> reply = bench::FloodAnswer(0xf100d0, *sim::ParseIpv4("127.0.0.9"));
         const auto start = Clock::now();
         for (auto batch = start; batch < start + kFlood; batch += kBatch) {
             for (int i = 0; i < kRepliesPerSecond / 100; ++i)

@@ -1,13 +1,15 @@
 // What a round of asking again costs the main window with a thousand converters answering: the
 // list sorted by IP address, the thousand answers collected, conflicts judged anew. Twice: every
 // converter answering as before (the usual round), and every one with a new address (the worst:
-// each row shown again and sorted into its place). Prints the time the window thread spends and
-// its CPU time per round (target: well under the five seconds between rounds, a few ms).
+// each row shown again and sorted into its place). Prints the time the window thread spends
+// collecting, and its CPU time for the whole round, judging and sorting included (target: under
+// 10 ms for the usual round).
 
 #include <arpa/inet.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -51,9 +53,15 @@ void Round(CFinderDlg& window, QTreeWidget& list, std::uint32_t firstAddress, co
     platform::PostMessage(window.GetSafeHwnd(), CFinderDlg::kCollectMessage, 0, 0);
     while (AddpGetDeviceCount(window.Engine()) > 0 && clock.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double collected = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // The clashes are judged and the rows sorted once the burst has settled: the loop waits idle
+    // for that, so the thread's CPU time counts the work alone.
+    QEventLoop settling;
+    QTimer::singleShot(500, &settling, &QEventLoop::quit);
+    settling.exec();
     list.viewport()->repaint();
-    std::printf("%s: %d rows, %.1f ms on the window thread, %.1f ms CPU\n", what, list.topLevelItemCount(),
-                static_cast<double>(clock.nsecsElapsed()) / 1e6, ThreadCpuMs() - cpu);
+    std::printf("%s: %d rows, %.1f ms on the window thread to collect, %.1f ms CPU with judging and sorting\n", what,
+                list.topLevelItemCount(), collected, ThreadCpuMs() - cpu);
 }
 
 }  // namespace

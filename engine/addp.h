@@ -14,12 +14,12 @@
 // An instance is used by one thread at a time; only a running discovery adds the engine's own
 // worker thread, which never calls back into the caller but posts a message to a window.
 //
-// The engine sends through every IPv4 address of every local interface that is up and can
-// multicast, in the system's order; loopback only when there is no other (see
-// AddpGetLocalInterfaces). A flood of replies cannot hold it: a receive cycle reads at most a
-// cycle's worth of datagrams before it checks for a stop, and one discovery run keeps at most
-// kAddpMaxRunRecords (4096) records; accepted replies beyond that are dropped and counted
-// (AddpGetDroppedCount).
+// Unless its instance is told otherwise, the engine sends through every IPv4 address of every
+// local interface that is up and can multicast, in the system's order; loopback only when there
+// is no other (see AddpGetLocalInterfaces). A flood of replies cannot hold it: a receive cycle
+// reads at most a cycle's worth of datagrams before it checks for a stop, and one discovery run
+// keeps at most kAddpMaxRunRecords (4096) records; accepted replies beyond that are dropped and
+// counted (AddpGetDroppedCount).
 
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +98,9 @@ constexpr int kAddpRequestDeadlineMilliseconds = 7500;
 // The longest password, in bytes, that a configuration request can carry.
 constexpr std::size_t kAddpMaxPassword = 255;
 
+// The time-to-live of multicast datagrams when the instance opens (see AddpSetMulticastTtl).
+constexpr int kAddpDefaultMulticastTtl = 64;
+
 // The most records one discovery run keeps; accepted replies beyond them are dropped.
 constexpr int kAddpMaxRunRecords = 4096;
 
@@ -148,31 +151,35 @@ int AddpGetLastErrorText(AddpHandle handle, char* buffer, int capacity);
 
 // ---- Local interfaces --------------------------------------------------------------------------
 
-// Fills `interfaces` with the local interfaces that discovery runs and requests send through, as
-// they are now, and returns how many it wrote (at most capacity; 0 when there is none): every IPv4
-// address of every interface that is up and can multicast, in the system's order, each once,
-// loopback left out. When that leaves none, 127.0.0.1 alone, if loopback is up. -1 when interfaces
-// is null or capacity is not positive. Does not block. Any thread.
-int AddpGetLocalInterfaces(AddpInterface* interfaces, int capacity);
+// Fills `interfaces` with the local interfaces that the instance's discovery runs and requests
+// send through, as they are now and as its choice (AddpSetLoopbackOnly, AddpSetInterfaces) has
+// them, and returns how many it wrote (at most capacity; 0 when there is none). With no choice
+// made: every IPv4 address of every interface that is up and can multicast, in the system's order,
+// each once, loopback left out; when that leaves none, 127.0.0.1 alone, if loopback is up. -1 when
+// the handle is not live, interfaces is null or capacity is not positive. Does not block.
+int AddpGetLocalInterfaces(AddpHandle handle, AddpInterface* interfaces, int capacity);
 
-// Process-wide: while on, every instance sends through loopback (127.0.0.1) only, so that a
-// converter simulated on this computer is reached and no datagram goes to the LAN. Off at start.
-// Takes effect at the next run or request. Any thread.
-void AddpUseLoopbackOnly(bool on);
-
-// Every interface a technician may name to search through (see AddpUseInterfaces): every IPv4
+// Every interface a technician may name to search through (see AddpSetInterfaces): every IPv4
 // address of every interface that is up and can multicast, loopback included when it is up, in the
 // system's order. Returns how many it wrote, at most capacity; -1 when interfaces is null or
 // capacity is not positive. Does not block. Any thread.
 int AddpGetUsableInterfaces(AddpInterface* interfaces, int capacity);
 
-// Process-wide: while names are given, runs and requests send through the usable addresses of the
-// named interfaces only (loopback too when it is named); a count of 0 sends through all again.
-// Names that are not usable are simply not used: check them against AddpGetUsableInterfaces first.
-// Returns 0, or -1 (nothing changed) when count is negative, above kAddpMaxInterfaces, or names or
-// one of them is null while count is not 0. Takes effect at the next run, round or request. AddpUseLoopbackOnly
-// wins over it. Any thread.
-int AddpUseInterfaces(const char* const* names, int count);
+// While on (not 0), the instance sends through loopback (127.0.0.1) only, so that a converter
+// simulated on this computer is reached and no datagram goes to the LAN. Off when the instance
+// opens. Returns 0, or -1 (nothing changed) when the handle is not live or a run is running.
+// Takes effect at the next run or request. Does not block. Call it from the thread that uses the
+// instance.
+int AddpSetLoopbackOnly(AddpHandle handle, int on);
+
+// While names are given, the instance's runs and requests send through the usable addresses of
+// the named interfaces only (loopback too when it is named); a count of 0 sends through all
+// again. Names that are not usable are simply not used: check them against
+// AddpGetUsableInterfaces first. The names are copied. Returns 0, or -1 (nothing changed) when the
+// handle is not live, a run is running, count is negative or above kAddpMaxInterfaces, or names or
+// one of them is null while count is not 0. Takes effect at the next run or request.
+// AddpSetLoopbackOnly wins over it. Does not block. Call it from the thread that uses the instance.
+int AddpSetInterfaces(AddpHandle handle, const char* const* names, int count);
 
 // ---- Discovery ---------------------------------------------------------------------------------
 
@@ -225,9 +232,10 @@ int AddpGetDevices(AddpHandle handle, AddpDevice* devices, int count);
 
 // ---- How requests travel -----------------------------------------------------------------------
 
-// The time-to-live of the instance's multicast datagrams, 1 to 255 (64 at start), for sites whose
-// routers forward the group. Returns 0, or -1 (nothing changed) when the handle is not live, a run
-// is running or ttl is out of range. Takes effect at the next run or request. Does not block.
+// The time-to-live of the instance's multicast datagrams, 1 to 255 (kAddpDefaultMulticastTtl at
+// start), for sites whose routers forward the group. Returns 0, or -1 (nothing changed) when the
+// handle is not live, a run is running or ttl is out of range. Takes effect at the next run or
+// request. Does not block.
 int AddpSetMulticastTtl(AddpHandle handle, int ttl);
 
 // Where the instance's requests to one converter go: to `address` (network order), through

@@ -6,17 +6,10 @@
 #include <netinet/in.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
-#include <mutex>
 
 namespace {
-
-std::atomic<bool> g_loopbackOnly{false};
-
-std::mutex g_namesLock;
-std::vector<std::string> g_names;  // guarded by g_namesLock
 
 std::uint8_t PrefixLength(std::uint32_t netmask) { return static_cast<std::uint8_t>(std::popcount(netmask)); }
 
@@ -95,23 +88,17 @@ auto WithSystemEntries(Use use) -> decltype(use(std::span<const AddpInterfaceEnt
     return result;
 }
 
-int CopyOut(const std::vector<AddpInterface>& chosen, AddpInterface* interfaces, int capacity) {
+}  // namespace
+
+std::vector<AddpInterface> AddpLocalInterfaces(const AddpInterfaceChoice& choice) {
+    return WithSystemEntries(
+        [&](std::span<const AddpInterfaceEntry> entries) { return AddpSelectInterfaces(entries, choice); });
+}
+
+int AddpCopyInterfaces(const std::vector<AddpInterface>& chosen, AddpInterface* interfaces, int capacity) {
     const std::size_t count = std::min(chosen.size(), static_cast<std::size_t>(capacity));
     std::copy_n(chosen.begin(), count, interfaces);
     return static_cast<int>(count);
-}
-
-}  // namespace
-
-std::vector<AddpInterface> AddpLocalInterfaces() {
-    std::vector<std::string> names;
-    {
-        const std::lock_guard lock(g_namesLock);
-        names = g_names;
-    }
-    return WithSystemEntries([&](std::span<const AddpInterfaceEntry> entries) {
-        return AddpSelectInterfaces(entries, AddpInterfaceChoice{g_loopbackOnly, names});
-    });
 }
 
 AddpInterface AddpInterfaceOf(std::uint32_t address) {
@@ -123,23 +110,7 @@ AddpInterface AddpInterfaceOf(std::uint32_t address) {
     });
 }
 
-int AddpGetLocalInterfaces(AddpInterface* interfaces, int capacity) {
-    if (interfaces == nullptr || capacity <= 0) return -1;
-    return CopyOut(AddpLocalInterfaces(), interfaces, capacity);
-}
-
 int AddpGetUsableInterfaces(AddpInterface* interfaces, int capacity) {
     if (interfaces == nullptr || capacity <= 0) return -1;
-    return CopyOut(WithSystemEntries(AddpUsableInterfaces), interfaces, capacity);
-}
-
-void AddpUseLoopbackOnly(bool on) { g_loopbackOnly = on; }
-
-int AddpUseInterfaces(const char* const* names, int count) {
-    if (count < 0 || count > kAddpMaxInterfaces || (names == nullptr && count != 0)) return -1;
-    if (std::any_of(names, names + count, [](const char* name) { return name == nullptr; })) return -1;
-    std::vector<std::string> chosen(names, names + count);
-    const std::lock_guard lock(g_namesLock);
-    g_names = std::move(chosen);
-    return 0;
+    return AddpCopyInterfaces(WithSystemEntries(AddpUsableInterfaces), interfaces, capacity);
 }

@@ -17,10 +17,10 @@ struct AddpInterfaceEntry {
     std::uint32_t netmask = 0;  // network order
 };
 
-// Which of the entries to send through.
+// Which of the entries to send through: an instance's choice.
 struct AddpInterfaceChoice {
     bool loopbackOnly = false;
-    std::span<const std::string> names;  // when not empty, these interfaces only
+    std::vector<std::string> names;  // when not empty, these interfaces only
 };
 
 // Every address of an interface that is up and can multicast, loopback left out, each once, in
@@ -39,6 +39,9 @@ std::vector<AddpInterface> AddpUsableInterfaces(std::span<const AddpInterfaceEnt
 // tunnel often is not); only the address when none holds it.
 AddpInterface AddpInterfaceOf(std::uint32_t address);
 
-// The selection over the system's own interfaces, honouring AddpUseLoopbackOnly and
-// AddpUseInterfaces.
-std::vector<AddpInterface> AddpLocalInterfaces();
+// The selection over the system's own interfaces, as they are now.
+std::vector<AddpInterface> AddpLocalInterfaces(const AddpInterfaceChoice& choice);
+
+// Copies as many of the chosen as fit into the caller's array (capacity positive) and returns how
+// many it copied.
+int AddpCopyInterfaces(const std::vector<AddpInterface>& chosen, AddpInterface* interfaces, int capacity);

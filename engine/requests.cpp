@@ -81,7 +81,7 @@ int AddpQuery(AddpSession& session, const std::uint8_t mac[6], AddpReplyRecord& 
 
 bool AddpChooseInterface(AddpSession& session, const std::uint8_t mac[6], AddpInterface& through) {
     if (AddpIsEveryModule(mac)) return false;
-    const std::vector<AddpInterface> interfaces = AddpLocalInterfaces();
+    const std::vector<AddpInterface> interfaces = AddpLocalInterfaces(session.interfaceChoice);
     if (interfaces.size() == 1) {
         through = interfaces.front();
         return true;

@@ -11,6 +11,7 @@
 
 #include "engine/addp.h"
 #include "engine/addp_list.h"
+#include "engine/local_interfaces.h"
 #include "platform/auto_reset_event.h"
 #include "platform/window_messages.h"
 
@@ -18,7 +19,7 @@ struct AddpSession {
     std::uint32_t magic = 0;
     int statusCode = 0;
     char statusText[256] = {};
-    int multicastTtl = 64;
+    int multicastTtl = kAddpDefaultMulticastTtl;
     std::uint32_t groupAddress = 0;  // network order
     std::uint16_t port = 2362;
     timeval requestPollTimeout{0, 200000};
@@ -36,7 +37,9 @@ struct AddpSession {
     int runRecords = 0;                    // records the running discovery has queued; its worker's own
     std::atomic<int> droppedRecords{0};    // accepted replies it dropped for the limit
     std::atomic<bool> askAgain{false};     // the worker is to start a new round
-    // Asking by address: read by the worker, so changed only while no run is running.
+    // Read by the worker, so changed only while no run is running: the interfaces to send
+    // through, and asking by address.
+    AddpInterfaceChoice interfaceChoice;
     std::vector<std::uint32_t> targets;  // network order, each once
     int targetRate = kAddpDefaultTargetRate;
     bool askLocal = true;              // the group too, through every local interface

@@ -81,7 +81,7 @@ bool AddpOpenSockets(const AddpSession& session, std::span<const std::uint32_t> 
 }
 
 bool AddpOpenAllSockets(const AddpSession& session, std::vector<int>& sockets, std::vector<AddpInterface>& interfaces) {
-    interfaces = AddpLocalInterfaces();
+    interfaces = AddpLocalInterfaces(session.interfaceChoice);
     if (interfaces.size() > kAddpMaxSockets) interfaces.resize(kAddpMaxSockets);
     std::vector<std::uint32_t> addresses;
     for (const AddpInterface& interface : interfaces) addresses.push_back(interface.address);

@@ -55,9 +55,9 @@ Stragglers& TheStragglers() {
     return stragglers;
 }
 
-void Wait(std::array<std::uint8_t, 6> mac, std::uint32_t address, platform::WindowHandle window, unsigned message,
-          const std::shared_ptr<AnswerWait::Shared>& shared) {
-    const AddpHandle instance = AddpOpen(kAddpMagicDigi);
+void Wait(const lanlist::EngineOptions& engine, std::array<std::uint8_t, 6> mac, std::uint32_t address,
+          platform::WindowHandle window, unsigned message, const std::shared_ptr<AnswerWait::Shared>& shared) {
+    const AddpHandle instance = lanlist::OpenEngine(engine);
     AddpSetRequestAddress(instance, address);
     bool answered = false;
     for (int attempt = 0; attempt <= kRetries && !answered && !shared->LetGo(); ++attempt) {
@@ -75,13 +75,13 @@ void Wait(std::array<std::uint8_t, 6> mac, std::uint32_t address, platform::Wind
 
 }  // namespace
 
-AnswerWait::AnswerWait(const std::uint8_t mac[6], std::uint32_t address, platform::WindowHandle window,
-                       unsigned message)
+AnswerWait::AnswerWait(const lanlist::EngineOptions& engine, const std::uint8_t mac[6], std::uint32_t address,
+                       platform::WindowHandle window, unsigned message)
     : m_shared(std::make_shared<Shared>()) {
     std::array<std::uint8_t, 6> target{};
     std::copy(mac, mac + target.size(), target.begin());
     TheStragglers();  // made before the thread starts, so that it is destroyed after it ends
-    m_thread = std::thread(Wait, target, address, window, message, m_shared);
+    m_thread = std::thread(Wait, engine, target, address, window, message, m_shared);
 }
 
 AnswerWait::~AnswerWait() {

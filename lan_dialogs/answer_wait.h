@@ -9,16 +9,18 @@
 #include <memory>
 #include <thread>
 
+#include "lan_list/engine_options.h"
 #include "platform/window_messages.h"
 
 namespace lan {
 
 class AnswerWait {
 public:
-    // Posts `message` to `window` once the wait ends: first parameter 1 when the converter
-    // answered, 0 when every retry went unanswered. The converter is asked at `address` (network
-    // order), or through the group when it is 0.
-    AnswerWait(const std::uint8_t mac[6], std::uint32_t address, platform::WindowHandle window, unsigned message);
+    // Asks through an engine instance set as `engine` says. Posts `message` to `window` once the
+    // wait ends: first parameter 1 when the converter answered, 0 when every retry went unanswered.
+    // The converter is asked at `address` (network order), or through the group when it is 0.
+    AnswerWait(const lanlist::EngineOptions& engine, const std::uint8_t mac[6], std::uint32_t address,
+               platform::WindowHandle window, unsigned message);
     // Lets go: nothing is posted and nothing more is sent after this returns.
     ~AnswerWait();
     AnswerWait(const AnswerWait&) = delete;

@@ -95,7 +95,7 @@ void CConfigIP::FillFromDevice(int mode) {
 void CConfigIP::OnOK() {
     if (m_pDevice == nullptr) return CDialog::OnOK();
     // A failed open is not tested here: the request then fails on the dead instance and says so.
-    const AddpHandle instance = AddpOpen(kAddpMagicDigi);
+    const AddpHandle instance = lanlist::OpenEngine(m_engineOptions);
     lan::AskWhereFound(instance, *m_pDevice);
     const bool sent = UpdateData(true) && Apply(instance);
     AddpClose(instance);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/addp.h"
+#include "lan_list/engine_options.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 
@@ -21,6 +22,8 @@ public:
     // The caller's record; set before showing. The caller keeps owning it; its model name may
     // be rewritten to the name the user knows.
     AddpDevice* m_pDevice = nullptr;
+    // How the dialog's own engine instances send. Set before showing.
+    lanlist::EngineOptions m_engineOptions;
     // Addresses already in use (network order) and whose each is, as people read it: this
     // computer's own and those other listed converters answer with. Set before showing.
     std::map<std::uint32_t, std::string> m_addressesInUse;

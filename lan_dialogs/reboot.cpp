@@ -58,7 +58,7 @@ bool CReboot::OnInitDialog() {
 void CReboot::OnReboot() {
     if (m_pDevice == nullptr || m_wait) return;
     // A failed open is not tested here: the request then fails on the dead instance and says so.
-    const AddpHandle instance = AddpOpen(kAddpMagicDigi);
+    const AddpHandle instance = lanlist::OpenEngine(m_engineOptions);
     lan::AskWhereFound(instance, *m_pDevice);
     if (UpdateData(true)) {
         if (const std::optional<std::string> password = lan::PasswordForRequest(m_strPassword)) {
@@ -82,7 +82,8 @@ void CReboot::StartWaiting() {
     m_waitedSeconds = 0;
     ShowStatus(QStringLiteral("Status: Rebooting"));
     EnableRequest(false);
-    m_wait = std::make_unique<lan::AnswerWait>(m_pDevice->mac, m_pDevice->askedAt, GetSafeHwnd(), kWaitEnded);
+    m_wait = std::make_unique<lan::AnswerWait>(m_engineOptions, m_pDevice->mac, m_pDevice->askedAt, GetSafeHwnd(),
+                                               kWaitEnded);
     SetTimer(kWaitTimer, kWaitTickMs);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/addp.h"
 #include "lan_dialogs/answer_wait.h"
+#include "lan_list/engine_options.h"
 #include "platform/ui/dialog.h"
 
 class CReboot : public platform::ui::CDialog {
@@ -19,6 +20,8 @@ public:
     // The caller's record; set before showing. The caller keeps owning it; its model name may
     // be rewritten to the name the user knows.
     AddpDevice* m_pDevice = nullptr;
+    // How the dialog's own engine instances send. Set before showing.
+    lanlist::EngineOptions m_engineOptions;
 
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;

@@ -16,7 +16,7 @@ std::vector<std::string> UsableInterfaceNames() {
     return names;
 }
 
-std::string UseNamedInterfaces(std::span<const std::string> names) {
+std::string CheckInterfaceNames(std::span<const std::string> names) {
     const std::vector<std::string> usable = UsableInterfaceNames();
     for (const std::string& name : names) {
         if (std::find(usable.begin(), usable.end(), name) != usable.end()) continue;
@@ -30,9 +30,6 @@ std::string UseNamedInterfaces(std::span<const std::string> names) {
     }
     if (names.size() > static_cast<std::size_t>(kAddpMaxInterfaces))
         return "at most " + std::to_string(kAddpMaxInterfaces) + " interfaces can be named";
-    std::vector<const char*> pointers;
-    for (const std::string& name : names) pointers.push_back(name.c_str());
-    AddpUseInterfaces(pointers.data(), static_cast<int>(pointers.size()));
     return {};
 }
 

@@ -11,9 +11,9 @@ namespace lanlist {
 // The names of the interfaces that may be named, each once, in the system's order.
 std::vector<std::string> UsableInterfaceNames();
 
-// Makes the engine search through the named interfaces only (none named: through all). Returns
-// what is wrong, naming the first name that is not usable and listing the usable ones, with
-// nothing changed; empty when it is done.
-std::string UseNamedInterfaces(std::span<const std::string> names);
+// What is wrong with searching through the named interfaces only, naming the first name that is
+// not usable and listing the usable ones; empty when each of them can be searched through (none
+// named: all are).
+std::string CheckInterfaceNames(std::span<const std::string> names);
 
 }  // namespace lanlist

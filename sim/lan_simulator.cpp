@@ -59,8 +59,9 @@ std::uint32_t AskedAt(std::uint32_t destination) {
     return multicast ? 0 : destination;
 }
 
-ssize_t ReceiveFrom(int socket, std::vector<std::uint8_t>& buffer, sockaddr_in& source, std::uint32_t& destination) {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+ssize_t ReceiveFrom(int socket, std::vector<std::uint8_t>& buffer, sockaddr_in& source, std::uint32_t& destination,
+                    int& ttl) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(int))];
     iovec payload{buffer.data(), buffer.size()};
     msghdr message{};
     message.msg_name = &source;
@@ -76,6 +77,8 @@ ssize_t ReceiveFrom(int socket, std::vector<std::uint8_t>& buffer, sockaddr_in& 
             in_pktinfo info;
             std::memcpy(&info, CMSG_DATA(header), sizeof info);
             destination = info.ipi_addr.s_addr;
+        } else if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_TTL) {
+            std::memcpy(&ttl, CMSG_DATA(header), sizeof ttl);
         }
     return length;
 }
@@ -140,10 +143,12 @@ bool LanSimulator::OpenSocket(std::string& error) {
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(m_options.port);
-    // Where a request was sent tells a request to the group from one to a module's address.
+    // Where a request was sent tells a request to the group from one to a module's address; its TTL
+    // is logged, for tests of how far the sender lets it go.
     if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off) != 0 ||
-        setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0) {
+        setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
+        setsockopt(fd, IPPROTO_IP, IP_RECVTTL, &on, sizeof on) != 0) {
         error = Reason("cannot set the socket options");
         close(fd);
         return false;
@@ -301,13 +306,15 @@ void LanSimulator::Work() {
             for (;;) {
                 sockaddr_in source{};
                 std::uint32_t destination = 0;
-                const ssize_t length = ReceiveFrom(m_socket, buffer, source, destination);
+                int ttl = 0;
+                const ssize_t length = ReceiveFrom(m_socket, buffer, source, destination, ttl);
                 if (length < 0) break;
                 ReceivedDatagram datagram{{buffer.begin(), buffer.begin() + length},
                                           source.sin_addr.s_addr,
                                           ntohs(source.sin_port),
                                           platform::Clock::now(),
-                                          destination};
+                                          destination,
+                                          ttl};
                 if (m_options.onReceived) m_options.onReceived(datagram);
                 Answer(datagram, pending);
                 {

@@ -39,6 +39,7 @@ struct ReceivedDatagram {
     platform::Clock::time_point arrival;
     // The address it was sent to: the group, or one address of this computer; 0 when unknown.
     std::uint32_t destinationAddress = 0;
+    int ttl = 0;  // the time-to-live it arrived with; 0 when unknown
 };
 
 struct LanSimulatorOptions {

@@ -8,11 +8,11 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
+#include <unordered_map>
 
 namespace platform::ui {
 namespace {
 
-constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kSortKeyRole = Qt::UserRole + 2;
 constexpr int kNoteRole = Qt::UserRole + 3;
 
@@ -21,6 +21,9 @@ constexpr int kNoteRole = Qt::UserRole + 3;
 class Row : public QTreeWidgetItem {
 public:
     Row() : m_sequence(s_next++) {}
+
+    std::uintptr_t Data() const { return m_data; }
+    void SetData(std::uintptr_t data) { m_data = data; }
 
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
@@ -36,6 +39,57 @@ private:
 
     static inline quint64 s_next = 0;  // UI thread only
     quint64 m_sequence;
+    std::uintptr_t m_data = 0;
+};
+
+std::uintptr_t DataOf(const QTreeWidgetItem* item) {
+    const auto* row = dynamic_cast<const Row*>(item);
+    return row != nullptr ? row->Data() : 0;
+}
+
+// Where each row's value was last seen, so that a row is found without reading every row. Sorting,
+// inserting and deleting move rows under it; a place that no longer holds the value is noticed
+// when it is looked at, and the places are learnt again in one pass, once for all later lookups.
+// It lives with the widget, so every control bound to the list shares it.
+class PlacesOfData : public QObject {
+public:
+    explicit PlacesOfData(QTreeWidget& list) : QObject(&list), m_list(list) {}
+
+    static PlacesOfData& Of(QTreeWidget& list) {
+        // Not a Q_OBJECT class, so Qt's casts would take any child for one.
+        for (QObject* child : list.children())
+            if (auto* places = dynamic_cast<PlacesOfData*>(child)) return *places;
+        return *new PlacesOfData(list);
+    }
+
+    void Note(std::uintptr_t data, int row) {
+        if (data != 0) m_place[data] = row;
+    }
+
+    int Find(std::uintptr_t data) {
+        if (data == 0) return -1;
+        if (const int row = Seen(data); row >= 0) return row;
+        if (!m_place.contains(data)) return -1;
+        Relearn();
+        return Seen(data);
+    }
+
+private:
+    int Seen(std::uintptr_t data) const {
+        const auto place = m_place.find(data);
+        if (place == m_place.end()) return -1;
+        const QTreeWidgetItem* item = m_list.topLevelItem(place->second);
+        return item != nullptr && DataOf(item) == data ? place->second : -1;
+    }
+
+    void Relearn() {
+        m_place.clear();
+        // The first row carrying a value wins, as a search from the top would find it.
+        for (int row = m_list.topLevelItemCount() - 1; row >= 0; --row) Note(DataOf(m_list.topLevelItem(row)), row);
+    }
+
+    QTreeWidget& m_list;
+    std::unordered_map<std::uintptr_t, int> m_place;
 };
 
 // Rows of one height, enough for a mark, and the first column's text after the mark's room in
@@ -156,24 +210,19 @@ int CListCtrl::GetItemCount() const {
 
 void CListCtrl::SetItemData(int row, std::uintptr_t data) {
     With<QTreeWidget>([&](QTreeWidget* list) {
-        if (QTreeWidgetItem* item = list->topLevelItem(row))
-            item->setData(0, kDataRole, QVariant::fromValue<quintptr>(data));
+        if (auto* item = dynamic_cast<Row*>(list->topLevelItem(row))) {
+            item->SetData(data);
+            PlacesOfData::Of(*list).Note(data, row);
+        }
     });
 }
 
 std::uintptr_t CListCtrl::GetItemData(int row) const {
-    return WithOr<QTreeWidget>(std::uintptr_t{0}, [&](QTreeWidget* list) -> std::uintptr_t {
-        const QTreeWidgetItem* item = list->topLevelItem(row);
-        return item != nullptr ? item->data(0, kDataRole).value<quintptr>() : 0;
-    });
+    return WithOr<QTreeWidget>(std::uintptr_t{0}, [&](QTreeWidget* list) { return DataOf(list->topLevelItem(row)); });
 }
 
 int CListCtrl::FindItem(std::uintptr_t data) const {
-    return WithOr<QTreeWidget>(-1, [&](QTreeWidget* list) {
-        for (int row = 0; row < list->topLevelItemCount(); ++row)
-            if (list->topLevelItem(row)->data(0, kDataRole).value<quintptr>() == data) return row;
-        return -1;
-    });
+    return WithOr<QTreeWidget>(-1, [&](QTreeWidget* list) { return PlacesOfData::Of(*list).Find(data); });
 }
 
 void CListCtrl::SelectItem(int row) {

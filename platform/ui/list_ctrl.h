@@ -22,7 +22,9 @@ public:
     int GetItemCount() const;
     void SetItemData(int row, std::uintptr_t data);
     std::uintptr_t GetItemData(int row) const;  // 0 for a row without data or no row
-    int FindItem(std::uintptr_t data) const;    // the row carrying that value; -1 when none does
+    // The row carrying that value (not 0); -1 when none does. It does not read every row, so
+    // updating many rows of a long list costs in proportion to the rows updated.
+    int FindItem(std::uintptr_t data) const;
     // Selects the row and gives it the focus state (the others lose both).
     void SelectItem(int row);
     int GetFirstSelectedItem() const;  // -1 when no row is selected

@@ -52,12 +52,13 @@ protected:
     void TearDown() override {
         platform::ui::ResetSeams();
         platform::SetTimeScale(1.0);
-        AddpUseLoopbackOnly(false);
     }
 
     // The window's list, as the user sees it.
-    QTreeWidget* List() { return qobject_cast<QTreeWidget*>(window.GetDlgItem(1021)); }
-    void Click(int id) { qobject_cast<QPushButton*>(window.GetDlgItem(id))->click(); }
+    static QTreeWidget* ListOf(const CFinderDlg& of) { return qobject_cast<QTreeWidget*>(of.GetDlgItem(1021)); }
+    QTreeWidget* List() { return ListOf(window); }
+    static void ClickOn(const CFinderDlg& of, int id) { qobject_cast<QPushButton*>(of.GetDlgItem(id))->click(); }
+    void Click(int id) { ClickOn(window, id); }
     // What the list tells a screen reader it holds; Qt announces each change of it.
     QString SaidOfList() { return QAccessible::queryAccessibleInterface(List())->text(QAccessible::Description); }
 

@@ -47,6 +47,8 @@ TEST_F(FinderListOnTwoLinks, MarksWhatCannotBeReachedAndWhatClashesAndFindsALate
     onB = StartIn(*lanB, "198.51.100.2", {Converter(4, "10.20.30.40", "elsewhere")});
     RunModal(window, [&] {
         ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 4 && RowOf(4) != nullptr; }));
+        // Clashes are judged once the burst of answers has settled.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !RowOf(3)->icon(0).isNull(); }));
         const QString onCardA = QString::fromStdString(cardA) + " 10.77.1.1/24";
         EXPECT_EQ(RowOf(1)->text(4), onCardA);
         EXPECT_EQ(RowOf(4)->text(4), QString::fromStdString(cardB) + " 198.51.100.1/24");
@@ -179,6 +181,79 @@ TEST_F(FinderList, SortsByAClickedHeaderAndKeepsTheSelectedRow) {
         ProcessEventsUntil([] { return false; }, 100);
         EXPECT_EQ(Column(2), QStringList({"a, \"quoted\"", "b", "c"}));
         EXPECT_EQ(List()->selectedItems(), QList<QTreeWidgetItem*>{RowOf(2)});
+        window.EndDialog(0);
+    });
+}
+
+// A crowd answering at once on one address: the window takes the answers and shows the clashes a
+// slice at a time, and still lists every converter and marks every row, naming ten others.
+TEST_F(ListFixture, ACrowdOnOneAddressIsListedWholeWithEveryRowMarked) {
+    constexpr int kCrowd = 600;
+    sim::LanSimulator crowd({.interfaces = {*sim::ParseIpv4("127.0.0.1")}});
+    for (int i = 0; i < kCrowd; ++i) {
+        sim::ModuleDescription module = Converter(0, "192.0.2.50", "crowd");
+        module.mac[4] = static_cast<std::uint8_t>(i >> 8);
+        module.mac[5] = static_cast<std::uint8_t>(i);
+        crowd.AddModule(module);
+    }
+    std::string error;
+    ASSERT_TRUE(crowd.Start(&error)) << error;
+    RunModal(window, [&] {
+        const auto everyRowMarked = [&] {
+            if (List()->topLevelItemCount() != kCrowd) return false;
+            for (int row = 0; row < kCrowd; ++row)
+                if (List()->topLevelItem(row)->icon(0).isNull()) return false;
+            return true;
+        };
+        ASSERT_TRUE(ProcessEventsUntil(everyRowMarked, 10000)) << List()->topLevelItemCount() << " rows";
+        for (const int row : {0, kCrowd / 2, kCrowd - 1})
+            EXPECT_TRUE(Spoken(List()->topLevelItem(row)).contains("and 589 more"))
+                << Spoken(List()->topLevelItem(row)).toStdString();
+        EXPECT_EQ(SaidOfList(), "600 converters found");
+        EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+        window.EndDialog(0);
+    });
+}
+
+// A converter's new name lands in its own row however the rows were sorted since they were shown.
+TEST_F(FinderList, ChangedConvertersUpdateTheirOwnRowsAfterSorting) {
+    const auto renamed = [&](std::size_t module, const char* name) {
+        sim::ModuleDescription description = simulator->Description(module);
+        description.name = name;
+        simulator->SetDescription(module, description);
+    };
+    const auto namesByMac = [&] {
+        QStringList names;
+        for (const std::uint8_t mac : std::vector<std::uint8_t>{1, 2, 3}) {
+            const QTreeWidgetItem* row = RowOf(mac);
+            names << (row != nullptr ? row->text(2) : QString());
+        }
+        return names;
+    };
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return List()->topLevelItemCount() == 3 && RowOf(3) != nullptr; }));
+        ClickHeader(2);
+        ClickHeader(2);  // c, b, a: the rows no longer stand in the order they appeared
+        ASSERT_EQ(Column(1), QStringList({"0a:1b:2c:3d:4e:03", "0a:1b:2c:3d:4e:02", "0a:1b:2c:3d:4e:01"}));
+
+        renamed(1, "y");  // MAC 01
+        renamed(0, "0");  // MAC 03
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                return Column(2) == QStringList({"y", "b", "0"});
+            },
+            5000))
+            << Column(2).join(',').toStdString();
+        EXPECT_EQ(namesByMac(), QStringList({"y", "b", "0"}));
+
+        renamed(2, "z");  // MAC 02, now in the middle row, after a sort that moved the others
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                return Column(2) == QStringList({"z", "y", "0"});
+            },
+            5000))
+            << Column(2).join(',').toStdString();
+        EXPECT_EQ(namesByMac(), QStringList({"y", "z", "0"}));
         window.EndDialog(0);
     });
 }

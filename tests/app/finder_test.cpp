@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/command_line.h"
 #include "app/finder_dlg.h"
 #include "app/simulation.h"
 #include "platform/message_queue.h"
@@ -15,6 +20,7 @@
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/seams.h"
 #include "sim/lan_simulator.h"
+#include "sim/requests.h"
 #include "tests/app/finder_fixture.h"
 #include "tests/support/modal.h"
 #include "tests/support/network_namespace.h"
@@ -40,17 +46,19 @@ protected:
         ASSERT_TRUE(simulator->Start(&error)) << error;
     }
 
-    QStringList Row(int row) {
+    static QStringList RowIn(const CFinderDlg& of, int row) {
         QStringList texts;
-        const QTreeWidgetItem* item = List()->topLevelItem(row);
+        const QTreeWidgetItem* item = ListOf(of)->topLevelItem(row);
         for (int column = 0; item != nullptr && column < 4; ++column) texts << item->text(column);
         return texts;
     }
-    AddpDevice* Record(int row) {
+    QStringList Row(int row) { return RowIn(window, row); }
+    static AddpDevice* RecordIn(const CFinderDlg& of, int row) {
         platform::ui::CListCtrl list;
-        list.Attach(List());
+        list.Attach(ListOf(of));
         return reinterpret_cast<AddpDevice*>(list.GetItemData(row));
     }
+    AddpDevice* Record(int row) { return RecordIn(window, row); }
 
     std::unique_ptr<sim::LanSimulator> simulator;
 };
@@ -145,14 +153,16 @@ TEST_F(FinderWindowOnALink, WithTheSimulatedConverterSearchesThisComputerOnly) {
     Simulation simulation;
     QString error;
     ASSERT_TRUE(simulation.Start(error)) << error.toStdString();
-    RunModal(window, [&] {
-        ASSERT_TRUE(ProcessEventsUntil([&] { return Record(0) != nullptr; }));
-        EXPECT_EQ(Row(0)[2], "TQ7-desk");
-        EXPECT_EQ(Record(0)->localAddress, *sim::ParseIpv4("127.0.0.1"));
-        window.EndDialog(0);
+    const std::optional<CommandLine> line = ParseCommandLine({"tq7config", "--simulate"}, error);
+    ASSERT_TRUE(line) << error.toStdString();
+    CFinderDlg simulated(EngineOptionsOf(*line));
+    RunModal(simulated, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return RecordIn(simulated, 0) != nullptr; }));
+        EXPECT_EQ(RowIn(simulated, 0)[2], "TQ7-desk");
+        EXPECT_EQ(RecordIn(simulated, 0)->localAddress, *sim::ParseIpv4("127.0.0.1"));
+        simulated.EndDialog(0);
     });
 
-    AddpUseLoopbackOnly(false);
     const auto onTheLan = lan->Enter();
     const AddpHandle other = AddpOpen(kAddpMagicDigi);
     const std::uint8_t demo[6] = {0x00, 0x40, 0x9d, 0x54, 0x51, 0x37};
@@ -269,6 +279,65 @@ TEST_F(FinderWindow, ARowShowsTheAddressTheConverterTookFromSetIp) {
     });
     EXPECT_EQ(urls, (std::vector<QString>{"http://192.0.2.77"}));
     EXPECT_TRUE(boxes.empty());
+}
+
+// The window's own instance and those Set IP Address and Reboot Converter open (its wait for the
+// converter too) send every datagram with the TTL the program was given.
+TEST_F(FinderWindow, ItsInstanceAndEachOfItsDialogsSendWithTheTtlGiven) {
+    simulator->AddModule(Converter(0x5f, "bench-1"));
+    StartSimulator();
+    QString error;
+    const std::optional<CommandLine> line = ParseCommandLine({"tq7config", "--ttl", "9"}, error);
+    ASSERT_TRUE(line) << error.toStdString();
+    CFinderDlg told(EngineOptionsOf(*line));
+    // Hands the dialog that shows next to `use`, once it shows.
+    const auto whenShown = [](const std::function<void(QWidget&)>& use) {
+        QTimer::singleShot(0, [use] {
+            ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+            use(*QApplication::activeModalWidget());
+        });
+    };
+    const auto typePasswordAndPress = [](QWidget& dialog, const char* button) {
+        for (auto* box : dialog.findChildren<QLineEdit*>())
+            if (box->echoMode() == QLineEdit::Password) box->setText("dbps");
+        for (auto* found : dialog.findChildren<QPushButton*>())
+            if (found->text() == button) return found->click();
+        ADD_FAILURE() << "no " << button << " button";
+    };
+    RunModal(told, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return RecordIn(told, 0) != nullptr; }));
+        whenShown([&](QWidget& dialog) {
+            dialog.findChildren<platform::ui::IpAddressField*>().at(0)->SetText("192.0.2.77");
+            typePasswordAndPress(dialog, "Apply");
+        });
+        ClickOn(told, 1002);
+        EXPECT_EQ(RowIn(told, 0)[0], "192.0.2.77");
+        // Reboot Converter stays open; it is closed once the converter answered its wait.
+        whenShown([&](QWidget& dialog) {
+            typePasswordAndPress(dialog, "Reboot");
+            EXPECT_TRUE(ProcessEventsUntil([&] {
+                const auto labels = dialog.findChildren<QLabel*>();
+                return std::any_of(labels.begin(), labels.end(),
+                                   [](const QLabel* label) { return label->text() == "Status: Ready"; });
+            }));
+            dialog.close();
+        });
+        ClickOn(told, 1005);
+        told.EndDialog(0);
+    });
+
+    std::vector<int> types;  // and after the reboot, whether the converter was asked by its MAC
+    bool askedAfterReboot = false;
+    for (const sim::ReceivedDatagram& datagram : simulator->Received()) {
+        const std::optional<sim::Request> request = sim::ParseRequest(kAddpMagicDigi, datagram.bytes);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(datagram.ttl, 9) << "a request of type " << request->type;
+        if (std::find(types.begin(), types.end(), request->type) == types.end()) types.push_back(request->type);
+        askedAfterReboot = askedAfterReboot || (request->type == 1 && request->target == Converter(0x5f, "").mac &&
+                                                std::find(types.begin(), types.end(), 5) != types.end());
+    }
+    EXPECT_EQ(types, (std::vector<int>{1, 3, 5}));
+    EXPECT_TRUE(askedAfterReboot);
 }
 
 TEST_F(FinderWindow, ClosingStopsTheRunAndReleasesTheEngine) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/addp.h"
+#include "lan_list/engine_options.h"
 #include "platform/ftdi_linux.h"
 #include "platform/time.h"
 #include "settings/value_tables.h"
@@ -91,13 +92,12 @@ protected:
         // Where the simulation put its converter.
         m_usbDriver.emplace(platform::FtdiRootsFromEnvironment());
         m_link.emplace(*m_usbDriver);
-        m_engine = AddpOpen(kAddpMagicDigi);
+        m_engine = lanlist::OpenEngine({.loopbackOnly = true});
         ASSERT_NE(m_engine, nullptr);
     }
     void TearDown() override {
         if (m_link) usbconsole::UsbClose(*m_link);
         AddpClose(m_engine);
-        AddpUseLoopbackOnly(false);
         platform::SetTimeScale(1.0);
     }
 

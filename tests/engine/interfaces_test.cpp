@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/local_interfaces.h"
+#include "engine/session.h"
 
 namespace {
 
@@ -110,17 +111,31 @@ TEST(InterfaceSelection, LoopbackOnlyLeavesEveryLinkOut) {
     EXPECT_EQ(Select({Entry("eth0", kLan, "192.168.1.20/24")}, true), Chosen{});
 }
 
-TEST(InterfaceSelection, PublicListingRefusesNoRoomAndBadNames) {
+TEST(InterfaceSelection, PublicListingAndChoiceRefuseNoRoomBadNamesAndDeadInstances) {
     AddpInterface interface {};
-    EXPECT_EQ(AddpGetLocalInterfaces(nullptr, 4), -1);
-    EXPECT_EQ(AddpGetLocalInterfaces(&interface, 0), -1);
+    const AddpHandle handle = AddpOpen(kAddpMagicDigi);
+    EXPECT_EQ(AddpGetLocalInterfaces(handle, nullptr, 4), -1);
+    EXPECT_EQ(AddpGetLocalInterfaces(handle, &interface, 0), -1);
     EXPECT_EQ(AddpGetUsableInterfaces(nullptr, 4), -1);
     EXPECT_EQ(AddpGetUsableInterfaces(&interface, 0), -1);
     const char* withNull[] = {"eth0", nullptr};
-    EXPECT_EQ(AddpUseInterfaces(withNull, 2), -1);
-    EXPECT_EQ(AddpUseInterfaces(nullptr, 1), -1);
-    EXPECT_EQ(AddpUseInterfaces(withNull, -1), -1);
-    EXPECT_EQ(AddpUseInterfaces(nullptr, 0), 0);
+    const std::vector<const char*> tooMany(kAddpMaxInterfaces + 1, "eth0");
+    EXPECT_EQ(AddpSetInterfaces(handle, withNull, 2), -1);
+    EXPECT_EQ(AddpSetInterfaces(handle, nullptr, 1), -1);
+    EXPECT_EQ(AddpSetInterfaces(handle, withNull, -1), -1);
+    EXPECT_EQ(AddpSetInterfaces(handle, tooMany.data(), static_cast<int>(tooMany.size())), -1);
+    EXPECT_TRUE(handle->interfaceChoice.names.empty()) << "a refused choice changes nothing";
+    EXPECT_EQ(AddpSetInterfaces(handle, withNull, 1), 0);
+    EXPECT_EQ(handle->interfaceChoice.names, std::vector<std::string>{"eth0"});
+    EXPECT_EQ(AddpSetInterfaces(handle, nullptr, 0), 0);
+    EXPECT_TRUE(handle->interfaceChoice.names.empty());
+    EXPECT_EQ(AddpSetLoopbackOnly(handle, 1), 0);
+    EXPECT_TRUE(handle->interfaceChoice.loopbackOnly);
+    AddpClose(handle);
+
+    EXPECT_EQ(AddpGetLocalInterfaces(handle, &interface, 1), -1);
+    EXPECT_EQ(AddpSetLoopbackOnly(handle, 1), -1);
+    EXPECT_EQ(AddpSetInterfaces(handle, withNull, 1), -1);
 }
 
 }  // namespace

@@ -159,9 +159,12 @@ TEST_F(Discovery, ALoopbackOnlyHostFindsTheModuleOnLoopback) {
 // The interfaces as the system lists them, by the name it gives them.
 TEST_F(Discovery, ListsTheInterfacesOfTheHostItRunsOn) {
     using Listed = std::vector<std::pair<std::string, std::uint32_t>>;
-    const auto listed = [] {
+    const auto listed = [](bool loopbackOnly = false) {
+        const AddpHandle handle = AddpOpen(kAddpMagicDigi);
+        AddpSetLoopbackOnly(handle, loopbackOnly ? 1 : 0);
         AddpInterface interfaces[kAddpMaxInterfaces];
-        const int count = AddpGetLocalInterfaces(interfaces, kAddpMaxInterfaces);
+        const int count = AddpGetLocalInterfaces(handle, interfaces, kAddpMaxInterfaces);
+        AddpClose(handle);
         Listed out;
         for (int i = 0; i < count; ++i) out.emplace_back(interfaces[i].name, interfaces[i].address);
         return out;
@@ -172,9 +175,7 @@ TEST_F(Discovery, ListsTheInterfacesOfTheHostItRunsOn) {
     const std::string second = host->AddInterface("10.77.2.1/24");
     EXPECT_TRUE(host->RunTestInside([&] {
         EXPECT_EQ(listed(), (Listed{{first, Ip("10.77.1.1")}, {second, Ip("10.77.2.1")}}));
-        AddpUseLoopbackOnly(true);
-        EXPECT_EQ(listed(), (Listed{{"lo", Ip("127.0.0.1")}}));
-        AddpUseLoopbackOnly(false);
+        EXPECT_EQ(listed(true), (Listed{{"lo", Ip("127.0.0.1")}}));
     }));
 
     host->SetLink(first, {"multicast", "off"});

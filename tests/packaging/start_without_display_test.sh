@@ -14,8 +14,8 @@ mkdir -m 700 "$work/runtime"
 # standard error: "empty", "only:LINE", "begins:TEXT" (its first line) or "last:LINE" |
 # environment | arguments
 cases=(
-    "help|0|Usage: tq7config [--simulate] [--interface NAME]... [--help] [--version]|empty||--help"
-    "short help|0|Usage: tq7config [--simulate] [--interface NAME]... [--help] [--version]|empty||-h"
+    "help|0|Usage: tq7config [--simulate] [--interface NAME]... [--ttl N] [--help] [--version]|empty||--help"
+    "short help|0|Usage: tq7config [--simulate] [--interface NAME]... [--ttl N] [--help] [--version]|empty||-h"
     "version|0|tq7config $version|empty||--version"
     "no arguments|1||only:$no_display||"
     "a simulated converter asked for|1||only:$no_display||--simulate"
@@ -24,6 +24,7 @@ cases=(
     "a Wayland display alone, no X display|1||last:$no_display|WAYLAND_DISPLAY=tq7-no-such-display|"
     "a display named by Qt's option, a bad argument|2||only:tq7config: unknown argument \"--bogus\" (tq7config --help lists the options)||-platform offscreen --bogus"
     "an interface option without its name|2||only:tq7config: --interface needs a NAME after it (tq7config --help lists the options)||-platform offscreen --interface"
+    "a TTL out of range|2||only:tq7config: bad value for --ttl \"256\": expected a whole number from 1 to 255 (tq7config --help lists the options)||-platform offscreen --ttl 256"
     "an interface that cannot be searched through|2||begins:tq7config: no usable interface 'tq7-none' (it must be up and able to multicast); usable: ||-platform offscreen --interface tq7-none"
 )
 

@@ -137,7 +137,9 @@ bool NamespacesAvailable(std::string& why) {
 
 bool OnlyLoopbackReachable(std::string& why) {
     AddpInterface interfaces[kAddpMaxInterfaces];
-    const int count = AddpGetLocalInterfaces(interfaces, kAddpMaxInterfaces);
+    const AddpHandle asItOpens = AddpOpen(kAddpMagicDigi);
+    const int count = AddpGetLocalInterfaces(asItOpens, interfaces, kAddpMaxInterfaces);
+    AddpClose(asItOpens);
     for (int i = 0; i < count; ++i) {
         if ((ntohl(interfaces[i].address) >> 24) == 127) continue;
         char address[INET_ADDRSTRLEN] = {};

@@ -22,7 +22,7 @@ inline constexpr std::string_view kTestHostName = "tq7-test-host";
 // Whether this process can make namespaces; when not, `why` says so (for GTEST_SKIP).
 bool NamespacesAvailable(std::string& why);
 
-// Whether every interface the engine would send through is loopback, so that real sockets here
+// Whether every interface an engine instance sends through as it opens is loopback, so that real sockets here
 // cannot reach another machine; when not, `why` says so.
 bool OnlyLoopbackReachable(std::string& why);
 

@@ -56,7 +56,7 @@ TEST(CommandLine, ReadsEachCommandWithItsOperandsAndOptions) {
          })},
         {{"discover", "--verbose", "--loopback"}, "discover", with([](Invocation& i) {
              i.verbose = true;
-             i.loopback = true;
+             i.engine.loopbackOnly = true;
          })},
         {{"query", "00:40:9D:01:02:03"}, "query", with([](Invocation& i) { i.mac = kMac; })},
         {{"query", "--json", "00-40-9d-01-02-03"}, "query", with([](Invocation& i) {
@@ -77,7 +77,7 @@ TEST(CommandLine, ReadsEachCommandWithItsOperandsAndOptions) {
              i.mac = kMac;
              i.wait = true;
              i.passwordStdin = true;
-             i.loopback = true;
+             i.engine.loopbackOnly = true;
          })},
     };
     for (const Case& c : cases) {
@@ -93,7 +93,7 @@ TEST(CommandLine, ReadsEachCommandWithItsOperandsAndOptions) {
         EXPECT_EQ(got.passwordStdin, c.expected.passwordStdin) << shown;
         EXPECT_EQ(got.wait, c.expected.wait) << shown;
         EXPECT_EQ(got.verbose, c.expected.verbose) << shown;
-        EXPECT_EQ(got.loopback, c.expected.loopback) << shown;
+        EXPECT_EQ(got.engine.loopbackOnly, c.expected.engine.loopbackOnly) << shown;
         EXPECT_EQ(got.mac, c.expected.mac) << shown;
         EXPECT_EQ(got.ipAddress, c.expected.ipAddress) << shown;
         EXPECT_EQ(got.subnetMask, c.expected.subnetMask) << shown;

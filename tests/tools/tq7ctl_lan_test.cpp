@@ -83,6 +83,16 @@ TEST_F(Tq7ctlOnTheLan, DiscoverPrintsEveryConverterOnceWithEveryField) {
         << Shown(text);
 }
 
+// A converter whose answer comes twice to one request (a duplicated datagram, a flood) is one line.
+TEST_F(Tq7ctlOnTheLan, DiscoverListsAConverterAnsweringTwiceOnce) {
+    ASSERT_NO_FATAL_FAILURE(Serve({kShelf, kShelf}));
+    const CommandResult text = Ctl({"discover", "--seconds", "1"});
+    EXPECT_EQ(text.exitCode, 0) << Shown(text);
+    EXPECT_EQ(Lines(text.out), std::vector<std::string>{"10.77.1.22\t00:40:9d:00:00:02\tShelf\tPortServer TS 2 MEI\t" +
+                                                        m_deskLink + " 10.77.1.1/24\t"})
+        << Shown(text);
+}
+
 // On a terminal the same lines as a table: each column starts at one place, whatever the names.
 TEST_F(Tq7ctlOnTheLan, DiscoverAlignsItsColumnsOnATerminal) {
     ASSERT_NO_FATAL_FAILURE(Serve({kBench, kShelf, kRack}));

@@ -23,7 +23,7 @@ ExitCode Configure(const LanInvocation& invocation, const cmdline::Command& comm
                    Request request, Then then) {
     std::string password;
     const PasswordWipe wipe(password);
-    if (!SearchAsAsked(invocation, command, surroundings.err) ||
+    if (!CanSearchAsAsked(invocation, command, surroundings.err) ||
         !TakeLanPassword(invocation.passwordStdin, surroundings, command, password))
         return kExitUsage;
     EngineInstance engine(invocation);

@@ -1,6 +1,7 @@
 #include <algorithm>
-#include <cstring>
 #include <set>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "lan_list/conflicts.h"
@@ -33,7 +34,7 @@ public:
     void Print(const std::vector<AddpDevice>& batch) {
         const std::size_t first = m_heard.size();
         for (const AddpDevice& device : batch)
-            if (!HeardTheOtherWay(device)) m_heard.push_back(device);
+            if (m_keys.insert(lanlist::RowKey(device)).second) m_heard.push_back(device);
         if (m_heard.size() == first) return;
         std::vector<const AddpDevice*> heard;
         for (const AddpDevice& device : m_heard) heard.push_back(&device);
@@ -71,21 +72,15 @@ public:
     }
 
 private:
-    // Printed already as heard through the group while this was asked by address, or the other way
-    // round, through the same interface: one converter, listed once.
-    bool HeardTheOtherWay(const AddpDevice& device) const {
-        return std::any_of(m_heard.begin(), m_heard.end(), [&](const AddpDevice& heard) {
-            return std::memcmp(heard.mac, device.mac, sizeof heard.mac) == 0 &&
-                   heard.localAddress == device.localAddress && (heard.askedAt == 0) != (device.askedAt == 0);
-        });
-    }
-
     bool m_json;
     bool m_aligned;
     std::ostream& m_out;
     std::vector<std::string> m_table;
     std::vector<std::uint32_t> m_own;
     std::vector<AddpDevice> m_heard;
+    // Each converter and interface once, as the list keeps them: a converter answering again (a
+    // repeated request, asked by address as well as through the group, a flood) is printed once.
+    std::unordered_set<std::string> m_keys;
 };
 
 // Every converter and interface once, as the list keeps them, with every field, at the end.
@@ -102,7 +97,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
                      const Surroundings& surroundings) {
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
-    if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
+    if (!CanSearchAsAsked(invocation, command, err)) return kExitUsage;
     EngineInstance engine(invocation);
     if (!engine) {
         ReportNoEngine(err);
@@ -110,7 +105,7 @@ ExitCode RunDiscover(const LanInvocation& invocation, const cmdline::Command& co
     }
     // Asked by address alone, a computer without a link that can multicast still reaches them.
     const bool group = invocation.targets.empty() || invocation.local;
-    if (group && !ReportInterfaces(invocation.verbose, err)) return kExitEngineFailure;
+    if (group && !ReportInterfaces(engine.Handle(), invocation.verbose, err)) return kExitEngineFailure;
     if (!AskTargets(engine.Handle(), invocation, err)) return kExitEngineFailure;
     platform::MessageQueue window;
     if (AddpStartDiscovery(engine.Handle(), window.Handle(), kDiscoveryMessage, 0) != 0) {

@@ -1,19 +1,19 @@
 #pragma once
-// One engine instance for one command, sending as the command line asks (the multicast TTL, the
-// address requests go to), closed on every way out.
+// One engine instance for one command, sending as the command line asks (the interfaces, the
+// multicast TTL, the address requests go to), closed on every way out.
 
 #include <ostream>
 #include <string>
 
 #include "engine/addp.h"
+#include "lan_list/engine_options.h"
 #include "tools/tq7ctl/lan/lan_command_line.h"
 
 namespace tq7ctl {
 
 class EngineInstance {
 public:
-    explicit EngineInstance(const LanInvocation& invocation) : m_handle(AddpOpen(kAddpMagicDigi)) {
-        AddpSetMulticastTtl(m_handle, invocation.ttl);
+    explicit EngineInstance(const LanInvocation& invocation) : m_handle(lanlist::OpenEngine(invocation.engine)) {
         AddpSetRequestAddress(m_handle, invocation.requestAddress);
     }
     ~EngineInstance() { AddpClose(m_handle); }

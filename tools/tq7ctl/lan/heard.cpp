@@ -14,9 +14,9 @@
 
 namespace tq7ctl {
 
-bool ReportInterfaces(bool verbose, std::ostream& err) {
+bool ReportInterfaces(AddpHandle handle, bool verbose, std::ostream& err) {
     AddpInterface interfaces[kAddpMaxInterfaces];
-    const int count = AddpGetLocalInterfaces(interfaces, kAddpMaxInterfaces);
+    const int count = AddpGetLocalInterfaces(handle, interfaces, kAddpMaxInterfaces);
     if (count <= 0) {
         err << "tq7ctl: no local IPv4 interface is up to search through\n";
         return false;

@@ -13,9 +13,9 @@
 
 namespace tq7ctl {
 
-// Names the interfaces the run is about to search through (with `verbose`); false, said on `err`,
-// when there is none, for a run without one would wait in silence.
-bool ReportInterfaces(bool verbose, std::ostream& err);
+// Names the interfaces the instance's run is about to search through (with `verbose`); false, said
+// on `err`, when there is none, for a run without one would wait in silence.
+bool ReportInterfaces(AddpHandle handle, bool verbose, std::ostream& err);
 
 // Gives the engine the addresses the command line asks by address, if any; false, said on `err`,
 // when it refused them.

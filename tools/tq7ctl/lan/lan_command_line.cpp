@@ -79,14 +79,15 @@ std::string ReadSearchOptions(const cmdline::ParsedLine& line, LanInvocation& in
         invocation.seconds = *value;
         invocation.secondsGiven = true;
     }
-    invocation.loopback = line.Given(option::kLoopback);
+    lanlist::EngineOptions& engine = invocation.engine;
+    engine.loopbackOnly = line.Given(option::kLoopback);
     if (const auto names = line.given.find(&option::kInterface); names != line.given.end())
-        invocation.interfaces = names->second;
-    if (invocation.loopback && !invocation.interfaces.empty()) return "--loopback and --interface exclude each other";
+        engine.interfaces = names->second;
+    if (engine.loopbackOnly && !engine.interfaces.empty()) return "--loopback and --interface exclude each other";
     if (const auto ttl = line.Value(option::kTtl)) {
         const auto value = ParsePositiveInt(*ttl);
         if (!value || *value > 255) return cmdline::BadValue(option::kTtl.name, *ttl, "a whole number from 1 to 255");
-        invocation.ttl = *value;
+        engine.multicastTtl = *value;
     }
     return {};
 }
@@ -102,7 +103,7 @@ std::string ReadTargets(const cmdline::ParsedLine& line, LanInvocation& invocati
     }
     if (!targets) return {};
     lanlist::ExpandedTargets expanded =
-        lanlist::ExpandTargets(line.given.at(&option::kTo), lanlist::TargetRules{invocation.loopback});
+        lanlist::ExpandTargets(line.given.at(&option::kTo), lanlist::TargetRules{invocation.engine.loopbackOnly});
     if (!expanded.error.empty()) return "--to: " + expanded.error;
     invocation.targets = std::move(expanded.addresses);
     invocation.local = line.Given(option::kLocal);
@@ -114,7 +115,7 @@ std::string ReadRequestAddress(const cmdline::ParsedLine& line, LanInvocation& i
     if (!to) return {};
     if (!ParseIpv4(*to)) return cmdline::BadValue(option::kToAddress.name, *to, "one address (a.b.c.d)");
     const lanlist::ExpandedTargets expanded =
-        lanlist::ExpandTargets(std::vector<std::string>{*to}, lanlist::TargetRules{invocation.loopback});
+        lanlist::ExpandTargets(std::vector<std::string>{*to}, lanlist::TargetRules{invocation.engine.loopbackOnly});
     if (!expanded.error.empty()) return "--to: " + expanded.error;
     invocation.requestAddress = expanded.addresses.front();
     return {};

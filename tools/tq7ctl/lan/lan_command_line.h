@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/addp.h"
+#include "lan_list/engine_options.h"
 #include "tools/command_line/parse.h"
 #include "tools/tq7ctl/common/arguments.h"
 
@@ -20,9 +21,7 @@ struct LanInvocation {
     bool verbose = false;
     bool csv = false;
     bool watch = false;
-    bool loopback = false;                // send through this computer's loopback only
-    std::vector<std::string> interfaces;  // send through these only; none: through all
-    int ttl = 64;                         // of the multicast datagrams
+    lanlist::EngineOptions engine;  // how every engine instance of the command sends
     // discover, plan --to: the addresses asked by unicast, the pace, and whether the group is too.
     std::vector<std::uint32_t> targets;
     int rate = kAddpDefaultTargetRate;

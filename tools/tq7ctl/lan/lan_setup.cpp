@@ -1,13 +1,11 @@
 #include "tools/tq7ctl/lan/lan_setup.h"
 
-#include "engine/addp.h"
 #include "lan_list/interface_choice.h"
 
 namespace tq7ctl {
 
-bool SearchAsAsked(const LanInvocation& invocation, const cmdline::Command& command, std::ostream& err) {
-    AddpUseLoopbackOnly(invocation.loopback);
-    if (const std::string error = lanlist::UseNamedInterfaces(invocation.interfaces); !error.empty()) {
+bool CanSearchAsAsked(const LanInvocation& invocation, const cmdline::Command& command, std::ostream& err) {
+    if (const std::string error = lanlist::CheckInterfaceNames(invocation.engine.interfaces); !error.empty()) {
         UsageError(err, error, command);
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// What a LAN command sets up before its request: where the engine searches, and the password the
-// request carries.
+// What a LAN command settles before its request: whether the engine can search where asked, and
+// the password the request carries.
 
 #include <string>
 
@@ -10,9 +10,9 @@
 
 namespace tq7ctl {
 
-// Tells the engine where to search (--loopback, --interface); false, after a usage error for
+// Whether the engine can search where asked (--interface); false, after a usage error for
 // `command`, when a named interface cannot be used.
-bool SearchAsAsked(const LanInvocation& invocation, const cmdline::Command& command, std::ostream& err);
+bool CanSearchAsAsked(const LanInvocation& invocation, const cmdline::Command& command, std::ostream& err);
 
 // Reads a LAN request's password into `password` (which a PasswordWipe guards); false, after a
 // usage error for `command`, when there is none.

@@ -13,7 +13,7 @@ namespace tq7ctl {
 ExitCode RunQuery(const LanInvocation& invocation, const cmdline::Command& command, const Surroundings& surroundings) {
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
-    if (!SearchAsAsked(invocation, command, err)) return kExitUsage;
+    if (!CanSearchAsAsked(invocation, command, err)) return kExitUsage;
     EngineInstance engine(invocation);
     if (!engine) {
         ReportNoEngine(err);

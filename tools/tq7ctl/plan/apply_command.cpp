@@ -196,7 +196,7 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
                   const Surroundings& surroundings) {
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
-    if (!SearchAsAsked(lan, command, err)) return kExitUsage;
+    if (!CanSearchAsAsked(lan, command, err)) return kExitUsage;
     const PlanFile file = ReadPlanFile(apply.file, surroundings.in);
     if (!file.error.empty()) {
         err << "tq7ctl: " << file.error << "; nothing was sent\n";

@@ -59,7 +59,7 @@ ExitCode RunPlan(const LanInvocation& lan, const PlanInvocation& plan, const cmd
                  const Surroundings& surroundings) {
     std::ostream& out = surroundings.out;
     std::ostream& err = surroundings.err;
-    if (!SearchAsAsked(lan, command, err)) return kExitUsage;
+    if (!CanSearchAsAsked(lan, command, err)) return kExitUsage;
     EngineInstance engine(lan);
     if (!engine) {
         ReportNoEngine(err);
