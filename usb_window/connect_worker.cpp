@@ -6,13 +6,13 @@
 #include "dialogs/progress.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/table_text.h"
+#include "usb_console/exchanges.h"
 #include "usb_window/device_list.h"
 #include "usb_window/exchange_log.h"
 #include "usb_window/setting_fields.h"
 #include "usb_window/window_controls.h"
 #include "usb_window/window_events.h"
 #include "usb_window/window_states.h"
-#include "usb_console/exchanges.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "platform/ui/table_text.h"
+#include "usb_console/converters.h"
 #include "usb_window/window_controls.h"
 #include "usb_window/window_events.h"
 #include "usb_window/window_text.h"
-#include "usb_console/converters.h"
 
 namespace {
 

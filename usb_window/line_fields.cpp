@@ -4,8 +4,8 @@
 
 #include "platform/ui/seams.h"
 #include "settings/value_tables.h"
-#include "usb_window/window_controls.h"
 #include "usb_console/line_settings.h"
+#include "usb_window/window_controls.h"
 
 namespace {
 

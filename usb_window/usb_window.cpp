@@ -6,6 +6,7 @@
 #include "platform/ftdi_linux.h"
 #include "platform/ui/seams.h"
 #include "settings/value_tables.h"
+#include "usb_console/exchanges.h"
 #include "usb_window/config_file.h"
 #include "usb_window/connect_worker.h"
 #include "usb_window/device_list.h"
@@ -16,7 +17,6 @@
 #include "usb_window/window_controls.h"
 #include "usb_window/window_events.h"
 #include "usb_window/window_states.h"
-#include "usb_console/exchanges.h"
 
 namespace {
 
