@@ -24,7 +24,7 @@
 #include "platform/ui/busy_wait.h"
 #include "platform/ui/seams.h"
 #include "resources/string_table.h"
-#include "usb/usb_window.h"
+#include "usb_window/usb_window.h"
 
 namespace {
 

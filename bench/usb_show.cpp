@@ -11,7 +11,7 @@
 
 #include "platform/ftdi_linux.h"
 #include "sim/console/device_tree.h"
-#include "tests/usb/forwarding_driver.h"
+#include "tests/support/forwarding_driver.h"
 #include "tools/tq7ctl/run.h"
 
 namespace {

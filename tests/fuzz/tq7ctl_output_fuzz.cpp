@@ -1,5 +1,5 @@
 // Feeds arbitrary converter records and texts to tq7ctl's output and checks what scripts and
-// terminals rely on: a device line is four tab-separated columns with no other control character,
+// terminals rely on: a device line is six tab-separated columns with no other control character,
 // a device in JSON is one well-formed object on one line, and a request's outcome is one line.
 // The input is the record's bytes, then one byte for the request's result, then the converter's
 // status text; what the input lacks is zero.

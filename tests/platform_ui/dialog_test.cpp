@@ -236,7 +236,9 @@ TEST_F(DialogTest, ASignalBeforeTheFirstWindowOpensClosesItAsItOpens) {
             TestDialog dialog;
             const int result = RunModal(
                 dialog, [] {}, 3000);
-            std::exit(result == kIdCancel && ClosingSignal() == SIGTERM ? 0 : 1);
+            // Without the exit handlers: the child's application object is never torn down, and
+            // the leak check would count what it holds.
+            std::_Exit(result == kIdCancel && ClosingSignal() == SIGTERM ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

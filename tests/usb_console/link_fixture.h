@@ -13,7 +13,7 @@
 #include "platform/time.h"
 #include "sim/console/device_tree.h"
 #include "sim/console/simulated_console.h"
-#include "tests/usb/in_turn_driver.h"
+#include "tests/support/in_turn_driver.h"
 #include "tests/usb_console/recording_events.h"
 #include "tests/usb_console/scripted_driver.h"
 #include "usb_console/converters.h"

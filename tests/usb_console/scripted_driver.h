@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/usb/forwarding_driver.h"
+#include "tests/support/forwarding_driver.h"
 
 class ScriptedDriver : public ForwardingDriver {
 public:

@@ -20,13 +20,13 @@
 #include "platform/ui/combo_box_widget.h"
 #include "platform/ui/ip_address_field.h"
 #include "tests/support/modal.h"
-#include "tests/usb/usb_fixture.h"
 #include "tests/usb_console/scripted_driver.h"
-#include "usb/connect_worker.h"
-#include "usb/device_list.h"
-#include "usb/setting_fields.h"
-#include "usb/window_events.h"
+#include "tests/usb_window/usb_fixture.h"
 #include "usb_console/exchanges.h"
+#include "usb_window/connect_worker.h"
+#include "usb_window/device_list.h"
+#include "usb_window/setting_fields.h"
+#include "usb_window/window_events.h"
 
 inline const std::string kWakeUp("\0\r", 2);
 

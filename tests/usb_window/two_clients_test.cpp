@@ -15,7 +15,7 @@
 
 #include "tests/usb_window/settings_fixture.h"
 #include "tools/tq7ctl/run.h"
-#include "usb/window_controls.h"
+#include "usb_window/window_controls.h"
 
 namespace {
 

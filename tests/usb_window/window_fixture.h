@@ -18,13 +18,13 @@
 #include "platform/ui/seams.h"
 #include "sim/console/device_tree.h"
 #include "sim/console/simulated_console.h"
+#include "tests/support/in_turn_driver.h"
 #include "tests/support/modal.h"
-#include "tests/usb/in_turn_driver.h"
-#include "tests/usb/usb_fixture.h"
 #include "tests/usb_window/link_watch.h"
-#include "usb/usb_window.h"
-#include "usb/window_controls.h"
+#include "tests/usb_window/usb_fixture.h"
 #include "usb_console/link.h"
+#include "usb_window/usb_window.h"
+#include "usb_window/window_controls.h"
 
 inline constexpr const char* kLoaded = "Configuration loaded";
 

@@ -29,13 +29,13 @@
 #include "tests/support/modal.h"
 #include "tests/support/text_fit.h"
 #include "tests/support/typing.h"
-#include "tests/usb/usb_fixture.h"
 #include "tests/usb_window/link_watch.h"
+#include "tests/usb_window/usb_fixture.h"
 #include "tests/usb_window/window_fixture.h"
-#include "usb/setting_fields.h"
-#include "usb/usb_window.h"
-#include "usb/window_controls.h"
 #include "usb_console/link.h"
+#include "usb_window/setting_fields.h"
+#include "usb_window/usb_window.h"
+#include "usb_window/window_controls.h"
 
 namespace {
 

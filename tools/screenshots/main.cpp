@@ -32,8 +32,8 @@
 #include "platform/time.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/seams.h"
-#include "usb/usb_window.h"
-#include "usb/window_controls.h"
+#include "usb_window/usb_window.h"
+#include "usb_window/window_controls.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/time.h"
 #include "text/ipv4.h"
 #include "text/latin1.h"
+#include "text/terminal_text.h"
 #include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/lan/commands.h"
 #include "tools/tq7ctl/lan/device_format.h"
@@ -23,8 +24,8 @@ bool ReportInterfaces(AddpHandle handle, bool verbose, std::ostream& err) {
     }
     for (int i = 0; verbose && i < count; ++i)
         err << "tq7ctl: searching through " << text::Ipv4Text(interfaces[i].address) << '/'
-            << static_cast<int>(interfaces[i].prefixLength) << " (" << PlainText(text::FieldText(interfaces[i].name))
-            << ")\n";
+            << static_cast<int>(interfaces[i].prefixLength) << " ("
+            << text::TerminalText(text::FieldText(interfaces[i].name)) << ")\n";
     err.flush();
     return true;
 }

@@ -1,9 +1,9 @@
-#include "usb/window_events.h"
+#include "usb_window/window_events.h"
 
 #include "platform/ui/seams.h"
-#include "usb/exchange_log.h"
-#include "usb/window_states.h"
-#include "usb/window_text.h"
+#include "usb_window/exchange_log.h"
+#include "usb_window/window_states.h"
+#include "usb_window/window_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "usb/setting_fields.h"
+#include "usb_window/setting_fields.h"
 
 #include "settings/value_tables.h"
-#include "usb/window_controls.h"
-#include "usb/window_text.h"
+#include "usb_window/window_controls.h"
+#include "usb_window/window_text.h"
 
 QString g_strLogin;
 QString g_strPassword;

@@ -1,13 +1,13 @@
-#include "usb/device_list.h"
+#include "usb_window/device_list.h"
 
 #include <QStringList>
 #include <algorithm>
 
 #include "platform/ui/table_text.h"
-#include "usb/window_controls.h"
-#include "usb/window_events.h"
-#include "usb/window_text.h"
 #include "usb_console/converters.h"
+#include "usb_window/window_controls.h"
+#include "usb_window/window_events.h"
+#include "usb_window/window_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "usb/config_file.h"
+#include "usb_window/config_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -21,8 +21,8 @@
 #include "settings/config_file_format.h"
 #include "settings/value_tables.h"
 #include "tests/support/modal.h"
-#include "usb/setting_fields.h"
-#include "usb/window_controls.h"
+#include "usb_window/setting_fields.h"
+#include "usb_window/window_controls.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "tests/support/far_end.h"
-#include "tests/usb/usb_fixture.h"
-#include "usb/device_list.h"
+#include "tests/usb_window/usb_fixture.h"
+#include "usb_window/device_list.h"
 
 namespace {
 

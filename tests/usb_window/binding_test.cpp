@@ -2,8 +2,8 @@
 
 #include "platform/ui/dialog.h"
 #include "tests/support/modal.h"
-#include "tests/usb/usb_fixture.h"
-#include "usb/device_list.h"
+#include "tests/usb_window/usb_fixture.h"
+#include "usb_window/device_list.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "usb/shown_in_window.h"
+#include "usb_window/shown_in_window.h"
 
 #include <cstdint>
 
-#include "usb/setting_fields.h"
-#include "usb/window_controls.h"
-#include "usb/window_text.h"
+#include "usb_window/setting_fields.h"
+#include "usb_window/window_controls.h"
+#include "usb_window/window_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "dialogs/progress.h"
-#include "usb/settings_workers.h"
-#include "usb/shown_in_window.h"
-#include "usb/window_controls.h"
-#include "usb/window_events.h"
+#include "usb_window/settings_workers.h"
+#include "usb_window/shown_in_window.h"
+#include "usb_window/window_controls.h"
+#include "usb_window/window_events.h"
 
 void ApplyWorker(usbconsole::UsbLink& link) {
     usbconsole::ApplySettings(link, WindowEvents(), ShownInWindow());

@@ -1,6 +1,6 @@
-#include "usb/exchange_log.h"
+#include "usb_window/exchange_log.h"
 
-#include "usb/window_controls.h"
+#include "usb_window/window_controls.h"
 
 void LogExchange(std::string_view text) {
     g_lbLog.AddString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));

@@ -10,7 +10,7 @@
 #include <chrono>
 
 #include "sim/console/device_tree.h"
-#include "tests/usb/forwarding_driver.h"
+#include "tests/support/forwarding_driver.h"
 
 // Only a console that hangs takes this long to answer.
 inline constexpr std::chrono::seconds kAnswerLimit{10};

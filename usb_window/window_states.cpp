@@ -1,7 +1,7 @@
-#include "usb/window_states.h"
+#include "usb_window/window_states.h"
 
-#include "usb/shown_in_window.h"
-#include "usb/window_controls.h"
+#include "usb_window/shown_in_window.h"
+#include "usb_window/window_controls.h"
 
 void ShowLoggingIn() {
     EnableConnectionFields(false);

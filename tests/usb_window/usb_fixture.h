@@ -20,10 +20,10 @@
 #include "platform/ui/seams.h"
 #include "settings/value_tables.h"
 #include "sim/console/device_tree.h"
-#include "tests/usb/in_turn_driver.h"
+#include "tests/support/in_turn_driver.h"
 #include "tests/usb_console/scripted_driver.h"
-#include "usb/window_controls.h"
 #include "usb_console/link.h"
+#include "usb_window/window_controls.h"
 
 inline constexpr const char* kConnectionError =
     "Connection error. Check if device is connected. Check the connection parameters.";

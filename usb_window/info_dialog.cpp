@@ -1,4 +1,4 @@
-#include "usb/info_dialog.h"
+#include "usb_window/info_dialog.h"
 
 #include "platform/ftdi_linux.h"
 #include "platform/ui/seams.h"

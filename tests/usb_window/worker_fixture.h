@@ -8,7 +8,7 @@
 
 #include "settings/value_tables.h"
 #include "tests/usb_window/console_fixture.h"
-#include "usb/settings_workers.h"
+#include "usb_window/settings_workers.h"
 
 class SettingsWorkerTest : public ConsoleTest {
 protected:

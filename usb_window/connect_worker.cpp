@@ -1,4 +1,4 @@
-#include "usb/connect_worker.h"
+#include "usb_window/connect_worker.h"
 
 #include <QByteArray>
 #include <string_view>
@@ -6,13 +6,13 @@
 #include "dialogs/progress.h"
 #include "platform/ui/seams.h"
 #include "platform/ui/table_text.h"
-#include "usb/device_list.h"
-#include "usb/exchange_log.h"
-#include "usb/setting_fields.h"
-#include "usb/window_controls.h"
-#include "usb/window_events.h"
-#include "usb/window_states.h"
 #include "usb_console/exchanges.h"
+#include "usb_window/device_list.h"
+#include "usb_window/exchange_log.h"
+#include "usb_window/setting_fields.h"
+#include "usb_window/window_controls.h"
+#include "usb_window/window_events.h"
+#include "usb_window/window_states.h"
 
 namespace {
 

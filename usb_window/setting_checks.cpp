@@ -1,8 +1,8 @@
-#include "usb/setting_checks.h"
+#include "usb_window/setting_checks.h"
 
 #include "platform/ui/seams.h"
-#include "usb/shown_in_window.h"
-#include "usb/window_text.h"
+#include "usb_window/shown_in_window.h"
+#include "usb_window/window_text.h"
 
 bool SettingsMeanWhatTheyShow(usbconsole::ShownUse use) {
     const auto why = usbconsole::WhyNotAsShown(ShownInWindow(), use);

@@ -1,11 +1,11 @@
-#include "usb/line_fields.h"
+#include "usb_window/line_fields.h"
 
 #include <optional>
 
 #include "platform/ui/seams.h"
 #include "settings/value_tables.h"
-#include "usb/window_controls.h"
 #include "usb_console/line_settings.h"
+#include "usb_window/window_controls.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tests/support/open_watch.h"
-#include "tests/usb/usb_fixture.h"
-#include "usb/device_list.h"
-#include "usb/line_fields.h"
+#include "tests/usb_window/usb_fixture.h"
+#include "usb_window/device_list.h"
+#include "usb_window/line_fields.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "usb/usb_window.h"
+#include "usb_window/usb_window.h"
 
 #include <stdexcept>
 
@@ -6,17 +6,17 @@
 #include "platform/ftdi_linux.h"
 #include "platform/ui/seams.h"
 #include "settings/value_tables.h"
-#include "usb/config_file.h"
-#include "usb/connect_worker.h"
-#include "usb/device_list.h"
-#include "usb/line_fields.h"
-#include "usb/setting_checks.h"
-#include "usb/setting_fields.h"
-#include "usb/settings_workers.h"
-#include "usb/window_controls.h"
-#include "usb/window_events.h"
-#include "usb/window_states.h"
 #include "usb_console/exchanges.h"
+#include "usb_window/config_file.h"
+#include "usb_window/connect_worker.h"
+#include "usb_window/device_list.h"
+#include "usb_window/line_fields.h"
+#include "usb_window/setting_checks.h"
+#include "usb_window/setting_fields.h"
+#include "usb_window/settings_workers.h"
+#include "usb_window/window_controls.h"
+#include "usb_window/window_events.h"
+#include "usb_window/window_states.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "usb/worker_thread.h"
+#include "usb_window/worker_thread.h"
 
 #include <QCoreApplication>
 

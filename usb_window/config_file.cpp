@@ -1,4 +1,4 @@
-#include "usb/config_file.h"
+#include "usb_window/config_file.h"
 
 #include <string>
 
@@ -7,10 +7,10 @@
 #include "platform/whole_file.h"
 #include "settings/config_file_format.h"
 #include "settings/value_tables.h"
-#include "usb/setting_checks.h"
-#include "usb/shown_in_window.h"
-#include "usb/window_controls.h"
-#include "usb/window_text.h"
+#include "usb_window/setting_checks.h"
+#include "usb_window/shown_in_window.h"
+#include "usb_window/window_controls.h"
+#include "usb_window/window_text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // them each time it opens.
 
 #include "platform/ui/dialog.h"
-#include "usb/info_dialog.h"
-#include "usb/worker_thread.h"
 #include "usb_console/link.h"
+#include "usb_window/info_dialog.h"
+#include "usb_window/worker_thread.h"
 
 class CWLan : public platform::ui::CDialog {
 public:

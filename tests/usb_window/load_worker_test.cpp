@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/settings_usb/worker_fixture.h"
+#include "tests/usb_window/worker_fixture.h"
 
 namespace {
 

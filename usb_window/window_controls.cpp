@@ -1,4 +1,4 @@
-#include "usb/window_controls.h"
+#include "usb_window/window_controls.h"
 
 #include <iterator>
 
