@@ -7,14 +7,20 @@
 #include "lan_list/reachability.h"
 #include "text/mac.h"
 
-lanlist::CurrentList::Taken ConverterRows::Take(const AddpDevice& device) {
-    const lanlist::CurrentList::Taken taken = m_list.Take(device);
+lanlist::CurrentList::Taken ConverterRows::Take(const AddpDevice& device) { return Keep(m_list.Take(device)); }
+
+lanlist::CurrentList::Taken ConverterRows::TakeNewSettings(const AddpDevice& device) {
+    return Keep(m_list.TakeNewSettings(device));
+}
+
+// The record takes what the row shows, which an answer from another address may only mark.
+lanlist::CurrentList::Taken ConverterRows::Keep(const lanlist::CurrentList::Taken& taken) {
     if (taken.change == lanlist::Change::kAppeared) {
-        m_records.push_back(std::make_unique<AddpDevice>(device));
+        m_records.push_back(std::make_unique<AddpDevice>(m_list.Rows()[taken.row].device));
         m_rowOfRecord.emplace(m_records.back().get(), taken.row);
         m_conflicts.emplace_back();
     } else if (taken.change != lanlist::Change::kSame && taken.change != lanlist::Change::kNotKept) {
-        *m_records[taken.row] = device;
+        *m_records[taken.row] = m_list.Rows()[taken.row].device;
     }
     return taken;
 }

@@ -19,8 +19,10 @@
 
 class ConverterRows {
 public:
-    // Files an answer; a row's record takes what the converter now says.
+    // Files an answer; a row's record takes what its row now shows.
     lanlist::CurrentList::Taken Take(const AddpDevice& device);
+    // Files what the converter says it holds once it took new settings.
+    lanlist::CurrentList::Taken TakeNewSettings(const AddpDevice& device);
     // Ends a round; returns the rows that fell silent with it.
     std::vector<std::size_t> EndRound();
     // Judges the clashes anew among the rows that answer (silent ones are not judged) and returns
@@ -52,6 +54,8 @@ public:
     std::map<std::uint32_t, std::string> AddressesInUseBesides(std::size_t row) const;
 
 private:
+    lanlist::CurrentList::Taken Keep(const lanlist::CurrentList::Taken& taken);
+
     lanlist::CurrentList m_list;
     std::vector<std::unique_ptr<AddpDevice>> m_records;
     std::unordered_map<const AddpDevice*, std::size_t> m_rowOfRecord;

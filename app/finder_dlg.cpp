@@ -374,7 +374,7 @@ void CFinderDlg::OnConfigureIp() {
         lan::AskWhereFound(m_hAddp, *record);
         if (AddpQueryDevice(m_hAddp, record->mac, &answer) != 0) return;
     }
-    const lanlist::CurrentList::Taken taken = m_rows.Take(answer);
+    const lanlist::CurrentList::Taken taken = m_rows.TakeNewSettings(answer);
     if (taken.change == lanlist::Change::kAppeared)
         AppendRow(taken.row);
     else if (taken.change != lanlist::Change::kNotKept)

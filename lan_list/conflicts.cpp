@@ -1,5 +1,7 @@
 #include "lan_list/conflicts.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -79,6 +81,64 @@ void JudgeOneAddress(std::span<const AddpDevice* const> devices, const std::vect
     }
 }
 
+std::uint64_t MacKey(const AddpDevice& device) {
+    std::uint64_t key = 0;
+    for (const std::uint8_t byte : device.mac) key = key << 8 | byte;
+    return key;
+}
+
+// The entries of one MAC: each names the addresses the others answered from. Named in order, so
+// a flood of addresses from one MAC costs in proportion to it too.
+void JudgeOneMac(std::span<const AddpDevice* const> devices, const std::vector<std::size_t>& sharing,
+                 std::vector<Conflicts>& conflicts) {
+    std::vector<std::uint32_t> addresses;
+    for (const std::size_t i : sharing) addresses.push_back(devices[i]->ipAddress);
+    std::sort(addresses.begin(), addresses.end(), [](std::uint32_t a, std::uint32_t b) { return ntohl(a) < ntohl(b); });
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    for (const std::size_t i : sharing) {
+        Conflicts& judged = conflicts[i];
+        for (std::size_t a = 0; a < addresses.size() && judged.sameMacAt.size() < Conflicts::kNamedAtMost; ++a)
+            if (addresses[a] != devices[i]->ipAddress) judged.sameMacAt.push_back(addresses[a]);
+        judged.moreSameMacAt = addresses.size() - 1 - judged.sameMacAt.size();
+    }
+}
+
+// Entries by MAC, for the MACs that answered from more than one address.
+std::vector<std::vector<std::size_t>> MacsOnSeveralAddresses(std::span<const AddpDevice* const> devices) {
+    struct Seen {
+        std::uint32_t firstAddress;
+        std::size_t group;  // SIZE_MAX until a second address was heard
+    };
+    std::unordered_map<std::uint64_t, Seen> seen;
+    std::vector<std::vector<std::size_t>> groups;
+    for (const AddpDevice* device : devices) {
+        if (device == nullptr || device->ipAddress == 0) continue;
+        const auto [at, added] = seen.try_emplace(MacKey(*device), Seen{device->ipAddress, SIZE_MAX});
+        if (!added && at->second.group == SIZE_MAX && at->second.firstAddress != device->ipAddress) {
+            at->second.group = groups.size();
+            groups.emplace_back();
+        }
+    }
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (devices[i] == nullptr || devices[i]->ipAddress == 0) continue;
+        if (const std::size_t group = seen.at(MacKey(*devices[i])).group; group != SIZE_MAX) groups[group].push_back(i);
+    }
+    return groups;
+}
+
+std::string MacText(const Mac& mac) { return text::MacText(mac); }
+std::string AddressText(const std::uint32_t& address) { return text::Ipv4Text(address); }
+
+// The named, parted by `separator`, then how many more, after `more`: "a, b and 3 more".
+template <typename Item>
+std::string Listed(const std::vector<Item>& named, std::size_t more, std::string (*text)(const Item&),
+                   std::string_view separator, std::string_view moreSaid) {
+    std::string out;
+    for (const Item& item : named) out.append(out.empty() ? "" : separator).append(text(item));
+    if (more > 0) out.append(moreSaid).append(std::to_string(more)).append(" more");
+    return out;
+}
+
 }  // namespace
 
 std::vector<Conflicts> FindConflicts(std::span<const AddpDevice* const> devices,
@@ -94,7 +154,17 @@ std::vector<Conflicts> FindConflicts(std::span<const AddpDevice* const> devices,
     }
     for (const auto& [address, sharing] : sharingAddress)
         if (sharing.size() > 1) JudgeOneAddress(devices, sharing, conflicts);
+    for (const std::vector<std::size_t>& sharing : MacsOnSeveralAddresses(devices))
+        JudgeOneMac(devices, sharing, conflicts);
     return conflicts;
+}
+
+void AddSameMacAt(Conflicts& conflicts, std::uint32_t address) {
+    if (std::find(conflicts.sameMacAt.begin(), conflicts.sameMacAt.end(), address) != conflicts.sameMacAt.end()) return;
+    if (conflicts.sameMacAt.size() < Conflicts::kNamedAtMost)
+        conflicts.sameMacAt.push_back(address);
+    else
+        ++conflicts.moreSameMacAt;
 }
 
 std::vector<std::uint32_t> OwnAddresses() {
@@ -107,29 +177,25 @@ std::vector<std::uint32_t> OwnAddresses() {
 
 std::string ConflictText(const AddpDevice& device, const Conflicts& conflicts) {
     const std::string ip = text::Ipv4Text(device.ipAddress);
-    std::string sentence;
-    if (conflicts.thisComputer) sentence = ip + " is an address of this computer.";
-    if (!conflicts.sameAddress.empty()) {
-        if (!sentence.empty()) sentence += ' ';
-        sentence += ip + " is also the address of";
-        for (std::size_t i = 0; i < conflicts.sameAddress.size(); ++i) {
-            sentence += i == 0 ? " " : ", ";
-            sentence += text::MacText(conflicts.sameAddress[i]);
-        }
-        if (conflicts.moreSameAddress > 0) sentence += " and " + std::to_string(conflicts.moreSameAddress) + " more";
-        sentence += '.';
-    }
-    return sentence;
+    std::vector<std::string> sentences;
+    if (conflicts.thisComputer) sentences.push_back(ip + " is an address of this computer.");
+    if (!conflicts.sameAddress.empty())
+        sentences.push_back(ip + " is also the address of " +
+                            Listed(conflicts.sameAddress, conflicts.moreSameAddress, MacText, ", ", " and ") + '.');
+    if (!conflicts.sameMacAt.empty())
+        sentences.push_back("The same MAC also answers from " +
+                            Listed(conflicts.sameMacAt, conflicts.moreSameMacAt, AddressText, ", ", " and ") + '.');
+    std::string text;
+    for (const std::string& sentence : sentences) text += (text.empty() ? "" : " ") + sentence;
+    return text;
 }
 
 std::string SameAddressText(const Conflicts& conflicts) {
-    std::string out;
-    for (const Mac& mac : conflicts.sameAddress) {
-        if (!out.empty()) out += ' ';
-        out += text::MacText(mac);
-    }
-    if (conflicts.moreSameAddress > 0) out += " +" + std::to_string(conflicts.moreSameAddress) + " more";
-    return out;
+    return Listed(conflicts.sameAddress, conflicts.moreSameAddress, MacText, " ", " +");
+}
+
+std::string SameMacText(const Conflicts& conflicts) {
+    return Listed(conflicts.sameMacAt, conflicts.moreSameMacAt, AddressText, " ", " +");
 }
 
 }  // namespace lanlist

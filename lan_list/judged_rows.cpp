@@ -9,7 +9,12 @@ std::vector<Conflicts> ConflictsOf(const CurrentList& list, std::span<const std:
     std::vector<const AddpDevice*> answering;
     answering.reserve(list.Rows().size());
     for (const Row& row : list.Rows()) answering.push_back(row.silent ? nullptr : &row.device);
-    return FindConflicts(answering, ownAddresses);
+    std::vector<Conflicts> conflicts = FindConflicts(answering, ownAddresses);
+    // The other addresses a row's converter answered from through its own interface.
+    for (std::size_t i = 0; i < conflicts.size(); ++i)
+        if (answering[i] != nullptr)
+            for (const OtherAddress& other : list.Rows()[i].otherAddresses) AddSameMacAt(conflicts[i], other.address);
+    return conflicts;
 }
 
 std::vector<JudgedRow> JudgeRows(const CurrentList& list, std::span<const std::uint32_t> ownAddresses) {

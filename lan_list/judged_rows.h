@@ -1,7 +1,7 @@
 #pragma once
-// Every row of a current list as it is judged now: reachable or why not, and its clashes with the
-// rows still answering. A silent row is judged for its reach but clashes with nothing: its
-// address may well have passed to another converter since.
+// Every row of a current list as it is judged now: reachable or why not, its clashes with the
+// rows still answering, and the other addresses its converter answers from. A silent row is judged for its reach but
+// clashes with nothing: its address may well have passed to another converter since.
 
 #include <cstdint>
 #include <span>

@@ -218,7 +218,26 @@ std::vector<RecordField> MakeFields() {
          .shownIn = kInTable,
          .text = [](Row row) { return YesNo(row.conflicts.thisComputer); },
          .json = [](Json json, Key key, Row row) { json.Bool(key, row.conflicts.thisComputer); }},
-        {.key = "remarks", .title = "Remarks", .column = 19, .shownIn = kInLine, .text = Remarks},
+        // Only where it holds, as the reason a converter cannot be reached.
+        {.key = "sameMacAt",
+         .title = "Same MAC At",
+         .column = 19,
+         .shownIn = kInTable,
+         .text = [](Row row) { return SameMacText(row.conflicts); },
+         .json =
+             [](Json json, Key key, Row row) {
+                 if (row.conflicts.sameMacAt.empty()) return;
+                 std::vector<std::string> addresses;
+                 for (const std::uint32_t address : row.conflicts.sameMacAt)
+                     addresses.push_back(text::Ipv4Text(address));
+                 json.TextList(key, addresses);
+             }},
+        {.key = "moreSameMacAt",
+         .json =
+             [](Json json, Key key, Row row) {
+                 if (!row.conflicts.sameMacAt.empty()) json.Number(key, row.conflicts.moreSameMacAt);
+             }},
+        {.key = "remarks", .title = "Remarks", .column = 20, .shownIn = kInLine, .text = Remarks},
     };
 }
 

@@ -40,6 +40,18 @@ using findertest::FinderListOnTwoLinks;
 using findertest::ListFixture;
 using findertest::WithModal;
 
+// What Converter Info lists of the selected row.
+QString ConverterInfoDetails(CFinderDlg& window) {
+    QString details;
+    WithModal(
+        window.Window(), [&] { window.ExecuteCommand(1006); },
+        [&](QWidget& dialog) {
+            for (auto* label : dialog.findChildren<QLabel*>())
+                if (label->text().startsWith("Name:")) details = label->text();
+        });
+    return details;
+}
+
 TEST_F(FinderListOnTwoLinks, MarksWhatCannotBeReachedAndWhatClashesAndFindsALateConverter) {
     onA = StartIn(*lanA, "10.77.1.2",
                   {Converter(1, "10.77.1.50", "fine"), Converter(2, "10.77.1.60", "twin-a"),
@@ -79,13 +91,7 @@ TEST_F(FinderListOnTwoLinks, MarksWhatCannotBeReachedAndWhatClashesAndFindsALate
 
         // Converter Info tells the same.
         Select(RowOf(2));
-        QString details;
-        WithModal(
-            window.Window(), [&] { window.ExecuteCommand(1006); },
-            [&](QWidget& dialog) {
-                for (auto* label : dialog.findChildren<QLabel*>())
-                    if (label->text().startsWith("Name:")) details = label->text();
-            });
+        const QString details = ConverterInfoDetails(window);
         EXPECT_TRUE(details.contains("Interface: " + onCardA + "\n")) << details.toStdString();
         EXPECT_TRUE(details.endsWith("Conflict: 10.77.1.60 is also the address of 0a:1b:2c:3d:4e:03.\n"))
             << details.toStdString();
@@ -142,6 +148,38 @@ TEST_F(FinderListOnTwoLinks, AConverterFallsSilentAndComesBackWithANewAddress) {
         EXPECT_EQ(ToolTip(row), "");
         EXPECT_EQ(row->foreground(0).color(), RowOf(1)->foreground(0).color());
         EXPECT_EQ(SaidOfList(), "2 converters found");
+        window.EndDialog(0);
+    });
+}
+
+// One MAC answering from two addresses is one row that keeps the answer it showed first, round
+// after round, marked as a clash is: its tip, what a screen reader hears and Converter Info.
+TEST_F(FinderListOnTwoLinks, OneMacFromTwoAddressesIsMarkedAndItsRowDoesNotFlip) {
+    onA = StartIn(*lanA, "10.77.1.2", {Converter(1, "10.77.1.50", "one"), Converter(1, "10.77.1.51", "clone")});
+    RunModal(window, [&] {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return RowOf(1) != nullptr && !ToolTip(RowOf(1)).isEmpty(); }));
+        QTreeWidgetItem* row = RowOf(1);
+        const QString shown = row->text(0) + ' ' + row->text(2);
+        const QString said = "Conflict: The same MAC also answers from " +
+                             QString(shown.startsWith("10.77.1.50") ? "10.77.1.51." : "10.77.1.50.");
+        EXPECT_EQ(ToolTip(row), said);
+        EXPECT_FALSE(row->icon(0).isNull());
+        EXPECT_TRUE(Spoken(row).endsWith(". " + said)) << Spoken(row).toStdString();
+
+        // Rounds of half a second, each answered from both addresses in either order.
+        QStringList seen{shown};
+        ProcessEventsUntil(
+            [&] {
+                if (row->text(0) + ' ' + row->text(2) != seen.back()) seen << row->text(0) + ' ' + row->text(2);
+                return false;
+            },
+            3000);
+        EXPECT_EQ(seen, QStringList{shown});
+        EXPECT_EQ(List()->topLevelItemCount(), 1);
+
+        Select(row);
+        const QString details = ConverterInfoDetails(window);
+        EXPECT_TRUE(details.endsWith(said + "\n")) << details.toStdString();
         window.EndDialog(0);
     });
 }

@@ -68,6 +68,37 @@ TEST(Conflicts, ACrowdOnOneAddressNamesTenOthersAndHowManyMore) {
     EXPECT_TRUE(judged.back().ends_with(" +4085 more")) << judged.back();
 }
 
+// One MAC from two addresses, as answers of one run or rows of two cards, marks each with the
+// others' addresses on any link; one address heard twice, 0.0.0.0 or a row not judged marks nothing.
+TEST(Conflicts, OneMacAnsweringFromSeveralAddressesNamesTheOthers) {
+    const std::vector<AddpDevice> devices{
+        Answer(1, "10.0.0.5"), Answer(1, "10.0.0.6", "eth1", "172.16.0.1"),
+        Answer(1, "10.0.0.5"), Answer(1, "0.0.0.0"),
+        Answer(2, "10.0.0.7"), Answer(2, "10.0.0.7", "eth1", "172.16.0.1"),
+        Answer(3, "10.0.0.8"), Answer(3, "10.0.0.9"),
+    };
+    std::vector<const AddpDevice*> pointers;
+    for (const AddpDevice& device : devices) pointers.push_back(&device);
+    pointers[7] = nullptr;
+    std::vector<std::string> judged;
+    for (const lanlist::Conflicts& conflicts : lanlist::FindConflicts(pointers, {}))
+        judged.push_back(lanlist::SameMacText(conflicts));
+    EXPECT_EQ(judged, (std::vector<std::string>{"10.0.0.6", "10.0.0.5", "10.0.0.6", "", "", "", "", ""}));
+
+    // Each of a flood from one MAC names ten and how many more, at a cost in proportion to it.
+    std::vector<AddpDevice> flood;
+    for (int i = 0; i < 4096; ++i)
+        flood.push_back(Answer(1, "10.0." + std::to_string(i >> 8) + '.' + std::to_string(i & 0xff)));
+    flood.front().ipAddress = Ip("10.1.0.0");
+    pointers.clear();
+    for (const AddpDevice& device : flood) pointers.push_back(&device);
+    const std::vector<lanlist::Conflicts> crowd = lanlist::FindConflicts(pointers, {});
+    EXPECT_EQ(lanlist::SameMacText(crowd.front()),
+              "10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4 10.0.0.5 10.0.0.6 10.0.0.7 10.0.0.8 10.0.0.9 10.0.0.10 +4085 more");
+    EXPECT_EQ(lanlist::SameMacText(crowd.back()),
+              "10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4 10.0.0.5 10.0.0.6 10.0.0.7 10.0.0.8 10.0.0.9 10.0.0.10 +4085 more");
+}
+
 TEST(Conflicts, AnAddressOfThisComputerAndARowNotJudged) {
     const std::vector<AddpDevice> devices{Answer(1, "192.168.1.1"), Answer(2, "192.168.1.7"), Answer(3, "192.168.1.7")};
     EXPECT_EQ(Judge(devices, {Ip("192.168.1.1")}),
@@ -86,6 +117,15 @@ TEST(Conflicts, TheSentenceNamesEveryClash) {
               "00:40:9d:00:00:03.");
     conflicts.moreSameAddress = 4085;
     EXPECT_TRUE(lanlist::ConflictText(device, conflicts).ends_with("00:40:9d:00:00:03 and 4085 more."));
+    conflicts = {};
+    conflicts.sameMacAt = {Ip("192.168.1.2")};
+    EXPECT_EQ(lanlist::ConflictText(device, conflicts), "The same MAC also answers from 192.168.1.2.");
+    conflicts.sameAddress = {{0, 0x40, 0x9d, 0, 0, 2}};
+    conflicts.sameMacAt.push_back(Ip("192.168.1.3"));
+    conflicts.moreSameMacAt = 2;
+    EXPECT_EQ(lanlist::ConflictText(device, conflicts),
+              "192.168.1.1 is also the address of 00:40:9d:00:00:02. The same MAC also answers from 192.168.1.2, "
+              "192.168.1.3 and 2 more.");
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "lan_list/judged_rows.h"
 #include "tests/lan_list/answer.h"
+#include "text/ipv4.h"
 
 namespace {
 
@@ -19,6 +24,8 @@ TEST(CurrentList, RowsAreKeyedByConverterAndInterfaceAndUpdatedInPlace) {
     EXPECT_EQ(again.row, 0u);
     EXPECT_EQ(again.change, Change::kSame);
 
+    // A converter that moved answers from its new address alone in the next round.
+    EXPECT_TRUE(list.EndRound().empty());
     const auto moved = list.Take(Answer(1, "10.0.0.9"));
     EXPECT_EQ(moved.row, 0u);
     EXPECT_EQ(moved.change, Change::kChanged);
@@ -129,6 +136,82 @@ TEST(JudgedRows, ASilentRowIsJudgedForReachButClashesWithNothing) {
     EXPECT_FALSE(rows[2].conflicts.Any()) << "the silent row clashes with nothing";
     EXPECT_TRUE(rows[1].conflicts.thisComputer);
     EXPECT_TRUE(rows[1].whyUnreachable.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// One converter's answers round by round, as "10.0.0.5 10.0.0.6" in the order they came ("=" before
+// an address: what it said it holds once it took new settings), and after each round's answers
+// what its row shows as "address|other addresses".
+TEST(CurrentList, OneConverterAnsweringFromTwoAddressesIsMarkedInsteadOfFlipping) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rounds;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"moved between rounds", {"10.0.0.5", "10.0.0.6", "10.0.0.6"}, {"10.0.0.5|", "10.0.0.6|", "10.0.0.6|"}},
+        {"both in each round, in either order",
+         {"10.0.0.5 10.0.0.6", "10.0.0.6 10.0.0.5", "10.0.0.5 10.0.0.6", "10.0.0.6 10.0.0.5"},
+         {"10.0.0.5|10.0.0.6", "10.0.0.5|10.0.0.6", "10.0.0.5|10.0.0.6", "10.0.0.5|10.0.0.6"}},
+        // Not heard from its address before the other this round: taken as moved, once.
+        {"the other first in the round it appears",
+         {"10.0.0.5", "10.0.0.6 10.0.0.5", "10.0.0.5 10.0.0.6"},
+         {"10.0.0.5|", "10.0.0.6|10.0.0.5", "10.0.0.6|10.0.0.5"}},
+        // The address shown gives way once it missed a round; the one it left lapses like a silent row.
+        {"one of the two stops answering",
+         {"10.0.0.5 10.0.0.6", "10.0.0.6", "10.0.0.6", "10.0.0.6", "10.0.0.6"},
+         {"10.0.0.5|10.0.0.6", "10.0.0.5|10.0.0.6", "10.0.0.6|10.0.0.5", "10.0.0.6|10.0.0.5", "10.0.0.6|"}},
+        {"an answer now and then from the other keeps the mark",
+         {"10.0.0.5 10.0.0.6", "10.0.0.5", "10.0.0.5", "10.0.0.5 10.0.0.6", "10.0.0.5"},
+         {"10.0.0.5|10.0.0.6", "10.0.0.5|10.0.0.6", "10.0.0.5|10.0.0.6", "10.0.0.5|10.0.0.6", "10.0.0.5|10.0.0.6"}},
+        {"without an address yet, then with one", {"0.0.0.0 10.0.0.5", "10.0.0.5"}, {"10.0.0.5|", "10.0.0.5|"}},
+        {"a flood of addresses marks the first few",
+         {"10.0.0.1 10.0.0.2 10.0.0.3 10.0.0.4 10.0.0.5 10.0.0.6 10.0.0.7 10.0.0.8 10.0.0.9 10.0.0.10 10.0.0.11 "
+          "10.0.0.12 10.0.0.13"},
+         {"10.0.0.1|10.0.0.2 10.0.0.3 10.0.0.4 10.0.0.5 10.0.0.6 10.0.0.7 10.0.0.8 10.0.0.9 10.0.0.10 10.0.0.11"}},
+        // The old address answering late in the round of the change is no second address.
+        {"new settings taken", {"10.0.0.5 =10.0.0.6 10.0.0.5", "10.0.0.6"}, {"10.0.0.6|", "10.0.0.6|"}},
+        {"new settings where a second address was marked",
+         {"10.0.0.5 10.0.0.6", "=10.0.0.6", "10.0.0.6"},
+         {"10.0.0.5|10.0.0.6", "10.0.0.6|", "10.0.0.6|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentList list;
+        for (std::size_t round = 0; round < c.rounds.size(); ++round) {
+            std::istringstream answers(c.rounds[round]);
+            for (std::string address; answers >> address;) {
+                const auto taken = address.starts_with('=') ? list.TakeNewSettings(Answer(1, address.substr(1)))
+                                                            : list.Take(Answer(1, address));
+                EXPECT_EQ(taken.row, 0u);
+            }
+            ASSERT_EQ(list.Rows().size(), 1u);
+            const std::vector<lanlist::JudgedRow> judged = lanlist::JudgeRows(list, {});
+            EXPECT_EQ(text::Ipv4Text(judged[0].device.ipAddress) + '|' + lanlist::SameMacText(judged[0].conflicts),
+                      c.shown[round])
+                << "round " << round;
+            list.EndRound();
+        }
+    }
+}
+
+// What the window and --watch learn of a mark as it comes and goes.
+TEST(CurrentList, AMarkComingAndLapsingIsAChange) {
+    CurrentList list;
+    EXPECT_EQ(list.Take(Answer(1, "10.0.0.5")).change, Change::kAppeared);
+    EXPECT_EQ(list.Take(Answer(1, "10.0.0.6")).change, Change::kChanged);
+    EXPECT_EQ(list.Take(Answer(1, "10.0.0.6")).change, Change::kSame);
+    EXPECT_TRUE(list.EndRound().empty());
+    for (int round = 1; round < CurrentList::kSilentAfterRounds; ++round) {
+        EXPECT_EQ(list.Take(Answer(1, "10.0.0.5")).change, Change::kSame);
+        EXPECT_TRUE(list.EndRound().empty()) << "round " << round;
+    }
+    list.Take(Answer(1, "10.0.0.5"));
+    EXPECT_EQ(list.EndRound(), std::vector<std::size_t>{0}) << "the other address lapsed";
+    EXPECT_TRUE(list.Rows()[0].otherAddresses.empty());
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ TEST(ListFields, EveryFieldOfARowUnderItsTitle) {
     EXPECT_EQ(field["Why Unreachable"], "outside");
     EXPECT_EQ(field["Same Address As"], "00:40:9d:00:00:02");
     EXPECT_EQ(field["Address Of This Computer"], "no");
+    EXPECT_EQ(field["Same MAC At"], "");
+    row.conflicts.sameMacAt = {Ip("10.20.30.41"), Ip("10.20.30.42")};
+    row.conflicts.moreSameMacAt = 3;
+    EXPECT_EQ(lanlist::FieldTexts(row).back(), "10.20.30.41 10.20.30.42 +3 more");
+    EXPECT_EQ(titles.back(), "Same MAC At");
 
     device.present &= ~AddpPresentDhcpEnabled;
     const std::vector<std::string> plain = lanlist::FieldTexts(lanlist::JudgedRow{device});

@@ -72,6 +72,13 @@ TEST(DeviceFormat, JsonHoldsEveryFieldUnderItsOwnName) {
         R"("ext230":4660,"reachable":false,"unreachableReason":"outside",)"
         R"("conflicts":["00:40:9d:00:00:02","00:40:9d:00:00:03"],"moreConflicts":4085,)"
         R"("conflictsWithThisComputer":true})");
+
+    // Only where it holds: one MAC answering from other addresses too.
+    row.conflicts.sameMacAt = {Address(10, 77, 1, 21), Address(10, 77, 1, 22)};
+    row.conflicts.moreSameMacAt = 7;
+    EXPECT_TRUE(DeviceJson(row).ends_with(
+        R"("conflictsWithThisComputer":true,"sameMacAt":["10.77.1.21","10.77.1.22"],"moreSameMacAt":7})"))
+        << DeviceJson(row);
 }
 
 TEST(DeviceFormat, JsonOfAnEmptyRecordAndOfLengthsPastTheirFields) {

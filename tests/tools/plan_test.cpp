@@ -172,7 +172,7 @@ TEST(ReadPlan, ReadsWhatPlanWritesBack) {
         tq7ctl::PlanRows(answers, {Ip("10.0.0.50"), Ip("255.255.255.0"), Ip("0.0.0.0"), false}, {}, error);
     ASSERT_TRUE(rows);
     const tq7ctl::ReadPlanResult read = tq7ctl::ReadPlan(tq7ctl::PlanText(*rows));
-    EXPECT_TRUE(read.problems.empty());
+    EXPECT_TRUE(read.problems.Empty());
     ASSERT_EQ(read.rows.size(), 2u);
     EXPECT_EQ(read.rows[0].mac, (*rows)[0].mac);
     EXPECT_EQ(read.rows[0].name, "say \"hi\"\nthere");
@@ -190,7 +190,7 @@ TEST(ReadPlan, TakesWhatASpreadsheetMadeOfIt) {
         ";;;;;\r\n"
         "TRUE;second;00:40:9d:00:00:02;;;\r\n";
     const tq7ctl::ReadPlanResult read = tq7ctl::ReadPlan(text);
-    EXPECT_TRUE(read.problems.empty()) << read.problems.front().what;
+    EXPECT_TRUE(read.problems.Empty()) << read.problems.Kept().front().what;
     ASSERT_EQ(read.rows.size(), 2u);
     EXPECT_EQ(read.rows[0].line, 2u);
     EXPECT_EQ(read.rows[0].mac, (tq7ctl::Mac{0x00, 0x40, 0x9d, 0, 0, 1}));
@@ -229,8 +229,25 @@ TEST(ReadPlan, NamesEveryProblemWithItsLine) {
     // clang-format on
     for (const Case& c : cases) {
         const tq7ctl::ReadPlanResult read = tq7ctl::ReadPlan(c.text);
-        EXPECT_EQ(read.problems, c.problems) << c.text;
+        EXPECT_EQ(read.problems.Kept(), c.problems) << c.text;
+        EXPECT_EQ(read.problems.Count(), c.problems.size());
     }
+}
+
+// Row by row: a plan of many bad rows keeps its first problems, in line order, and counts them all.
+TEST(ReadPlan, KeepsTheFirstProblemsOfManyBadRowsAndCountsThemAll) {
+    std::string text = "mac,planned_ip,planned_mask,planned_gateway,planned_dhcp\n";
+    for (int row = 0; row < 5000; ++row) text += "x\n";
+    const tq7ctl::ReadPlanResult read = tq7ctl::ReadPlan(text);
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_EQ(read.problems.Count(), 10000u);
+    const std::vector<PlanProblem>& kept = read.problems.Kept();
+    ASSERT_EQ(kept.size(), tq7ctl::PlanProblems::kKept);
+    EXPECT_EQ(kept[0], (PlanProblem{2,
+                                    "bad MAC address 'x': expected six hex pairs separated by ':' or '-', or twelve "
+                                    "hex digits"}));
+    EXPECT_EQ(kept[1], (PlanProblem{2, "bad planned_dhcp '': expected on or off"}));
+    EXPECT_EQ(kept.back().line, 51u);
 }
 
 TEST(CheckPlan, RefusesWhatCannotBeCarriedOut) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <ranges>
 #include <sstream>
 #include <string>
@@ -164,6 +167,37 @@ TEST_F(RunTest, ConfigurationCommandsAskForThePasswordAndStopWhenThereIsNone) {
     }
     // The scale is taken from the environment before the password is asked for.
     EXPECT_EQ(platform::TimeScale(), 0.5);
+}
+
+// A plan of bad rows is refused by its first hundred problems in the order of their lines, those
+// found reading it among those found checking it, and by how many more there are.
+TEST_F(RunTest, ApplyNamesTheFirstHundredProblemsOfABadPlanAndCountsTheRest) {
+    const std::string file = "tq7-plan-of-bad-rows.csv";
+    std::string plan =
+        "mac,planned_ip,planned_mask,planned_gateway,planned_dhcp\n"
+        "00:40:9d:00:00:01,10.0.0.5,255.255.255.0,,off\n";
+    std::string expected;
+    for (int line = 3; line < 303; ++line) {
+        std::string problem;
+        if (line % 2 == 1) {
+            char mac[18];
+            std::snprintf(mac, sizeof mac, "00:40:9d:00:%02x:%02x", line >> 8, line & 0xff);
+            plan += std::string(mac) + ",10.0.0.5,255.255.255.0,,off\n";
+            problem = "10.0.0.5 is planned on line 2 too";
+        } else {
+            plan += "00:40:9d:00:00:02,,,,maybe\n";
+            problem = "bad planned_dhcp 'maybe': expected on or off";
+        }
+        if (line < 103) expected += "tq7ctl: " + file + " line " + std::to_string(line) + ": " + problem + "\n";
+    }
+    expected += "tq7ctl: and 200 more\ntq7ctl: the plan was refused (300 problems); nothing was sent\n";
+    std::ofstream(file, std::ios::binary) << plan;
+    const Outcome outcome = RunWith({"apply", file});
+    std::filesystem::remove(file);
+    EXPECT_EQ(outcome.exit, kExitUsage);
+    EXPECT_EQ(outcome.err, expected);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(outcome.passwordAsks.empty());
 }
 
 // The words of a table entry's path ("usb show": "usb", "show").

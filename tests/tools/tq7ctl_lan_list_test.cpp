@@ -94,8 +94,8 @@ TEST_F(TwoSubnets, EachAnswerNamesItsCardAndWhatIsWrongWithIt) {
     const std::vector<std::string> rows = Lines(csv.out);
     ASSERT_EQ(rows.size(), 6u) << Shown(csv);
     EXPECT_EQ(rows[0].substr(0, 48), "IP Address,MAC Address,Name,Converter,Interface,");
-    EXPECT_TRUE(Has(LineFor(csv.out, "Twin A"), ",00:40:9d:00:00:32,no\r")) << Shown(csv);
-    EXPECT_TRUE(Has(LineFor(csv.out, "Twin B"), ",00:40:9d:00:00:31,no\r")) << Shown(csv);
+    EXPECT_TRUE(Has(LineFor(csv.out, "Twin A"), ",00:40:9d:00:00:32,no,\r")) << Shown(csv);
+    EXPECT_TRUE(Has(LineFor(csv.out, "Twin B"), ",00:40:9d:00:00:31,no,\r")) << Shown(csv);
     EXPECT_TRUE(Has(LineFor(csv.out, "00:00:22"), ",answering,no,\"10.20.30.40 is outside")) << Shown(csv);
 
     const CommandResult query = Ctl({"query", "00:40:9d:00:00:22", "--json"});
@@ -183,6 +183,48 @@ TEST_F(TwoSubnets, WatchTellsWhatAppearsChangesAndFallsSilentUntilStopped) {
     }
     EXPECT_EQ(appeared, 6u) << watch.Output();
     EXPECT_GE(changed, 2u) << watch.Output();
+}
+
+// One MAC answering from two addresses, as a unit whose MAC was copied onto another: every output
+// marks it, and the list kept current shows one row that keeps its address round after round.
+class SharedMac : public DeskTest {};
+
+TEST_F(SharedMac, BothAddressesAreMarkedAndAWatchedRowDoesNotFlip) {
+    const std::string clone = "mac=00:40:9d:00:00:41,mask=255.255.255.0,name=Clone,password=secret,ip=";
+    ASSERT_NO_FATAL_FAILURE(Serve({clone + "10.77.1.41", clone + "10.77.1.42"}));
+    const CommandResult text = Ctl({"discover", "--seconds", "1"});
+    EXPECT_EQ(Lines(text.out).size(), 2u) << Shown(text);
+    // Whichever came second names the first; the summary names one of them.
+    EXPECT_TRUE(Has(text.out, "\tThe same MAC also answers from 10.77.1.4")) << Shown(text);
+    EXPECT_TRUE(Has(text.err, ": The same MAC also answers from 10.77.1.4")) << Shown(text);
+
+    const CommandResult json = Ctl({"discover", "--json", "--seconds", "1"});
+    EXPECT_TRUE(Has(json.out, R"("conflictsWithThisComputer":false,"sameMacAt":["10.77.1.4)")) << Shown(json);
+
+    // One row, with the address heard first, naming the other.
+    const CommandResult csv = Ctl({"discover", "--csv", "--seconds", "1"});
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 2u) << Shown(csv);
+    EXPECT_TRUE(rows[0].ends_with(",Address Of This Computer,Same MAC At\r")) << rows[0];
+    const std::string shown = rows[1].substr(0, rows[1].find(','));
+    EXPECT_TRUE(rows[1].ends_with(",no," + std::string(shown == "10.77.1.41" ? "10.77.1.42" : "10.77.1.41") + "\r"))
+        << rows[1];
+
+    setenv("TQ7_TIME_SCALE", "0.02", 1);  // a round of 100 ms
+    testsupport::BackgroundProcess watch = m_desk->Spawn({kCtl, "discover", "--watch"});
+    unsetenv("TQ7_TIME_SCALE");
+    EXPECT_TRUE(watch.WaitForLineWhere(
+        [](std::string_view line) {
+            return line.starts_with("appeared\t10.77.1.4") &&
+                   line.find("\tThe same MAC also answers from 10.77.1.4") != std::string_view::npos;
+        },
+        10s))
+        << watch.Output();
+    // Twenty rounds in which both answer, in whatever order.
+    EXPECT_FALSE(watch.WaitForLineWhere([](std::string_view line) { return !line.starts_with("appeared"); }, 2s))
+        << watch.Output();
+    EXPECT_EQ(watch.Stop(), 0) << watch.Output();
+    EXPECT_EQ(Lines(watch.Output()).size(), 1u) << watch.Output();
 }
 
 }  // namespace

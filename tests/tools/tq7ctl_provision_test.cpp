@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -28,10 +29,10 @@ using namespace std::chrono_literals;
 
 using Process = testsupport::ChildProcess;
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text, const std::string& end = "\r\n") {
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
+    for (std::size_t start = 0, at; (at = text.find(end, start)) != std::string::npos; start = at + end.size())
+        lines.push_back(text.substr(start, at - start));
     return lines;
 }
 
@@ -107,12 +108,18 @@ protected:
         return plugged;
     }
 
-    // Plugs a converter in once the tool waits for one, and waits for the tool to have done with it.
-    std::string Unit(Process& tool, const std::string& plug, const std::string& address) {
+    // Plugs a converter in once the tool waits for one, and waits for the tool to have done with it;
+    // `midway` comes once the converter has taken its address.
+    std::string Unit(Process& tool, const std::string& plug, const std::string& address,
+                     const std::function<void()>& midway = {}) {
         const auto waiting = tool.LineStarting("waiting for a converter");
         EXPECT_EQ(waiting.value_or("(none) after " + tool.Seen()),
                   "waiting for a converter to be plugged in; it gets " + address);
         Simulator(plug);
+        if (midway) {
+            EXPECT_NE(tool.LineStarting("set network ip=" + address), std::nullopt) << tool.Seen() << tool.Errors();
+            midway();
+        }
         return tool.LineWhere([](const std::string& line) { return line.find("; unplug it") != std::string::npos; })
             .value_or("(none) after " + tool.Seen() + tool.Errors());
     }
@@ -173,10 +180,11 @@ TEST_F(UsbProvision, GivesEachGoodUnitItsOwnAddressAcrossRunsSharingALog) {
                                       }));
 }
 
-// Ctrl-C while the line waits ends it at once, with nothing logged; during a unit, the unit ends
-// as an interrupted usb command ends (the exchange under way finished, logged out) and is logged
-// as interrupted, its address not given.
-TEST_F(UsbProvision, ASignalBetweenUnitsEndsAtOnceAndDuringOneEndsItFirst) {
+// Ctrl-C while the line waits ends it at once, with nothing logged. During a unit, a first signal
+// lets the unit finish whole and ends the run without waiting for the unplug; a second stops the
+// unit after the exchange under way, logged with the lines it took, and its address is given for
+// good, as the unit holds it.
+TEST_F(UsbProvision, AStopOnceFinishesTheUnitAndTwiceEndsItAfterTheExchangeUnderWay) {
     {
         auto tool = Provision({"--ip-start", "10.0.0.20"});
         ASSERT_NE(tool->LineStarting("waiting for a converter"), std::nullopt) << tool->Errors();
@@ -185,16 +193,44 @@ TEST_F(UsbProvision, ASignalBetweenUnitsEndsAtOnceAndDuringOneEndsItFirst) {
     }
     {
         auto tool = Provision({"--ip-start", "10.0.0.20"});
-        ASSERT_NE(tool->LineStarting("waiting for a converter"), std::nullopt) << tool->Errors();
-        Simulator("plug");
-        ASSERT_NE(tool->LineStarting("set network ip=10.0.0.20"), std::nullopt) << tool->Seen() << tool->Errors();
-        tool->Signal(SIGINT);
-        EXPECT_EQ(tool->Wait(), 128 + SIGINT);
-        EXPECT_EQ(tool->LineStarting("set network static"), std::nullopt) << "nothing sent after the signal";
+        EXPECT_EQ(Unit(*tool, "plug", "10.0.0.20", [&] { tool->Signal(SIGTERM); }),
+                  "ttyUSB0 (serial TQ7000001): ok, 10.0.0.20; unplug it");
+        EXPECT_EQ(tool->Wait(5s), 128 + SIGTERM) << "waited for the unplug";
+        EXPECT_EQ(Plugged(), (std::map<std::string, std::string>{{"TQ7000001", "10.0.0.20"}}));
     }
-    EXPECT_EQ(RowsWithoutTime(Log()),
-              (std::vector<std::string>{"serial,tty,address,result", "TQ7000001,ttyUSB0,10.0.0.20,started",
-                                        "TQ7000001,ttyUSB0,10.0.0.20,interrupted"}));
+    Simulator("unplug TQ7000001");
+    std::string taken;
+    {
+        auto tool = Provision({"--ip-start", "10.0.0.20"});
+        // Two of one signal sent at once may arrive as one; two kinds always arrive, either first.
+        const std::string unit = Unit(*tool, "plug", "10.0.0.21", [&] {
+            tool->Signal(SIGINT);
+            tool->Signal(SIGTERM);
+        });
+        const int exit = tool->Wait(5s);
+        EXPECT_TRUE(exit == 128 + SIGINT || exit == 128 + SIGTERM) << exit;
+        for (const std::string& line : Lines(tool->Seen(), "\n"))
+            if (line.ends_with("\tok")) taken += (taken.empty() ? "" : "; ") + line.substr(0, line.size() - 3);
+        EXPECT_TRUE(taken.starts_with("set network ip=10.0.0.21")) << taken;
+        EXPECT_EQ(taken.find("set profile"), std::string::npos) << "not stopped: " << taken;
+        EXPECT_EQ(unit, "ttyUSB0 (serial TQ7000002): interrupted after " + taken + "; unplug it");
+        EXPECT_EQ(Plugged(), (std::map<std::string, std::string>{{"TQ7000002", "10.0.0.21"}}));
+    }
+    Simulator("unplug TQ7000002");
+    {
+        auto tool = Provision({"--ip-start", "10.0.0.20"});
+        EXPECT_EQ(tool->LineStarting("waiting for a converter").value_or(tool->Errors()),
+                  "waiting for a converter to be plugged in; it gets 10.0.0.22");
+        tool->Signal(SIGINT);
+        EXPECT_EQ(tool->Wait(2s), 128 + SIGINT);
+    }
+    EXPECT_EQ(RowsWithoutTime(Log()), (std::vector<std::string>{
+                                          "serial,tty,address,result",
+                                          "TQ7000001,ttyUSB0,10.0.0.20,started",
+                                          "TQ7000001,ttyUSB0,10.0.0.20,ok",
+                                          "TQ7000002,ttyUSB0,10.0.0.21,started",
+                                          "TQ7000002,ttyUSB0,10.0.0.21,interrupted after " + taken,
+                                      }));
 }
 
 // On a full disk the unit's first row cannot be written: the line stops before the unit is

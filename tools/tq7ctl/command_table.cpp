@@ -251,8 +251,10 @@ const std::vector<CommandEntry>& Entries() {
           "logged as failed and its address goes to the next one; one the log has as done\n"
           "already is only asked to be unplugged. The log has the header\n"
           "time,serial,tty,address,result; result is ok, failed: WHY or interrupted.\n"
-          "A signal between units ends the run at once; during a unit it ends after the\n"
-          "exchange under way, as for the other usb commands."},
+          "A signal between units ends the run at once; during a unit it lets the unit\n"
+          "finish and be logged, and ends without waiting for the unplug. A second one\n"
+          "ends the unit after the exchange under way, logged as interrupted after the\n"
+          "set lines it took."},
          ReadUsb<ReadUsbProvision>,
          OnUsb<RunUsbProvision>},
         {{kHelpCommand, nullptr, {}, {}, "Show this text; COMMAND --help shows that command's alone."}}};

@@ -23,6 +23,11 @@ public:
     static int Count();
 };
 
+// How many signals stop the work under way: the first for a usb command; the second for a
+// provisioning unit, which the first lets finish whole, so that no unit is left half set.
+enum class StopAt { kFirstSignal = 1, kSecondSignal = 2 };
+inline bool StopsNow(StopAt at) { return StopSignals::Count() >= static_cast<int>(at); }
+
 // What a command ended by `signal` exits with, as a shell reports a process the signal killed.
 inline int ExitForSignal(int signal) { return 128 + signal; }
 

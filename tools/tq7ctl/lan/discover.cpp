@@ -34,7 +34,7 @@ public:
     void Print(const std::vector<AddpDevice>& batch) {
         const std::size_t first = m_heard.size();
         for (const AddpDevice& device : batch)
-            if (m_keys.insert(lanlist::RowKey(device)).second) m_heard.push_back(device);
+            if (m_keys.insert(KeyOf(device)).second) m_heard.push_back(device);
         if (m_heard.size() == first) return;
         std::vector<const AddpDevice*> heard;
         for (const AddpDevice& device : m_heard) heard.push_back(&device);
@@ -72,14 +72,21 @@ public:
     }
 
 private:
+    // A converter answering from a second address through the same interface is printed again, so
+    // that its line can say so.
+    static std::string KeyOf(const AddpDevice& device) {
+        return lanlist::RowKey(device).append(reinterpret_cast<const char*>(&device.ipAddress),
+                                              sizeof device.ipAddress);
+    }
+
     bool m_json;
     bool m_aligned;
     std::ostream& m_out;
     std::vector<std::string> m_table;
     std::vector<std::uint32_t> m_own;
     std::vector<AddpDevice> m_heard;
-    // Each converter and interface once, as the list keeps them: a converter answering again (a
-    // repeated request, asked by address as well as through the group, a flood) is printed once.
+    // Each converter, interface and address once: a converter answering again (a repeated request,
+    // asked by address as well as through the group, a flood) is printed once.
     std::unordered_set<std::string> m_keys;
 };
 

@@ -43,34 +43,29 @@ PlanFile ReadPlanFile(const std::string& file, std::istream& in) {
 }
 
 // Every problem of the plan, in the order of its lines; none when it can be carried out.
-std::vector<PlanProblem> Problems(const ReadPlanResult& read) {
-    std::vector<PlanProblem> problems = read.problems;
+PlanProblems Problems(const ReadPlanResult& read) {
+    PlanProblems problems = read.problems;
     // A plan whose every row has a problem is not empty on top of that.
-    if (problems.empty() || !read.rows.empty()) {
-        const std::vector<PlanProblem> checked = CheckPlan(read.rows);
-        problems.insert(problems.end(), checked.begin(), checked.end());
-    }
-    std::ranges::stable_sort(problems, {}, &PlanProblem::line);
+    if (problems.Empty() || !read.rows.empty()) problems.Add(CheckPlan(read.rows));
     return problems;
 }
 
 // A plan of a million bad rows is told by its first problems and how many more there are.
-constexpr std::size_t kProblemsNamed = 100;
-
-void Name(const std::string& file, const std::vector<PlanProblem>& problems, std::ostream& err) {
+void Name(const std::string& file, const PlanProblems& problems, std::ostream& err) {
     const std::string shownFile = text::RepeatedText(file);
-    for (std::size_t i = 0; i < problems.size() && i < kProblemsNamed; ++i) {
+    for (const PlanProblem& problem : problems.Kept()) {
         err << "tq7ctl: " << shownFile;
-        if (problems[i].line > 0) err << " line " << problems[i].line;
-        err << ": " << problems[i].what << '\n';
+        if (problem.line > 0) err << " line " << problem.line;
+        err << ": " << problem.what << '\n';
     }
-    if (problems.size() > kProblemsNamed) err << "tq7ctl: and " << problems.size() - kProblemsNamed << " more\n";
+    if (problems.Count() > problems.Kept().size())
+        err << "tq7ctl: and " << problems.Count() - problems.Kept().size() << " more\n";
 }
 
-ExitCode Refuse(const std::string& file, const std::vector<PlanProblem>& problems, std::ostream& err,
+ExitCode Refuse(const std::string& file, const PlanProblems& problems, std::ostream& err,
                 std::string_view remedy = {}) {
     Name(file, problems, err);
-    err << "tq7ctl: the plan was refused (" << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+    err << "tq7ctl: the plan was refused (" << problems.Count() << (problems.Count() == 1 ? " problem" : " problems")
         << "); nothing was sent" << remedy << '\n';
     return kExitUsage;
 }
@@ -179,8 +174,9 @@ ExitCode CarryOut(const LanInvocation& lan, const PlanInvocation& apply, const S
 // lose a converter; the plan is refused unless the user says --force.
 bool ClearOnTheLan(const PlanInvocation& apply, const std::vector<PlanRow>& rows,
                    const std::vector<AddpDevice>& answers, std::ostream& err, ExitCode& refused) {
-    const std::vector<PlanProblem> clashes = ClashesOnTheLan(rows, answers, lanlist::OwnAddresses());
-    if (clashes.empty()) return true;
+    PlanProblems clashes;
+    clashes.Add(ClashesOnTheLan(rows, answers, lanlist::OwnAddresses()));
+    if (clashes.Empty()) return true;
     if (!apply.force) {
         refused = Refuse(apply.file, clashes, err, "; --force sends it all the same");
         return false;
@@ -203,7 +199,7 @@ ExitCode RunApply(const LanInvocation& lan, const PlanInvocation& apply, const c
         return kExitUsage;
     }
     const ReadPlanResult plan = ReadPlan(file.text);
-    if (const auto problems = Problems(plan); !problems.empty()) return Refuse(apply.file, problems, err);
+    if (const PlanProblems problems = Problems(plan); !problems.Empty()) return Refuse(apply.file, problems, err);
     Selection selection;
     if (const std::string error = Select(plan.rows, apply.onlyFailedFile, surroundings.in, selection); !error.empty()) {
         err << "tq7ctl: " << error << "; nothing was sent\n";

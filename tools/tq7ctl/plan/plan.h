@@ -98,15 +98,34 @@ struct PlanProblem {
     friend bool operator==(const PlanProblem&, const PlanProblem&) = default;
 };
 
+// The problems of a plan in the order of their lines: the first few of them and how many there
+// are, so that a plan of a million bad rows costs no more to read and tell than one of a hundred.
+class PlanProblems {
+public:
+    static constexpr std::size_t kKept = 100;
+
+    // Placed after those of its line and of the lines before it; past the first kKept, counted.
+    void Add(PlanProblem problem);
+    void Add(const std::vector<PlanProblem>& problems);
+
+    const std::vector<PlanProblem>& Kept() const { return m_kept; }
+    std::size_t Count() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+
+private:
+    std::vector<PlanProblem> m_kept;
+    std::size_t m_count = 0;
+};
+
 struct ReadPlanResult {
     std::vector<PlanRow> rows;
-    std::vector<PlanProblem> problems;  // rows that have one are left out
+    PlanProblems problems;  // rows that have one are left out
 };
 
 // Reads a plan as a spreadsheet may have saved it: columns found by their header names in any
 // order and case (others are ignored), commas or semicolons between fields, values trimmed of
 // spaces, rows left empty skipped. Only mac and the planned_ columns are needed; with planned_dhcp
-// on, the planned addresses are not read.
+// on, the planned addresses are not read. Row by row: what it holds is the good rows.
 ReadPlanResult ReadPlan(std::string_view text);
 
 // What makes the whole plan unusable, each with its line: a MAC twice, one address planned for two

@@ -70,7 +70,7 @@ public:
     RowReader(const Header& header, const text::CsvRow& row) : m_header(header), m_row(row) {}
 
     // The row, or nothing when it has a problem, each added to `problems`.
-    std::optional<PlanRow> Read(std::vector<PlanProblem>& problems) {
+    std::optional<PlanRow> Read(PlanProblems& problems) {
         PlanRow plan;
         plan.line = m_row.line;
         if (m_row.fields.size() > m_header.width &&
@@ -94,7 +94,7 @@ public:
             plan.planned.gateway = Address("planned_gateway", true);
         }
         if (m_problems.empty()) return plan;
-        problems.insert(problems.end(), m_problems.begin(), m_problems.end());
+        problems.Add(m_problems);
         return std::nullopt;
     }
 
@@ -130,23 +130,37 @@ private:
 
 }  // namespace
 
+void PlanProblems::Add(PlanProblem problem) {
+    ++m_count;
+    const auto at = std::ranges::upper_bound(m_kept, problem.line, {}, &PlanProblem::line);
+    if (m_kept.size() == kKept && at == m_kept.end()) return;
+    m_kept.insert(at, std::move(problem));
+    if (m_kept.size() > kKept) m_kept.pop_back();
+}
+
+void PlanProblems::Add(const std::vector<PlanProblem>& problems) {
+    for (const PlanProblem& problem : problems) Add(problem);
+}
+
 ReadPlanResult ReadPlan(std::string_view text) {
     ReadPlanResult result;
-    const text::CsvTable table = text::ReadCsv(text, SeparatorOf(text));
-    if (table.rows.empty() && !table.problem) {
-        result.problems.push_back({1, "no header line: the plan is empty"});
-        return result;
-    }
-    if (!table.rows.empty()) {
-        const Header header = ReadHeader(table.rows.front());
-        if (!header.problems.empty()) return {{}, header.problems};
-        for (auto row = table.rows.begin() + 1; row != table.rows.end(); ++row) {
-            RowReader reader(header, *row);
+    text::CsvRecords records(text, SeparatorOf(text));
+    text::CsvRow row;
+    if (records.Next(row)) {
+        const Header header = ReadHeader(row);
+        if (!header.problems.empty()) {
+            result.problems.Add(header.problems);
+            return result;
+        }
+        while (records.Next(row)) {
+            RowReader reader(header, row);
             if (reader.Blank()) continue;
             if (auto plan = reader.Read(result.problems)) result.rows.push_back(std::move(*plan));
         }
+    } else if (!records.Problem()) {
+        result.problems.Add({1, "no header line: the plan is empty"});
     }
-    if (table.problem) result.problems.push_back({table.problem->line, table.problem->what});
+    if (const auto& problem = records.Problem()) result.problems.Add({problem->line, problem->what});
     return result;
 }
 

@@ -35,6 +35,15 @@ constexpr std::string_view kInterrupted = "interrupted";
 
 std::string Failed(std::string_view why) { return "failed: " + std::string(why); }
 
+// The result of a unit stopped part way, naming the lines it took: whoever picks it up again
+// knows what it holds.
+std::string InterruptedAfter(const std::vector<std::string>& taken) {
+    if (taken.empty()) return std::string(kUntouchedInterrupted);
+    std::string result = std::string(kInterrupted) + " after " + taken.front();
+    for (std::size_t i = 1; i < taken.size(); ++i) result += "; " + taken[i];
+    return result;
+}
+
 // The keys of the settings read back that are not what was sent.
 std::string Differences(const usbconsole::ShownSettings& sent, const usbconsole::ShownSettings& readBack) {
     const settings::ConfigFileValues a = usbconsole::FileValuesOf(sent);
@@ -100,11 +109,13 @@ public:
                 if (!converter->serialNumber.empty()) m_doneUnits[converter->serialNumber] = *address;
                 ++done;
             }
-            if (StopSignals::Caught() != 0) return Stopped();
-            const bool last = result == kUnitDone && m_invocation.count && done == *m_invocation.count;
+            // Stopped, the run does not wait for the unplug: the unit is whole, or logged as it was left.
+            const bool stopped = StopSignals::Caught() != 0;
+            const bool last = stopped || (result == kUnitDone && m_invocation.count && done == *m_invocation.count);
             m_out << UnitName(*converter) << ": " << result << (result == kUnitDone ? ", " + *address : "")
                   << "; unplug it" << (last ? "" : " for the next one") << '\n'
                   << std::flush;
+            if (stopped) return Stopped();
             if (!last && !WaitUntilGone(*converter)) return m_end;
         }
         return kExitOk;
@@ -153,39 +164,41 @@ private:
         return false;
     }
 
-    // One unit, from the login to its restart: its result for the log.
+    // One unit, from the login to its restart: its result for the log. A first signal lets it
+    // finish; a second stops it after the exchange under way.
     std::string Provision(const usbconsole::ConverterEntry& converter, const std::string& address) {
         m_out << UnitName(converter) << ": giving it " << address << '\n' << std::flush;
         usbconsole::ShownSettings wanted = m_model;
         wanted.ipAddress = {address};
-        UsbSession session(m_link, m_invocation, m_surroundings, m_password);
+        UsbSession session(m_link, m_invocation, m_surroundings, m_password, StopAt::kSecondSignal);
         if (const ExitCode login = session.LogIn(converter); login != kExitOk) {
-            if (StopSignals::Caught() != 0) return std::string(kUntouchedInterrupted);
+            if (Interrupted()) return std::string(kUntouchedInterrupted);
             return std::string(login == kExitEngineFailure ? kNoTtyResult : kNoLoginResult);
         }
         const std::string result = Settle(session, wanted);
         // Restarted, the converter has left its console; otherwise the login is still there.
         session.LogOut();
-        return StopSignals::Caught() != 0 && result != kUnitDone && !LeftUntouched(result) ? std::string(kInterrupted)
-                                                                                           : result;
+        return result;
     }
 
     // Over the logged-in console: apply, read back, restart.
     std::string Settle(UsbSession& session, const usbconsole::ShownSettings& wanted) {
-        if (StopSignals::Caught() != 0) return std::string(kUntouchedInterrupted);
+        if (Interrupted()) return std::string(kUntouchedInterrupted);
         const ExitCode applied = session.Apply(wanted);
         if (applied == kExitRefused) return Failed("a setting was refused");
         if (applied != kExitOk) return Failed("the link was lost");
-        if (StopSignals::Caught() != 0) return std::string(kInterrupted);
-        if (!session.Read())
-            return StopSignals::Caught() != 0 ? std::string(kInterrupted) : Failed("the link was lost");
+        if (Interrupted()) return InterruptedAfter(session.Taken());
+        if (!session.Read()) return Interrupted() ? InterruptedAfter(session.Taken()) : Failed("the link was lost");
         if (const std::string differs = Differences(wanted, session.Shown()); !differs.empty()) {
             m_err << "tq7ctl: read back, these settings are not what was sent: " << differs << '\n';
             return Failed("read back differs: " + differs);
         }
+        if (Interrupted()) return InterruptedAfter(session.Taken());
         if (session.Restart() != kExitOk) return Failed("no restart");
         return std::string(kUnitDone);
     }
+
+    static bool Interrupted() { return StopsNow(StopAt::kSecondSignal); }
 
     bool Log(const usbconsole::ConverterEntry& converter, const std::string& address, std::string_view result) {
         if (m_log == nullptr) return true;
@@ -260,7 +273,7 @@ ExitCode RunUsbProvision(const UsbInvocation& invocation, const cmdline::Command
     if (!password.password) return UsageError(surroundings.err, password.error, command);
     const PasswordWipe wipe(*password.password);
 
-    const StopSignals stopSignals;
+    const StopSignals stopSignals(SecondSignal::kNoted);
     return ProductionLine(invocation, surroundings, *model.shown, log.get(), *password.password).Run();
 }
 

@@ -30,7 +30,7 @@ void PrintedEvents::Tell(usbconsole::NoticeKind kind, std::string_view text) {
     if (kind != usbconsole::NoticeKind::kDone) m_err << "tq7ctl: " << text::TerminalText(text) << '\n';
 }
 
-bool PrintedEvents::Stopping() const { return StopSignals::Caught() != 0; }
+bool PrintedEvents::Stopping() const { return StopsNow(m_stopAt); }
 
 void PrintedEvents::Print(const std::string& entry) {
     if (m_verbose) m_err << "tq7ctl: log: " << entry << '\n';
@@ -74,13 +74,14 @@ platform::FtdiDriver& UsbDriverOf(const Surroundings& surroundings) {
 }
 
 UsbSession::UsbSession(usbconsole::UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
-                       const std::string& password)
+                       const std::string& password, StopAt stopAt)
     : m_link(link),
       m_invocation(invocation),
       m_out(surroundings.out),
       m_err(surroundings.err),
-      m_events(surroundings.err, invocation.verbose, password),
-      m_password(password) {}
+      m_events(surroundings.err, invocation.verbose, password, stopAt),
+      m_password(password),
+      m_stopAt(stopAt) {}
 
 ExitCode UsbSession::LogIn(const usbconsole::ConverterEntry& converter) {
     usbconsole::UsbLatchLineSettings(m_link, m_invocation.baudPosition, m_invocation.modePosition);
@@ -96,15 +97,19 @@ ExitCode UsbSession::LogIn(const usbconsole::ConverterEntry& converter) {
 bool UsbSession::Read() {
     m_shown = usbconsole::UnreadShownSettings();
     usbconsole::ShownSettingsSink sink(m_shown);
-    return usbconsole::LoadSettings(m_link, m_events, sink) && StopSignals::Caught() == 0;
+    return usbconsole::LoadSettings(m_link, m_events, sink) && !StopsNow(m_stopAt);
 }
 
 ExitCode UsbSession::Apply(const usbconsole::ShownSettings& wanted) {
+    m_taken.clear();
     if (auto why = usbconsole::WhyNotAsShown(wanted, usbconsole::ShownUse::kSend)) return Refuse(*why);
     // Each line as its answer comes: a run a signal stops has told what it changed.
-    usbconsole::ApplySettings(m_link, m_events, wanted, [this](const usbconsole::SetOutcome& outcome) {
-        m_out << SetOutcomeLine(outcome) << std::flush;
-    });
+    const std::vector<usbconsole::SetOutcome> outcomes = usbconsole::ApplySettings(
+        m_link, m_events, wanted,
+        [this](const usbconsole::SetOutcome& outcome) { m_out << SetOutcomeLine(outcome) << std::flush; });
+    for (const usbconsole::SetOutcome& outcome : outcomes)
+        if (outcome.errorState == usbconsole::kNoError)
+            m_taken.push_back(outcome.line.substr(0, outcome.line.find('\n')));
     if (m_link.errorState == usbconsole::kLinkFailed) return kExitNoAnswer;
     if (m_link.errorState == usbconsole::kSetRefused) return kExitRefused;
     return kExitOk;

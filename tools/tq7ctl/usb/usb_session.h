@@ -8,9 +8,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/whole_file.h"
 #include "tools/tq7ctl/common/exit_codes.h"
+#include "tools/tq7ctl/common/stop_signals.h"
 #include "tools/tq7ctl/common/surroundings.h"
 #include "tools/tq7ctl/usb/usb_command_line.h"
 #include "usb_console/converters.h"
@@ -26,8 +28,8 @@ namespace tq7ctl {
 // reply echoes it.
 class PrintedEvents final : public usbconsole::ConsoleEvents {
 public:
-    PrintedEvents(std::ostream& err, bool verbose, std::string_view password)
-        : m_err(err), m_verbose(verbose), m_password(password) {}
+    PrintedEvents(std::ostream& err, bool verbose, std::string_view password, StopAt stopAt)
+        : m_err(err), m_verbose(verbose), m_password(password), m_stopAt(stopAt) {}
     void Log(std::string_view entry) override;
     void LogSecret(std::string_view) override;
     void ClearLog() override {}
@@ -42,6 +44,7 @@ private:
     std::ostream& m_err;
     bool m_verbose;
     std::string_view m_password;
+    StopAt m_stopAt;
 };
 
 // The driver the surroundings name, or the system's.
@@ -62,10 +65,11 @@ struct LoadedFile {
 };
 LoadedFile ReadSettingsFile(const std::string& file, std::istream& in);
 
+// Its exchanges stop at the signal `stopAt` names, once the one under way has finished.
 class UsbSession {
 public:
     UsbSession(usbconsole::UsbLink& link, const UsbInvocation& invocation, const Surroundings& surroundings,
-               const std::string& password);
+               const std::string& password, StopAt stopAt = StopAt::kFirstSignal);
 
     // Opens the converter's tty with the invocation's line settings and logs in.
     ExitCode LogIn(const usbconsole::ConverterEntry& converter);
@@ -77,6 +81,8 @@ public:
 
     // Sends the "set" lines for `wanted`, each printed as its answer comes.
     ExitCode Apply(const usbconsole::ShownSettings& wanted);
+    // The lines the converter took in the last Apply, without their line feeds.
+    const std::vector<std::string>& Taken() const { return m_taken; }
 
     // The converter goes away to restart: there is no one left to log out.
     ExitCode Restart();
@@ -97,7 +103,9 @@ private:
     std::ostream& m_err;
     PrintedEvents m_events;
     const std::string& m_password;
+    StopAt m_stopAt;
     usbconsole::ShownSettings m_shown;
+    std::vector<std::string> m_taken;
 };
 
 }  // namespace tq7ctl
