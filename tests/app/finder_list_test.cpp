@@ -237,16 +237,19 @@ TEST_F(ListFixture, ACrowdOnOneAddressIsListedWholeWithEveryRowMarked) {
     std::string error;
     ASSERT_TRUE(crowd.Start(&error)) << error;
     RunModal(window, [&] {
+        // A row may be marked first by a judgement made while the crowd was still arriving: wait
+        // for the one made over the whole crowd, ten named and the rest counted.
         const auto everyRowMarked = [&] {
             if (List()->topLevelItemCount() != kCrowd) return false;
             for (int row = 0; row < kCrowd; ++row)
-                if (List()->topLevelItem(row)->icon(0).isNull()) return false;
+                if (List()->topLevelItem(row)->icon(0).isNull() ||
+                    !Spoken(List()->topLevelItem(row)).contains("and 589 more"))
+                    return false;
             return true;
         };
-        ASSERT_TRUE(ProcessEventsUntil(everyRowMarked, 10000)) << List()->topLevelItemCount() << " rows";
-        for (const int row : {0, kCrowd / 2, kCrowd - 1})
-            EXPECT_TRUE(Spoken(List()->topLevelItem(row)).contains("and 589 more"))
-                << Spoken(List()->topLevelItem(row)).toStdString();
+        ASSERT_TRUE(ProcessEventsUntil(everyRowMarked, 10000))
+            << List()->topLevelItemCount() << " rows; the first says: "
+            << (List()->topLevelItemCount() > 0 ? Spoken(List()->topLevelItem(0)).toStdString() : "");
         EXPECT_EQ(SaidOfList(), "600 converters found");
         EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
         window.EndDialog(0);
